@@ -1,0 +1,7 @@
+// seilwelle: a transverse pulse on a rope, reflected at a loose or a fixed end.
+#include "app/main_loop.h"
+
+int main() {
+    startUp();
+    runMainLoop();
+}

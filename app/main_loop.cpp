@@ -1,0 +1,65 @@
+// Start-up, the reset and the main loop.
+#include "app/main_loop.h"
+
+#include <cmath>
+
+#include "app/controls.h"
+#include "app/simulation_state.h"
+#include "display/background.h"
+#include "display/frame.h"
+#include "display/sprites.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int textColumns = 127;
+constexpr int textRows = 30;
+constexpr int requestedBitsPerPixel = 24;
+
+}  // namespace
+
+void startUp() {
+    openScreen(screenWidth, screenHeight, requestedBitsPerPixel, pageCount, 0, 0);
+    setTextGrid(textColumns, textRows);
+    state.baseY1 = 100;
+    state.baseY2 = 200;
+    state.baseY3 = 340;
+    state.ballRadius = 6.0;
+    state.lastPoint = 80;
+    state.endPoint = 40;
+    state.pointSpacing = 19;
+    state.ropeLeftX = 15;
+    state.endType = "l";
+    state.runMode = "run";
+    state.curveSet = "3";
+    prepareSprites(static_cast<int>(std::nearbyint(state.ballRadius)));
+    resetSimulation();
+}
+
+void resetSimulation() {
+    const int bound = state.lastPoint;
+    for (int i = 0; i <= bound; ++i) {
+        state.ropeY[i] = 0;
+        state.ropeYNext[i] = 0;
+        state.pointX[i] = i * state.pointSpacing + state.ropeLeftX;
+        state.ropeV[i] = 0;
+        state.ropeVNext[i] = 0;
+    }
+    state.pulseShape.clear();
+    drawBackgroundPage();
+}
+
+void runPass() {
+    frameStep();
+    handleInput();
+}
+
+void runMainLoop() {
+    for (;;) {
+        runPass();
+        // handleInput ends the program itself on the window-close key; this catches the rest.
+        if (state.lastKey == "e" || state.lastKey == windowCloseKey) endProgram(0);
+    }
+}

@@ -1,0 +1,11 @@
+// Start-up, the rope's reset and the main loop.
+#pragma once
+
+// Opens the screen, gives the state its start values, prepares the sprites and resets the rope.
+void startUp();
+// Puts the rope at rest, stops the disturbance and redraws the background page.
+void resetSimulation();
+// One pass: the frame step, then the input step.
+void runPass();
+// Passes until "e" is read; never returns.
+[[noreturn]] void runMainLoop();

@@ -1,0 +1,74 @@
+// The one record of all the program's state, read and written directly by every module.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+inline constexpr int ropeArraySize = 91;  // points 0..lastPoint used, the rest stays 0
+
+// Panel button geometry, stored by every background drawing and read by the hit tests.
+struct PanelLayout {
+    int buttonRowY = 0;  // top edge of every button face
+    int shapeGsX = 0, shapeGsWidth = 0;
+    int shapeGX = 0, shapeGWidth = 0;
+    int shapeSX = 0, shapeSWidth = 0;
+    int shapeTX = 0, shapeTWidth = 0;
+    int slowerX = 0, slowerWidth = 0;
+    int fasterX = 0, fasterWidth = 0;
+    int stepX = 0, stepWidth = 0;
+    int runX = 0, runWidth = 0;
+    int display1X = 0, display1Width = 0;
+    int display2X = 0, display2Width = 0;
+    int display3X = 0, display3Width = 0;
+    int fixedEndX = 0, fixedEndWidth = 0;
+    int looseEndX = 0, looseEndWidth = 0;
+    int infoX = 0, infoWidth = 0;  // hit area; the drawn disc lies further left
+};
+
+struct SimulationState {
+    // Geometry, fixed at start-up
+    double ballRadius = 0;  // px, 6.0; curves run ballRadius + 1 below a ball image's top
+    int pointSpacing = 0;   // px between neighbouring rope points, 19
+    int ropeLeftX = 0;      // px, x of rope point 0, 15
+    int baseY1 = 0;         // px, row of y1 (axis at +7): 100, 130 or 200; start-up and controls
+    int baseY2 = 0;         // px, row of y2: 200, 130 or 200
+    int baseY3 = 0;         // px, row of y3: 340, 280 or 200
+    int lastPoint = 0;      // last simulated rope point, 80
+    int endPoint = 0;       // rope point shown as the rope's end, 40
+
+    // Sprite preparation's working values: per-channel colour step per ring
+    double shadeRed = 0;
+    double shadeGreen = 0;
+    double shadeBlue = 0;
+    Image redBallImage;     // y1 row, 17 x 15
+    Image purpleBallImage;  // y3 row, 17 x 17
+    Image blueBallImage;    // y2 row, 15 x 15
+
+    // The rope, points 0..lastPoint; px, positive downwards
+    double pointX[ropeArraySize] = {};     // left edge of each point's ball images
+    double plotY[ropeArraySize] = {};      // displacements drawn in the current frame
+    double ropeY[ropeArraySize] = {};      // displacement now
+    double ropeYNext[ropeArraySize] = {};  // after the step; element 0 is the driven point
+    double ropeV[ropeArraySize] = {};      // change during the previous step, px per step
+    double ropeVNext[ropeArraySize] = {};  // change during the step being computed
+
+    // The disturbance
+    double pulseTime = 0;   // generator time since the disturbance began
+    std::string pulseShape; // "gs", "g", "s", "t", or empty when none runs
+
+    // Selections, byte strings compared exactly
+    std::string endType;    // "l" loose, "f" fixed
+    std::string runMode;    // "run" or "step"
+    std::string curveSet;   // "1", "2" or "3" axes
+
+    // Input, as the last poll left it
+    std::string lastKey;    // the key read last, empty when none waited
+    PanelLayout panel;      // written by the background page
+    int frameDelay = 0;     // ms slept after each frame: 16..1024, a power of two
+    int mouseX = 0;         // px, -1 when the pointer is outside
+    int mouseY = 0;
+    int mouseButtons = 0;   // 1 = left button alone
+};
+
+extern SimulationState state;

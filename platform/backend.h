@@ -1,0 +1,16 @@
+// The short list of things a backend does; the platform core does everything else.
+// Exactly one backend is linked into each executable.
+#pragma once
+
+#include "platform/screen.h"
+
+// Opens a window of width x height page pixels; on failure returns false and backendError() says why.
+bool backendOpen(int width, int height);
+const char* backendError();
+// The window shows these screenWidth x screenHeight pixels from now on.
+void backendShow(const Colour* pixels);
+// Feeds pending window events into the core through the calls in platform/events.h.
+void backendGatherEvents();
+// Waits ms milliseconds (real or virtual) while keeping the window alive.
+void backendWait(int ms);
+void backendQuit();

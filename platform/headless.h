@@ -1,0 +1,24 @@
+// The headless backend: no window, a virtual clock that only waits advance, and a
+// script of input actions. The tests and the recorder run the program on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/screen.h"
+
+// Forgets the script and the shown frames and sets the virtual clock to 0.
+void headlessReset();
+// Virtual milliseconds since the last headlessReset.
+std::int64_t headlessNow();
+// Runs action (typically calls from platform/events.h) once the virtual clock reaches ms:
+// at the next event gathering, or inside a wait that passes ms.
+void headlessAt(std::int64_t ms, std::function<void()> action);
+// The next openScreen fails with this reason, as a window without a display would.
+void headlessFailNextOpen(const char* reason);
+// Every picture the window would have shown, counted, and the last one kept.
+int headlessShownCount();
+const std::vector<Colour>& headlessLastShown();
+// Called with the pixels each time a picture is shown (the recorder's tap).
+void headlessOnShow(std::function<void(const Colour*)> listener);
