@@ -1,12 +1,130 @@
-// The input step. Stand-in: reads a key and feeds the pulse generator.
+// The input step: the key read, the step-mode wait for a left press, the panel's hit tests
+// and, in every pass, the pulse generator.
 #include "app/controls.h"
 
+#include <cmath>
+#include <string_view>
+
+#include "app/info_screen.h"
+#include "app/main_loop.h"
 #include "app/simulation_state.h"
+#include "display/background.h"
 #include "platform/input.h"
 #include "wave/pulse.h"
 
-void handleInput() {
+namespace {
+
+constexpr int leftButtonAlone = 1;
+constexpr int buttonFaceHeight = 20;
+constexpr int stepWaitSliceMs = 100;
+constexpr int slowestDoublingBelow = 1012;  // tested before doubling, so 512 still becomes 1024
+constexpr int fastestHalvingAbove = 16;
+
+void readKeyOrClose() {
     state.lastKey = readKey();
     if (state.lastKey == windowCloseKey) endProgram(0);
+}
+
+void pollMouseIntoState() {
+    const MousePoll poll = pollMouse();
+    state.mouseX = poll.x;
+    state.mouseY = poll.y;
+    state.mouseButtons = poll.buttons;
+}
+
+// Only a left press ends the wait; the key read in the iteration that finds it is the one the
+// main loop's exit test sees.
+void waitForLeftPress() {
+    do {
+        sleepMs(stepWaitSliceMs);
+        pollMouseIntoState();
+        readKeyOrClose();
+    } while (state.mouseButtons != leftButtonAlone);
+}
+
+// A running shape keeps its time, so holding its button lets the disturbance run on.
+void selectShape(std::string_view shape) {
+    if (state.pulseShape != shape) state.pulseTime = 0;
+    state.pulseShape = shape;
+    drawBackgroundPage();
+}
+
+void selectRunMode(std::string_view mode) {
+    state.runMode = mode;
+    drawBackgroundPage();
+}
+
+void selectEndType(std::string_view end) {
+    state.endType = end;
+    resetSimulation();
+}
+
+void selectCurveSet(std::string_view curves, int y1, int y2, int y3) {
+    state.curveSet = curves;
+    state.baseY1 = y1;
+    state.baseY2 = y2;
+    state.baseY3 = y3;
+    resetSimulation();
+}
+
+void slowDown() {
+    if (state.frameDelay < slowestDoublingBelow) state.frameDelay = state.frameDelay * 2;
+}
+
+void speedUp() {
+    if (state.frameDelay > fastestHalvingAbove)
+        state.frameDelay = static_cast<int>(std::nearbyint(state.frameDelay / 2.0));
+}
+
+struct PanelButton {
+    int PanelLayout::*x;
+    int PanelLayout::*width;
+    void (*effect)();
+};
+
+// In the order the buttons are tested; every one is tested in the same pass.
+constexpr PanelButton panelButtons[] = {
+    {&PanelLayout::shapeGsX, &PanelLayout::shapeGsWidth, [] { selectShape("gs"); }},
+    {&PanelLayout::shapeGX, &PanelLayout::shapeGWidth, [] { selectShape("g"); }},
+    {&PanelLayout::shapeSX, &PanelLayout::shapeSWidth, [] { selectShape("s"); }},
+    {&PanelLayout::shapeTX, &PanelLayout::shapeTWidth, [] { selectShape("t"); }},
+    {&PanelLayout::slowerX, &PanelLayout::slowerWidth, slowDown},
+    {&PanelLayout::fasterX, &PanelLayout::fasterWidth, speedUp},
+    {&PanelLayout::stepX, &PanelLayout::stepWidth, [] { selectRunMode("step"); }},
+    {&PanelLayout::runX, &PanelLayout::runWidth, [] { selectRunMode("run"); }},
+    {&PanelLayout::fixedEndX, &PanelLayout::fixedEndWidth, [] { selectEndType("f"); }},
+    {&PanelLayout::looseEndX, &PanelLayout::looseEndWidth, [] { selectEndType("l"); }},
+    {&PanelLayout::display1X, &PanelLayout::display1Width, [] { selectCurveSet("1", 200, 200, 200); }},
+    {&PanelLayout::display2X, &PanelLayout::display2Width, [] { selectCurveSet("2", 130, 130, 280); }},
+    {&PanelLayout::display3X, &PanelLayout::display3Width, [] { selectCurveSet("3", 100, 200, 340); }},
+    {&PanelLayout::infoX, &PanelLayout::infoWidth, showInfoScreen},
+};
+
+bool pointerInButtonRow() {
+    const int top = state.panel.buttonRowY;
+    return state.mouseButtons == leftButtonAlone && top < state.mouseY && state.mouseY < top + buttonFaceHeight;
+}
+
+// The geometry is read afresh for every button: an effect that redraws the background stores it again.
+bool pointerOver(const PanelButton& button) {
+    const int left = state.panel.*button.x;
+    return left < state.mouseX && state.mouseX < left + state.panel.*button.width;
+}
+
+void applyButtonsUnderPointer() {
+    if (!pointerInButtonRow()) return;
+    for (const PanelButton& button : panelButtons)
+        if (pointerOver(button)) button.effect();
+}
+
+}  // namespace
+
+void handleInput() {
+    readKeyOrClose();
+    if (state.runMode == "step")
+        waitForLeftPress();
+    else
+        pollMouseIntoState();
+    applyButtonsUnderPointer();
     generatePulse();
 }
