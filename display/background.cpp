@@ -1,11 +1,223 @@
-// The background page. Stand-in until the display lands: the ground only.
+// The background page 0: ground, button panel with the current selections, title, axes with
+// their legend and the rope's end marker. Drawn on a change of selection, copied every frame.
 #include "display/background.h"
 
+#include <cmath>
+#include <string_view>
+
+#include "app/simulation_state.h"
+#include "display/button.h"
 #include "platform/screen.h"
+#include "platform/text.h"
+
+namespace {
+
+struct Rgb {
+    int red, green, blue;
+};
+
+constexpr Rgb greyFace{220, 220, 220};
+constexpr Rgb selectedFace{255, 0, 128};
+constexpr Rgb selectedLooseFace{220, 0, 128};  // darker than every other selected face
+
+constexpr Colour groundColour = 0xFFDCDCDC;
+constexpr Colour axisColour = 0xFFB4B4B4;  // also the fixed end's fill
+constexpr Colour endFrameColour = 0xFF787878;
+constexpr Colour black = 0xFF000000;
+constexpr Colour white = 0xFFFFFFFF;
+constexpr Colour titleColour = 0xFFFF6464;
+constexpr Colour incidentLegendColour = 0xFFFF0000;
+constexpr Colour reflectedLegendColour = 0xFF0000FF;
+constexpr Colour resultingLegendColour = 0xFFB40096;
+constexpr Colour pictureCurveColour = 0;  // black with a zero alpha byte
+
+constexpr std::uint32_t colourText = onePointAbsolute;
+constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
+constexpr std::uint32_t foregroundRelative = useForegroundColour | secondPointRelative;
+constexpr std::uint32_t foregroundFromCursor = useForegroundColour | firstPointFromCursor;
+constexpr float fullCircle = 6.283186f;
+constexpr float roundAspect = 1.0f;
+
+constexpr int axisOffset = 7;     // axes lie where a ball image's centre row is at rest
+constexpr int axisRightEnd = 1250;  // beyond the page on purpose; the line is clipped
+constexpr int legendX = 3;
+constexpr int infoDiscRadius = 10;
+
+constexpr std::string_view titleText = "R E F L E X I O N   von Wellen";
+constexpr std::string_view captionText =
+    "   Form der St\x94rung                Geschwindigkeit              Darstellung mit               Ende ist";
+constexpr std::string_view axesWord = "Achsen";
+constexpr std::string_view incidentLegend = "y1              reine einlaufende Welle";
+constexpr std::string_view reflectedLegend = "y2              reine reflektierte Welle";
+constexpr std::string_view resultingLegend = "y3 = y1 + y2    Tats\x84" "chlich sichtbare resultierende Welle";
+
+void line(double x1, double y1, double x2, double y2, Colour colour) {
+    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
+             lineKind, solidStyle, bothPointsAbsolute);
+}
+
+void fillBox(double x1, double y1, double x2, double y2, Colour colour) {
+    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
+             filledBoxKind, solidStyle, bothPointsAbsolute);
+}
+
+void fillStep(int x, int y, int width, int height, Colour colour) {
+    drawLine(x, y, width, height, colour, filledBoxKind, solidStyle, secondPointRelative);
+}
+
+void button(int x, int width, bool selected, Rgb selectedColour, std::string_view label) {
+    const Rgb face = selected ? selectedColour : greyFace;
+    drawButton(x, state.panel.buttonRowY, width, face.red, face.green, face.blue, label);
+}
+
+void storePanelLayout() {
+    PanelLayout& p = state.panel;
+    p.buttonRowY = 453;
+    p.shapeGsX = 10, p.shapeGsWidth = 35;
+    p.shapeGX = 50, p.shapeGWidth = 35;
+    p.shapeSX = 90, p.shapeSWidth = 35;
+    p.shapeTX = 128, p.shapeTWidth = 35;
+    p.slowerX = 282, p.slowerWidth = 10;
+    p.fasterX = 299, p.fasterWidth = 10;
+    p.stepX = 315, p.stepWidth = 40;
+    p.runX = 361, p.runWidth = 40;
+    p.display1X = 514, p.display1Width = 14;
+    p.display2X = 536, p.display2Width = 14;
+    p.display3X = 558, p.display3Width = 14;
+    p.fixedEndX = 740, p.fixedEndWidth = 40;
+    p.looseEndX = 789, p.looseEndWidth = 40;
+    p.infoX = 990, p.infoWidth = 20;
+}
+
+// The pictures are two pixels thick: every segment again one row lower.
+void drawCosineHump(int left, int lastT, double frequency, int barLeftX, int barLeftWidth, int barRightX,
+                    int barRightWidth) {
+    const int r = state.panel.buttonRowY;
+    for (float t = 0; t <= lastT; ++t) {
+        const double phase = frequency * t;
+        for (int row = r + 7; row <= r + 8; ++row) {
+            line(left + t, row + 3.9 * std::cos(phase), left + 1 + t, row + 3.9 * std::cos(phase + frequency),
+                 pictureCurveColour);
+        }
+        fillStep(barLeftX, r + 11, barLeftWidth, 1, black);
+        fillStep(barRightX, r + 11, barRightWidth, 1, black);
+    }
+}
+
+void drawSinePicture(int left) {
+    const int r = state.panel.buttonRowY;
+    constexpr double frequency = 0.39;
+    for (float t = 0; t <= 25; ++t) {
+        const double phase = frequency * t;
+        for (int row = r + 9; row <= r + 10; ++row) {
+            line(left + t, row - 5 * std::sin(phase), left + 1 + t, row - 5 * std::sin(phase + frequency),
+                 pictureCurveColour);
+        }
+    }
+}
+
+// A polyline through the graphics cursor, in the foreground colour drawButton left black.
+void drawTrapezoidPicture(int left) {
+    const int r = state.panel.buttonRowY;
+    static constexpr int legs[][2] = {{6, -6}, {9, 0}, {6, 6}, {4, 0}};
+    for (int row = r + 12; row <= r + 13; ++row) {
+        drawLine(left + 3, row, 4, 0, black, lineKind, solidStyle, foregroundRelative);
+        for (const auto& leg : legs) drawLine(0, 0, leg[0], leg[1], black, lineKind, solidStyle, foregroundFromCursor);
+    }
+}
+
+void drawShapeButtons() {
+    const PanelLayout& p = state.panel;
+    const std::string& shape = state.pulseShape;
+    button(p.shapeGsX, p.shapeGsWidth, shape == "gs", selectedFace, "");
+    drawCosineHump(p.shapeGsX + 11, 12, 0.5, p.shapeGsX + 4, 6, p.shapeGsX + 25, 5);
+    button(p.shapeGX, p.shapeGWidth, shape == "g", selectedFace, "");
+    drawCosineHump(p.shapeGX + 5, 24, 0.25, p.shapeGX + 2, 2, p.shapeGX + 30, 2);
+    button(p.shapeSX, p.shapeSWidth, shape == "s", selectedFace, "");
+    drawSinePicture(p.shapeSX + 4);
+    button(p.shapeTX, p.shapeTWidth, shape == "t", selectedFace, "");
+    drawTrapezoidPicture(p.shapeTX);
+}
+
+void drawSelectionButtons() {
+    const PanelLayout& p = state.panel;
+    button(p.slowerX, p.slowerWidth, false, greyFace, "\x11");
+    button(p.fasterX, p.fasterWidth, false, greyFace, "\x10");
+    button(p.stepX, p.stepWidth, state.runMode == "step", selectedFace, "Step");
+    button(p.runX, p.runWidth, state.runMode == "run", selectedFace, "Run");
+    button(p.display1X, p.display1Width, state.curveSet == "1", selectedFace, "1");
+    button(p.display2X, p.display2Width, state.curveSet == "2", selectedFace, "2");
+    button(p.display3X, p.display3Width, state.curveSet == "3", selectedFace, "3");
+    button(p.fixedEndX, p.fixedEndWidth, state.endType == "f", selectedFace, "fest");
+    button(p.looseEndX, p.looseEndWidth, state.endType == "l", selectedLooseFace, "lose");
+}
+
+// The disc sits left of the button's hit area; both are as the panel has always had them.
+void drawInfoButton() {
+    const PanelLayout& p = state.panel;
+    const int x = p.infoX + 3;
+    const int y = p.buttonRowY + 8;
+    drawCircle(x, y, infoDiscRadius, white, roundAspect, 0, fullCircle, 1, onePointAbsolute);
+    drawCircle(x, y, infoDiscRadius, black, roundAspect, 0, fullCircle, 0, onePointAbsolute);
+    drawText(p.infoX, p.buttonRowY + 2, foregroundText, "i", black);
+}
+
+void drawTitle() {
+    drawText(320, 15, colourText, titleText, white);
+    drawText(322, 17, foregroundText, titleText, black);
+    drawText(321, 16, colourText, titleText, titleColour);
+}
+
+void drawCaptions() {
+    const int r = state.panel.buttonRowY;
+    drawText(0, r - 18, colourText, captionText, black);
+    drawText(583, r + 2, colourText, axesWord, black);
+}
+
+void drawAxis(int baseY, int verticalTop, int verticalLength, int legendRise, std::string_view legend,
+              Colour legendColour) {
+    const int x = state.ropeLeftX + axisOffset;
+    line(x, baseY + axisOffset, axisRightEnd, baseY + axisOffset, axisColour);
+    drawLine(x, baseY + verticalTop, 0, verticalLength, axisColour, lineKind, solidStyle, secondPointRelative);
+    drawText(legendX, baseY - legendRise, colourText, legend, legendColour);
+}
+
+// The legend offsets differ so that the texts stack rather than overlap when rows coincide.
+void drawAxes() {
+    drawAxis(state.baseY1, -40, 80, 58, incidentLegend, incidentLegendColour);
+    drawAxis(state.baseY2, -40, 80, 44, reflectedLegend, reflectedLegendColour);
+    drawAxis(state.baseY3, -60, 130, 28, resultingLegend, resultingLegendColour);
+}
+
+// The clamp matches the exciter grip that the frame draws at the start of the y1 row.
+void drawFixedEnd(int endX) {
+    const double diameter = 2 * state.ballRadius;
+    fillBox(endX + 3, state.baseY1 - 69, endX + 1 + diameter, state.baseY3 + 84, axisColour);
+    fillStep(endX + 3, state.baseY3, 10, -15, black);
+    fillStep(endX + 3, state.baseY3 + 16, 10, 15, black);
+}
+
+void drawEndMarker() {
+    const int endX = state.pointSpacing * state.endPoint + state.ropeLeftX;
+    const double diameter = 2 * state.ballRadius;
+    drawLine(endX + 2, state.baseY1 - 70, static_cast<float>(endX + 2 + diameter), state.baseY3 + 85, endFrameColour,
+             boxKind, solidStyle, bothPointsAbsolute);
+    if (state.endType == "f") drawFixedEnd(endX);
+}
+
+}  // namespace
 
 void drawBackgroundPage() {
     setPages(0, 2);
-    drawLine(1, 1, 1022, 480, 0xFFDCDCDC, filledBoxKind, solidStyle, secondPointRelative);
+    fillStep(1, 1, screenWidth, screenHeight, groundColour);
+    storePanelLayout();
+    drawShapeButtons();
+    drawSelectionButtons();
+    drawInfoButton();
+    drawTitle();
+    drawCaptions();
+    drawAxes();
+    drawEndMarker();
     copyPage(1, 2);
     setPages(2, 2);
 }

@@ -1,4 +1,79 @@
-// The bevelled button. Stand-in until the display lands.
+// A raised panel button on the background page: flat face, centred black label and a
+// three-pixel bevel, lighter up-left and darker down-right.
 #include "display/button.h"
 
-void drawButton(float, float, int, int, int, int, std::string_view) {}
+#include <cmath>
+
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr Colour black = 0xFF000000;
+constexpr Colour panelGrey = 0xFFDCDCDC;
+constexpr Colour opaque = 0xFF000000;
+constexpr int faceHeight = 18;  // box height: the face covers rows y .. y + 18
+constexpr int bevelWidth = 3;
+constexpr int labelDrop = 2;
+constexpr int glyphWidth = 8;
+constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
+
+// The factors stay double constants and nothing is rounded before the end: 0.7 lies just
+// below 0.7, so decimal halves such as 255 * 0.7 come out one lower than on paper.
+constexpr double leftLightening = 0.4;
+constexpr double topLightening = 0.7;
+constexpr double rightDarkening = 0.7;
+constexpr double bottomDarkening = 0.5;
+
+struct Rgb {
+    int red, green, blue;
+};
+
+Colour colourWord(int red, int green, int blue) {
+    return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
+}
+
+int lighter(int c, double factor) { return static_cast<int>(std::nearbyint(c + (255 - c) * factor)); }
+int darker(int c, double factor) { return static_cast<int>(std::nearbyint(c * factor)); }
+
+Colour lightened(Rgb face, double factor) {
+    return colourWord(lighter(face.red, factor), lighter(face.green, factor), lighter(face.blue, factor));
+}
+
+Colour darkened(Rgb face, double factor) {
+    return colourWord(darker(face.red, factor), darker(face.green, factor), darker(face.blue, factor));
+}
+
+void fillRelative(float x, float y, float width, float height, Colour colour) {
+    drawLine(x, y, width, height, colour, filledBoxKind, solidStyle, secondPointRelative);
+}
+
+void drawLabel(float x, float y, int width, std::string_view label) {
+    const double offset = std::nearbyint((width - glyphWidth * static_cast<double>(label.size())) / 2.0);
+    drawText(static_cast<float>(x + offset), y + labelDrop, foregroundText, label, black);
+}
+
+// Each pass grows outwards by one pixel per line; the later passes win at the corners.
+void drawBevel(float x, float y, int width, Rgb face) {
+    const Colour left = lightened(face, leftLightening);
+    const Colour top = lightened(face, topLightening);
+    const Colour right = darkened(face, rightDarkening);
+    const Colour bottom = darkened(face, bottomDarkening);
+    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y - i, 0, faceHeight + 2 * i, left);
+    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y - i, width + 2 * i, 0, top);
+    for (int i = 0; i < bevelWidth; ++i) fillRelative(x + width + i, y - i, 0, faceHeight + 2 * i, right);
+    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y + faceHeight + i, width + 2 * i, 0, bottom);
+}
+
+}  // namespace
+
+void drawButton(float x, float y, int width, int red, int green, int blue, std::string_view label) {
+    const Rgb face{red, green, blue};
+    const Colour faceColour = colourWord(red, green, blue);
+    setPages(0, 2);
+    fillRelative(x, y, width, faceHeight, faceColour);
+    setColours(black, faceColour);
+    drawLabel(x, y, width, label);
+    drawBevel(x, y, width, face);
+    setColours(black, panelGrey);
+}

@@ -1,10 +1,104 @@
-// The frame step. Stand-in until the display lands: background copy, rope step, show, sleep.
+// One frame: the rope step, then the three rows of curves and balls, the construction beyond
+// the end and the exciter grip, composed on page 1 over a copy of the background and shown whole.
 #include "display/frame.h"
 
 #include "app/simulation_state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "wave/rope.h"
+
+namespace {
+
+constexpr Colour incidentColour = 0xFFFF0000;
+constexpr Colour reflectedColour = 0xFF0000FF;
+constexpr Colour resultingColour = 0xFFB400B4;
+constexpr Colour continuationColour = 0xFFC80000;
+constexpr Colour mirrorColour = 0xFF808080;
+constexpr Colour gripColour = 0xFF000000;
+constexpr float ringRadius = 3;
+constexpr float fullCircle = 6.283186f;
+constexpr float roundAspect = 1.0f;
+
+void line(double x1, double y1, double x2, double y2, Colour colour) {
+    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
+             lineKind, solidStyle, bothPointsAbsolute);
+}
+
+void put(double x, double y, const Image& image) { putImage(static_cast<float>(x), static_cast<float>(y), image); }
+
+void ring(double x, double y, Colour colour) {
+    drawCircle(static_cast<float>(x), static_cast<float>(y), ringRadius, colour, roundAspect, 0, fullCircle, 0,
+               onePointAbsolute);
+}
+
+void fillStep(double x, double y, double width, double height) {
+    drawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height),
+             gripColour, filledBoxKind, solidStyle, secondPointRelative);
+}
+
+bool looseEnd() { return state.endType == "l"; }
+
+// The curve offset: from a ball image's top-left corner down to the row its curve runs on.
+double curveOffset() { return state.ballRadius + 1; }
+
+void drawVisibleCurves() {
+    const double o = curveOffset();
+    // The purple ball image is two rows taller than the others, so at a loose end its
+    // row sits one pixel lower; the curve follows it.
+    const double d = looseEnd() ? o + 1 : o;
+    for (int i = 0; i < state.endPoint; ++i) {
+        const double xa = state.pointX[i] + o;
+        const double xb = state.pointX[i + 1] + o;
+        line(xa, state.baseY1 + incidentWave(i) + o, xb, state.baseY1 + incidentWave(i + 1) + o, incidentColour);
+        line(xa, state.baseY2 + reflectedWave(i) + o, xb, state.baseY2 + reflectedWave(i + 1) + o, reflectedColour);
+        line(xa, state.baseY3 + resultingWave(i) + d, xb, state.baseY3 + resultingWave(i + 1) + d, resultingColour);
+    }
+}
+
+void drawContinuation() {
+    const double o = curveOffset();
+    for (int i = state.endPoint; i < state.lastPoint; ++i) {
+        const double xa = state.pointX[i] + o;
+        const double xb = state.pointX[i + 1] + o;
+        line(xa, state.baseY1 + incidentWave(i) + o, xb, state.baseY1 + incidentWave(i + 1) + o, continuationColour);
+        line(xa, state.baseY2 + mirrorWave(i) + o, xb, state.baseY2 + mirrorWave(i + 1) + o, mirrorColour);
+    }
+}
+
+// Where rows coincide the later ball covers the earlier, so the order depends on the end type.
+void drawBalls() {
+    const bool loose = looseEnd();
+    for (int i = 0; i <= state.endPoint; ++i) {
+        const double x = state.pointX[i];
+        if (loose) {
+            put(x, state.baseY3 + resultingWave(i), state.purpleBallImage);
+            put(x + 1, state.baseY2 + reflectedWave(i), state.blueBallImage);
+        } else {
+            put(x + 1, state.baseY2 + reflectedWave(i), state.blueBallImage);
+            put(x, state.baseY3 + resultingWave(i) - 1, state.purpleBallImage);
+        }
+        put(x, state.baseY1 + incidentWave(i), state.redBallImage);
+    }
+}
+
+void drawRingsBeyondEnd() {
+    const double o = curveOffset();
+    for (int i = state.endPoint + 1; i <= state.lastPoint; ++i) {
+        const double x = state.pointX[i] + state.ballRadius;
+        ring(x, state.baseY1 + incidentWave(i) + o, incidentColour);
+        ring(x, state.baseY2 + mirrorWave(i) + o, reflectedColour);
+    }
+}
+
+// Two blocks above and below the first red ball, as wide as it, following the drive.
+void drawExciterGrip() {
+    const double x = state.pointX[0] + 3;
+    const double p = state.baseY1 + incidentWave(0);
+    fillStep(x, p, 10, -15);
+    fillStep(x, p + 16, 10, 15);
+}
+
+}  // namespace
 
 void frameStep() {
     copyPage(0, 1);
@@ -15,4 +109,10 @@ void frameStep() {
     sleepMs(state.frameDelay);
 }
 
-void drawFrame() {}
+void drawFrame() {
+    drawVisibleCurves();
+    drawContinuation();
+    drawBalls();
+    drawRingsBeyondEnd();
+    drawExciterGrip();
+}

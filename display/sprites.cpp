@@ -1,6 +1,97 @@
-// The ball images. Stand-in until the display lands.
+// The three shaded ball images: painted ring by ring on the hidden page 1 at start-up and
+// captured once, so that a frame only has to put them.
 #include "display/sprites.h"
 
-#include "app/simulation_state.h"
+#include <cmath>
 
-void prepareSprites(int) { state.frameDelay = 32; }
+#include "app/simulation_state.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct Rgb {
+    int red, green, blue;
+};
+
+constexpr int startFrameDelay = 32;  // ms
+constexpr Colour groundColour = 0xFFDCDCDC;
+constexpr Colour magentaField = 0xFFFF00FF;
+constexpr Colour outlineColour = 0xFF000000;
+constexpr Colour opaque = 0xFF000000;
+constexpr float fullCircle = 6.283186f;
+constexpr float roundAspect = 1.0f;
+constexpr int ballCentre = 50;  // x of every ring and the lowest ring's y
+constexpr int smallBallRadius = 5;
+
+constexpr Rgb redOuter{255, 0, 0}, redCentre{255, 255, 50};
+constexpr Rgb purpleOuter{180, 0, 180}, purpleCentre{245, 245, 245};
+constexpr Rgb blueOuter{0, 64, 255}, blueCentre{255, 255, 255};
+
+// Every ball divides by the purple radius r, even the smaller red and blue ones; that is
+// why their outermost ring stops short of the pure outer colour.
+void computeShades(Rgb outer, Rgb centre, int r) {
+    state.shadeRed = static_cast<double>(outer.red - centre.red) / r;
+    state.shadeGreen = static_cast<double>(outer.green - centre.green) / r;
+    state.shadeBlue = static_cast<double>(outer.blue - centre.blue) / r;
+}
+
+int shadedChannel(int centre, double shade, int ring) {
+    return static_cast<int>(std::nearbyint(centre + shade * ring));
+}
+
+Colour ringColour(Rgb centre, int ring) {
+    const int red = shadedChannel(centre.red, state.shadeRed, ring);
+    const int green = shadedChannel(centre.green, state.shadeGreen, ring);
+    const int blue = shadedChannel(centre.blue, state.shadeBlue, ring);
+    return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
+}
+
+void fillField(int x1, int y1, int x2, int y2) {
+    drawLine(x1, y1, x2, y2, magentaField, filledBoxKind, solidStyle, bothPointsAbsolute);
+}
+
+// The smaller rings sit higher, which leaves the highlight near the top of the ball.
+void paintRings(Rgb centre, int outerRadius) {
+    for (int ring = outerRadius; ring >= 0; --ring) {
+        const double centreY = ballCentre - (outerRadius - ring) / 2.0;
+        drawCircle(ballCentre, static_cast<float>(centreY), ring, ringColour(centre, ring), roundAspect, 0,
+                   fullCircle, 1, onePointAbsolute);
+    }
+}
+
+void capture(int x, int y, int width, int height, Image& image) {
+    captureImage(x, y, width, height, image, secondPointRelative);
+}
+
+void prepareRedBall(int r) {
+    computeShades(redOuter, redCentre, r);
+    fillField(0, 0, 90, 90);
+    paintRings(redCentre, smallBallRadius);
+    capture(48 - r, 43, 2 * r + 4, 14, state.redBallImage);
+}
+
+void preparePurpleBall(int r) {
+    computeShades(purpleOuter, purpleCentre, r);
+    fillField(1, 1, 80, 80);
+    paintRings(purpleCentre, r);
+    drawCircle(ballCentre, ballCentre, r, outlineColour, roundAspect, 0, fullCircle, 0, onePointAbsolute);
+    capture(48 - r, 48 - r, 2 * r + 4, 2 * r + 4, state.purpleBallImage);
+}
+
+void prepareBlueBall(int r) {
+    computeShades(blueOuter, blueCentre, r);
+    fillField(0, 0, 90, 90);
+    paintRings(blueCentre, smallBallRadius);
+    capture(43, 43, 14, 14, state.blueBallImage);
+}
+
+}  // namespace
+
+void prepareSprites(int r) {
+    state.frameDelay = startFrameDelay;
+    drawLine(1, 1, 640, 480, groundColour, filledBoxKind, solidStyle, secondPointRelative);
+    setPages(1, 0);
+    prepareRedBall(r);
+    preparePurpleBall(r);
+    prepareBlueBall(r);
+}
