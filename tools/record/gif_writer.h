@@ -1,0 +1,36 @@
+// An animated, endlessly looping GIF of pages of colour words, with exact colours: every frame
+// carries its own palette of the colours it changes, and pixels unchanged since the frame before
+// are left transparent so that the file stays small.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+struct GifFileType;
+
+struct GifRecording {
+    GifFileType* gif = nullptr;
+    int width = 0;   // page pixels, before scaling
+    int height = 0;
+    int scale = 1;
+    int carryMs = 0;                // rounding remainder handed on to the next frame's delay
+    std::vector<Colour> previous;   // the last frame's low 24 bits; empty before the first frame
+    std::vector<unsigned char> row; // one scaled row of palette indices
+    std::string error;              // set by the first failing call
+};
+
+inline constexpr int largestGifPalette = 256;
+inline constexpr int shortestGifDelayCs = 2;  // viewers stretch anything shorter to a tenth of a second
+
+bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale);
+bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs);
+bool gifFinish(GifRecording& recording);
+// Releases the encoder after a failure; the file itself is the caller's.
+void gifAbandon(GifRecording& recording);
+
+// The delay in hundredths of a second for a frame shown delayMs, carrying the rounding remainder so
+// that the total stays right; never below shortestGifDelayCs, and time lost to that floor is not repaid.
+int gifDelayCentiseconds(int delayMs, int& carryMs);

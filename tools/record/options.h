@@ -1,0 +1,60 @@
+// The recorder's command line: what to set up, what to click and press when, which frames to
+// write where. Parsing only; nothing here touches the program or the file system.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+enum class OutputKind { png, pngSequence, gif, csv };
+
+// Where the frames go. A sequence name is split around its one frame-number directive.
+struct OutputTarget {
+    OutputKind kind = OutputKind::png;
+    std::string path;    // as given
+    std::string prefix;  // sequence only: the text before the number, "%%" already undone
+    std::string suffix;  // sequence only: the text after it
+    int digits = 0;      // sequence only: zero-padded width, 0 for none
+};
+
+struct ScriptClick {
+    std::string button;  // one of the names panelButtonNames lists
+    int pass = 0;        // counted from pass 0 of the recording
+};
+
+struct ScriptKey {
+    char key = 0;
+    int pass = 0;
+};
+
+struct RecordOptions {
+    bool help = false;
+    std::string endType;  // "fest", "lose" or empty to leave the start value
+    std::string axes;     // "1", "2", "3" or empty
+    int speedMs = 0;      // frame delay to reach by clicking, 0 to leave the start value
+    bool step = false;
+    std::string shape;    // "gs", "g", "s", "t" or empty
+    std::vector<ScriptClick> clicks;
+    std::vector<ScriptKey> keys;
+    int firstFrame = 0;
+    int lastFrame = 100;
+    int scale = 1;
+    OutputTarget output;
+};
+
+struct ParseResult {
+    RecordOptions options;
+    std::string error;  // one line for stderr; empty on success
+};
+
+inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
+inline constexpr int largestScale = 8;
+
+// The button names --click accepts, in the panel's order.
+std::span<const char* const> panelButtonNames();
+
+ParseResult parseOptions(std::span<const std::string> args);
+// Which output a name asks for, decided by its frame-number directive and its extension.
+bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error);
+// The file a sequence writes for one frame; the name itself for every other kind.
+std::string framePath(const OutputTarget& target, int frame);
