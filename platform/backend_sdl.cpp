@@ -1,0 +1,279 @@
+// The SDL2 window backend: one resizable window that shows the visible page scaled crisp with its
+// aspect kept, and the keyboard, mouse, close and signal events turned into the core's input.
+#include "platform/backend.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/events.h"
+#include "platform/input.h"
+
+namespace {
+
+// Keys without a character queue 255 and their PC scan code, as text-mode programs have always
+// read them. 'k' stays free: 255 + 'k' is the window-close key.
+struct SpecialKey {
+    SDL_Keycode key;
+    char code;
+};
+constexpr SpecialKey specialKeys[] = {
+    {SDLK_UP, 'H'},     {SDLK_DOWN, 'P'},   {SDLK_LEFT, 'K'},     {SDLK_RIGHT, 'M'},
+    {SDLK_HOME, 'G'},   {SDLK_END, 'O'},    {SDLK_PAGEUP, 'I'},   {SDLK_PAGEDOWN, 'Q'},
+    {SDLK_INSERT, 'R'}, {SDLK_DELETE, 'S'}, {SDLK_F1, ';'},       {SDLK_F2, '<'},
+    {SDLK_F3, '='},     {SDLK_F4, '>'},     {SDLK_F5, '?'},       {SDLK_F6, '@'},
+    {SDLK_F7, 'A'},     {SDLK_F8, 'B'},     {SDLK_F9, 'C'},       {SDLK_F10, 'D'},
+    {SDLK_F11, '\x85'}, {SDLK_F12, '\x86'},
+};
+constexpr bool closeCodeIsFree() {
+    for (const SpecialKey& special : specialKeys) {
+        if (special.code == windowCloseKey[1]) return false;
+    }
+    return true;
+}
+static_assert(closeCodeIsFree(), "no key may look like the window-close key");
+
+// Keys whose character is a control byte never arrive as text, so they come from the key events.
+struct ControlKey {
+    SDL_Keycode key;
+    char byte;
+};
+constexpr ControlKey controlKeys[] = {
+    {SDLK_RETURN, '\r'}, {SDLK_KP_ENTER, '\r'}, {SDLK_ESCAPE, '\x1b'},
+    {SDLK_BACKSPACE, '\b'}, {SDLK_TAB, '\t'},
+};
+
+// Longest single blocking wait, so that a signal that arrived meanwhile is noticed quickly.
+constexpr int longestBlockMs = 10;
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    bool pointerInWindow = false;
+    bool focused = false;
+    bool overPicture = false;  // false over the letterbox bars beside or below the picture
+    std::string error;
+};
+Window sdl;
+
+volatile std::sig_atomic_t closeSignalled = 0;
+
+void onCloseSignal(int) { closeSignalled = 1; }
+
+// SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
+// install none, so Ctrl+C and kill end the program the same way as the window's close button.
+void installCloseSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string programName() {
+    std::vector<char> path(PATH_MAX + 1, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (length <= 0) return {};
+    std::string name(path.data(), static_cast<std::size_t>(length));
+    name.erase(0, name.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+bool fail(std::string reason) {
+    sdl.error = std::move(reason);
+    return false;
+}
+
+bool failWithSdl(const char* what) {
+    sdl.error = std::string(what) + ": " + SDL_GetError();
+    SDL_Quit();
+    return false;
+}
+
+// SDL quietly takes its offscreen driver when no display can be opened: a window nobody sees.
+bool onlyAnInvisibleDisplay() {
+    if (std::getenv("SDL_VIDEODRIVER")) return false;
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    return driver == "offscreen" || driver == "dummy" || driver.empty();
+}
+
+std::string noDisplayReason() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "no display (DISPLAY is not set)";
+    return std::string("no display (cannot open DISPLAY ") + display + ")";
+}
+
+void repaint() {
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
+
+void releaseAllButtons() {
+    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
+}
+
+// With a logical size set, SDL hands the events page coordinates; over the bars they fall outside.
+void movePointer(int x, int y) {
+    sdl.overPicture = x >= 0 && y >= 0 && x < sdl.width && y < sdl.height;
+    updateMouseInside();
+    if (sdl.overPicture) moveMouse(x, y);
+}
+
+int buttonBit(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+void handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_ENTER: sdl.pointerInWindow = true; break;
+        case SDL_WINDOWEVENT_LEAVE: sdl.pointerInWindow = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdl.focused = false;
+            // The release of a button held while focus goes may never reach us.
+            releaseAllButtons();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: repaint(); return;
+        default: return;
+    }
+    updateMouseInside();
+}
+
+void handleKeyDown(SDL_Keycode key) {
+    for (const ControlKey& control : controlKeys) {
+        if (control.key == key) return queueKey(std::string_view(&control.byte, 1));
+    }
+    for (const SpecialKey& special : specialKeys) {
+        if (special.key == key) return queueKey(std::string{'\xFF', special.code});
+    }
+}
+
+void handleText(const char* utf8) {
+    for (const char byte : cp437FromUtf8(utf8)) queueKey(std::string_view(&byte, 1));
+}
+
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: queueKey(windowCloseKey); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        case SDL_KEYDOWN: handleKeyDown(event.key.keysym.sym); break;
+        case SDL_TEXTINPUT: handleText(event.text.text); break;
+        case SDL_MOUSEMOTION: movePointer(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            movePointer(event.button.x, event.button.y);
+            const int bit = buttonBit(event.button.button);
+            if (bit >= 0) setMouseButton(bit, event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            addMouseWheel(flipped ? -event.wheel.y : event.wheel.y);
+            break;
+        }
+        default: break;
+    }
+}
+
+void turnSignalIntoCloseKey() {
+    if (!closeSignalled) return;
+    closeSignalled = 0;
+    queueKey(windowCloseKey);
+}
+
+}  // namespace
+
+bool backendOpen(int width, int height) {
+    installCloseSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest pixel: a scaled picture stays crisp
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL_Init: ") + SDL_GetError());
+    if (onlyAnInvisibleDisplay()) {
+        SDL_Quit();
+        return fail(noDisplayReason());
+    }
+    sdl.width = width;
+    sdl.height = height;
+    sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  width, height, SDL_WINDOW_RESIZABLE);
+    if (!sdl.window) return failWithSdl("SDL_CreateWindow");
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) return failWithSdl("SDL_CreateRenderer");
+    SDL_RenderSetLogicalSize(sdl.renderer, width, height);
+    // RGB888 ignores the top byte of each pixel word, which some of the program's colours leave 0.
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                                    height);
+    if (!sdl.texture) return failWithSdl("SDL_CreateTexture");
+    SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
+    const std::vector<Colour> black(static_cast<std::size_t>(width) * height, clearColour);
+    backendShow(black.data());
+    SDL_StartTextInput();
+    return true;
+}
+
+const char* backendError() { return sdl.error.c_str(); }
+
+void backendShow(const Colour* pixels) {
+    SDL_UpdateTexture(sdl.texture, nullptr, pixels, sdl.width * static_cast<int>(sizeof(Colour)));
+    repaint();
+}
+
+void backendGatherEvents() {
+    turnSignalIntoCloseKey();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+// Events are handled while waiting, so the window repaints and stays responsive in long waits.
+void backendWait(int ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        backendGatherEvents();
+        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (remaining.count() <= 0) return;
+        if (remaining < std::chrono::milliseconds(1)) {
+            std::this_thread::sleep_for(remaining);
+            return;
+        }
+        const int block = static_cast<int>(std::min<long long>(remaining.count() / 1000, longestBlockMs));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, block)) handleEvent(event);
+    }
+}
+
+void backendQuit() {
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    sdl = Window{};
+    SDL_Quit();
+}
