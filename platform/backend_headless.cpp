@@ -1,0 +1,80 @@
+// The headless backend: a virtual clock, a script of timed input actions and a record of what was shown.
+#include "platform/backend.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/headless.h"
+
+namespace {
+
+struct Headless {
+    std::int64_t now = 0;
+    // Equal times keep the order they were scheduled in: multimap inserts after equal keys.
+    std::multimap<std::int64_t, std::function<void()>> script;
+    int shownCount = 0;
+    std::vector<Colour> lastShown;
+    std::function<void(const Colour*)> listener;
+    bool failNextOpen = false;
+    std::string error;
+};
+
+Headless headless;
+
+// An action may schedule further actions, even at the current time; those run in this call too.
+void runActionsDueBy(std::int64_t time) {
+    while (!headless.script.empty() && headless.script.begin()->first <= time) {
+        std::function<void()> action = std::move(headless.script.begin()->second);
+        headless.script.erase(headless.script.begin());
+        action();
+    }
+}
+
+}  // namespace
+
+void headlessReset() { headless = Headless{}; }
+
+std::int64_t headlessNow() { return headless.now; }
+
+void headlessAt(std::int64_t ms, std::function<void()> action) { headless.script.emplace(ms, std::move(action)); }
+
+void headlessFailNextOpen(const char* reason) {
+    headless.failNextOpen = true;
+    headless.error = reason;
+}
+
+int headlessShownCount() { return headless.shownCount; }
+
+const std::vector<Colour>& headlessLastShown() { return headless.lastShown; }
+
+void headlessOnShow(std::function<void(const Colour*)> listener) { headless.listener = std::move(listener); }
+
+bool backendOpen(int, int) {
+    if (!headless.failNextOpen) return true;
+    headless.failNextOpen = false;
+    return false;
+}
+
+const char* backendError() { return headless.error.c_str(); }
+
+void backendShow(const Colour* pixels) {
+    ++headless.shownCount;
+    headless.lastShown.assign(pixels, pixels + screenWidth * screenHeight);
+    if (headless.listener) headless.listener(pixels);
+}
+
+void backendGatherEvents() { runActionsDueBy(headless.now); }
+
+// The clock stops at every scripted time on the way, so input arrives in the middle of the wait.
+void backendWait(int ms) {
+    const std::int64_t end = headless.now + (ms > 0 ? ms : 0);
+    runActionsDueBy(headless.now);
+    while (!headless.script.empty() && headless.script.begin()->first <= end) {
+        if (headless.script.begin()->first > headless.now) headless.now = headless.script.begin()->first;
+        runActionsDueBy(headless.now);
+    }
+    headless.now = end;
+}
+
+void backendQuit() {}

@@ -1,0 +1,305 @@
+// The three pages and the rasteriser: lines, boxes, circles, image capture and put, bitmap text.
+// Every primitive clips per pixel against the page, so nothing is ever written outside it.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/core.h"
+#include "platform/font8x16.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int pixelsPerPage = screenWidth * screenHeight;
+// Far enough off the page that clamping never changes what lands on it, small enough that the
+// line arithmetic below stays well inside 64 bits.
+constexpr double coordinateLimit = 1 << 24;
+constexpr std::uint32_t pointModeMask = 7;
+constexpr Colour topByteMask = 0xFF000000u;
+constexpr Colour lowBitsMask = 0x00FFFFFFu;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Screen {
+    std::vector<Colour> pages[pageCount];
+    int work = 0;
+    int visible = 0;
+    Point graphicsCursor;
+    bool visibleChanged = false;  // the backend has not yet been shown what the visible page holds
+};
+
+Screen screen;
+
+bool isPage(int page) { return page >= 0 && page < pageCount; }
+
+// Half away from zero; NaN counts as far off the page.
+int toPixel(float coordinate) {
+    const double rounded = std::round(static_cast<double>(coordinate));
+    if (std::isnan(rounded)) return static_cast<int>(-coordinateLimit);
+    return static_cast<int>(std::clamp(rounded, -coordinateLimit, coordinateLimit));
+}
+
+int clampedSum(int base, int offset) {
+    const long long sum = static_cast<long long>(base) + offset;
+    return static_cast<int>(std::clamp<long long>(sum, -coordinateLimit, coordinateLimit));
+}
+
+void noteWorkPageDrawn() {
+    if (screen.work == screen.visible) screen.visibleChanged = true;
+}
+
+Colour* workPixels() { return screen.pages[screen.work].data(); }
+
+void plot(int x, int y, Colour colour) {
+    if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
+    workPixels()[y * screenWidth + x] = colour;
+}
+
+Colour chosenColour(Colour colour, std::uint32_t flags) {
+    return (flags & useForegroundColour) ? foregroundColour() : colour;
+}
+
+struct Points {
+    Point first;
+    Point second;
+};
+
+// Resolves the flags' point modes into absolute points and leaves the cursor at the last of them.
+Points resolvePoints(float x1, float y1, float x2, float y2, std::uint32_t flags) {
+    Points points;
+    const std::uint32_t mode = flags & pointModeMask;
+    points.first = {toPixel(x1), toPixel(y1)};
+    if (mode == firstPointFromCursor) {
+        points.first = {clampedSum(screen.graphicsCursor.x, points.first.x),
+                        clampedSum(screen.graphicsCursor.y, points.first.y)};
+    }
+    if (mode == onePointAbsolute) {
+        points.second = points.first;
+    } else if (mode == secondPointRelative || mode == firstPointFromCursor) {
+        points.second = {clampedSum(points.first.x, toPixel(x2)), clampedSum(points.first.y, toPixel(y2))};
+    } else {
+        points.second = {toPixel(x2), toPixel(y2)};
+    }
+    screen.graphicsCursor = points.second;
+    return points;
+}
+
+void fillBox(Point a, Point b, Colour colour) {
+    const int left = std::max(std::min(a.x, b.x), 0);
+    const int right = std::min(std::max(a.x, b.x), screenWidth - 1);
+    const int top = std::max(std::min(a.y, b.y), 0);
+    const int bottom = std::min(std::max(a.y, b.y), screenHeight - 1);
+    for (int y = top; y <= bottom; ++y) std::fill(workPixels() + y * screenWidth + left, workPixels() + y * screenWidth + right + 1, colour);
+}
+
+void outlineBox(Point a, Point b, Colour colour) {
+    fillBox(a, {b.x, a.y}, colour);
+    fillBox({a.x, b.y}, b, colour);
+    fillBox(a, {a.x, b.y}, colour);
+    fillBox({b.x, a.y}, b, colour);
+}
+
+// The pixel at step i along the major axis sits at the minor offset i * minor / major rounded half
+// up, which keeps the line exact in integers and hits both end points. Only steps whose major
+// coordinate lies on the page are visited, so far-off end points cost nothing.
+void drawSegment(Point a, Point b, Colour colour) {
+    const long long dx = static_cast<long long>(b.x) - a.x;
+    const long long dy = static_cast<long long>(b.y) - a.y;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const long long minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long majorStart = xMajor ? a.x : a.y;
+    const long long majorSize = xMajor ? screenWidth : screenHeight;
+    // Steps i with 0 <= majorStart + majorStep * i < majorSize, intersected with 0..major.
+    long long firstStep = majorStep > 0 ? -majorStart : majorStart - (majorSize - 1);
+    long long lastStep = majorStep > 0 ? majorSize - 1 - majorStart : majorStart;
+    firstStep = std::max(firstStep, 0LL);
+    lastStep = std::min(lastStep, major);
+    for (long long i = firstStep; i <= lastStep; ++i) {
+        const long long offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+        const long long along = majorStart + majorStep * i;
+        const long long across = (xMajor ? a.y : a.x) + minorStep * offset;
+        const long long x = xMajor ? along : across;
+        const long long y = xMajor ? across : along;
+        if (x >= 0 && y >= 0 && x < screenWidth && y < screenHeight) plot(static_cast<int>(x), static_cast<int>(y), colour);
+    }
+}
+
+// A disc holds the pixels (dx, dy) with dx*dx + dy*dy <= r*r + r: symmetric in all eight
+// directions, and it reaches exactly r from the centre along both axes, since (r+1)^2 > r*r + r.
+long long discHalfWidth(long long r, long long dy) {
+    const long long limit = r * r + r - dy * dy;
+    if (limit < 0) return -1;
+    auto halfWidth = static_cast<long long>(std::sqrt(static_cast<double>(limit)));
+    while (halfWidth * halfWidth > limit) --halfWidth;
+    while ((halfWidth + 1) * (halfWidth + 1) <= limit) ++halfWidth;
+    return halfWidth;
+}
+
+void fillDisc(Point centre, int r, Colour colour) {
+    const int top = std::max(centre.y - r, 0);
+    const int bottom = std::min(centre.y + r, screenHeight - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const auto halfWidth = static_cast<int>(discHalfWidth(r, y - centre.y));
+        fillBox({centre.x - halfWidth, y}, {centre.x + halfWidth, y}, colour);
+    }
+}
+
+// The outline is the disc's rim: in the octant where the rim is steep, each row's outermost disc
+// pixel, mirrored eight ways. The rim moves at most one pixel per row there, so it stays connected.
+void outlineCircle(Point centre, int r, Colour colour) {
+    for (long long dy = 0;; ++dy) {
+        const long long dx = discHalfWidth(r, dy);
+        if (dy > dx) break;
+        const int a = static_cast<int>(dx);
+        const int b = static_cast<int>(dy);
+        const Point offsets[] = {{a, b}, {-a, b}, {a, -b}, {-a, -b}, {b, a}, {-b, a}, {b, -a}, {-b, -a}};
+        for (const Point offset : offsets) plot(centre.x + offset.x, centre.y + offset.y, colour);
+    }
+}
+
+bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y < screenHeight; }
+
+}  // namespace
+
+void openScreen(int width, int height, int, int, int, int) {
+    for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
+    screen.work = 0;
+    screen.visible = 0;
+    screen.graphicsCursor = {};
+    screen.visibleChanged = true;
+    resetTextState();
+    resetInputState();
+    if (!backendOpen(width, height)) {
+        std::fprintf(stderr, "seilwelle: cannot open the window: %s\n", backendError());
+        std::exit(1);
+    }
+}
+
+void setPages(int work, int visible) {
+    if (!isPage(work) || !isPage(visible)) return;
+    if (visible != screen.visible) screen.visibleChanged = true;
+    screen.work = work;
+    screen.visible = visible;
+}
+
+void copyPage(int source, int destination) {
+    if (!isPage(source) || !isPage(destination)) return;
+    screen.pages[destination] = screen.pages[source];
+    if (destination == screen.visible) screen.visibleChanged = true;
+}
+
+void drawLine(float x1, float y1, float x2, float y2, Colour colour, int kind, int, std::uint32_t flags) {
+    const Points points = resolvePoints(x1, y1, x2, y2, flags);
+    const Colour ink = chosenColour(colour, flags);
+    if (kind == filledBoxKind) {
+        fillBox(points.first, points.second, ink);
+    } else if (kind == boxKind) {
+        outlineBox(points.first, points.second, ink);
+    } else {
+        drawSegment(points.first, points.second, ink);
+    }
+    noteWorkPageDrawn();
+}
+
+// Only aspect 1 and the full circle occur in the program, so the arc arguments are not used.
+void drawCircle(float x, float y, float radius, Colour colour, float, float, float, int fill, std::uint32_t flags) {
+    const Point centre = resolvePoints(x, y, x, y, (flags & ~pointModeMask) | onePointAbsolute).first;
+    const int r = toPixel(radius);
+    if (r <= 0) return;
+    const Colour ink = chosenColour(colour, flags);
+    if (fill != 0) {
+        fillDisc(centre, r, ink);
+    } else {
+        outlineCircle(centre, r, ink);
+    }
+    noteWorkPageDrawn();
+}
+
+void captureImage(float x1, float y1, float x2, float y2, Image& image, std::uint32_t flags) {
+    const Points points = resolvePoints(x1, y1, x2, y2, flags);
+    if (!onScreen(points.first) || !onScreen(points.second)) return;
+    const int left = std::min(points.first.x, points.second.x);
+    const int top = std::min(points.first.y, points.second.y);
+    image.width = std::abs(points.second.x - points.first.x) + 1;
+    image.height = std::abs(points.second.y - points.first.y) + 1;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int row = 0; row < image.height; ++row) {
+        const Colour* source = workPixels() + (top + row) * screenWidth + left;
+        std::copy(source, source + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width);
+    }
+}
+
+void putImage(float x, float y, const Image& image) {
+    const Point origin{toPixel(x), toPixel(y)};
+    if (image.pixels.size() < static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0)) return;
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            const Colour pixel = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+            if ((pixel & lowBitsMask) == transparentColour) continue;
+            plot(origin.x + column, origin.y + row, pixel & ~topByteMask);
+        }
+    }
+    noteWorkPageDrawn();
+}
+
+void drawText(float x, float y, std::uint32_t flags, std::string_view text, Colour colour) {
+    const Point origin = resolvePoints(x, y, x, y, (flags & ~pointModeMask) | onePointAbsolute).first;
+    const Colour ink = chosenColour(colour, flags);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const long long left = origin.x + static_cast<long long>(i) * cellWidth;
+        if (left >= screenWidth) break;
+        paintGlyph(static_cast<int>(left), origin.y, static_cast<unsigned char>(text[i]), ink, nullptr);
+    }
+}
+
+void paintGlyph(int x, int y, unsigned char glyph, Colour ink, const Colour* paper) {
+    for (int row = 0; row < cellHeight; ++row) {
+        const std::uint8_t bits = fontRow(glyph, row);
+        for (int column = 0; column < cellWidth; ++column) {
+            const bool set = (bits >> (cellWidth - 1 - column)) & 1u;
+            if (set) {
+                plot(x + column, y + row, ink);
+            } else if (paper != nullptr) {
+                plot(x + column, y + row, *paper);
+            }
+        }
+    }
+    noteWorkPageDrawn();
+}
+
+void fillWorkPage(Colour colour) {
+    std::fill(screen.pages[screen.work].begin(), screen.pages[screen.work].end(), colour);
+    noteWorkPageDrawn();
+}
+
+void showVisiblePageIfChanged() {
+    if (!screen.visibleChanged || screen.pages[screen.visible].empty()) return;
+    screen.visibleChanged = false;
+    backendShow(pagePixels(screen.visible));
+}
+
+const Colour* pagePixels(int page) {
+    if (!isPage(page) || screen.pages[page].empty()) return nullptr;
+    return screen.pages[page].data();
+}
+
+Colour pixelAt(int page, int x, int y) {
+    if (!isPage(page) || screen.pages[page].empty() || !onScreen({x, y})) return 0;
+    return screen.pages[page][static_cast<std::size_t>(y) * screenWidth + x];
+}
+
+int workPage() { return screen.work; }
+
+int visiblePage() { return screen.visible; }
