@@ -105,17 +105,23 @@ bool failWithSdl(const char* what) {
     return false;
 }
 
-// SDL quietly takes its offscreen driver when no display can be opened: a window nobody sees.
-bool onlyAnInvisibleDisplay() {
-    if (std::getenv("SDL_VIDEODRIVER")) return false;
-    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    return driver == "offscreen" || driver == "dummy" || driver.empty();
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Left to itself SDL falls back to its offscreen driver, a window nobody sees, and its Wayland
+// probe prints to stderr; so unless a driver was asked for, only the displays that exist are tried.
+std::string displayDrivers() {
+    std::string drivers;
+    if (isSet("DISPLAY")) drivers = "x11";
+    if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
 }
 
 std::string noDisplayReason() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return "no display (DISPLAY is not set)";
-    return std::string("no display (cannot open DISPLAY ") + display + ")";
+    if (!isSet("DISPLAY")) return "no display (DISPLAY is not set)";
+    return std::string("no display (cannot open DISPLAY ") + std::getenv("DISPLAY") + ")";
 }
 
 void repaint() {
@@ -215,10 +221,15 @@ bool backendOpen(int width, int height) {
     // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest pixel: a scaled picture stays crisp
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL_Init: ") + SDL_GetError());
-    if (onlyAnInvisibleDisplay()) {
-        SDL_Quit();
-        return fail(noDisplayReason());
+    const bool driverAsked = isSet("SDL_VIDEODRIVER");
+    if (!driverAsked) {
+        const std::string drivers = displayDrivers();
+        if (drivers.empty()) return fail(noDisplayReason());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!driverAsked) return fail(noDisplayReason());
+        return fail(std::string("SDL_Init: ") + SDL_GetError());
     }
     sdl.width = width;
     sdl.height = height;

@@ -1,0 +1,512 @@
+// Runs the built program in a real X window and works it as a user would: finds and photographs
+// the window, resizes it, clicks its buttons, types, and closes it by every way there is.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::uint32_t ground = 0xDCDCDC;
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t pink = 0xFF0080;
+constexpr std::uint32_t infoFill = 0xFFFFAA;
+constexpr std::uint32_t infoFrame = 0x0000FF;
+constexpr std::uint32_t fixedEndFill = 0xB4B4B4;
+
+constexpr milliseconds startTimeout{15000};   // generous: the sanitizer build starts slowly
+constexpr milliseconds settleTimeout{5000};
+constexpr milliseconds closeDeadline{1000};  // what a user waits for a closed window to go
+
+// A click point on each panel button and the button face's left x and width.
+struct PanelButton {
+    const char* name;
+    int clickX;
+    int faceX;
+    int faceWidth;
+};
+constexpr int clickY = 462;
+constexpr int faceTopRow = 454;  // the first row of the flat face, above every label
+constexpr PanelButton narrowHump{"narrow hump", 27, 10, 35};
+constexpr PanelButton stepButton{"Step", 335, 315, 40};
+constexpr PanelButton runButton{"Run", 381, 361, 40};
+constexpr PanelButton twoAxes{"2", 543, 536, 14};
+constexpr PanelButton fixedEnd{"fest", 760, 740, 40};
+constexpr int infoClickX = 1000;
+
+// ---- the program as a child process
+
+struct Child {
+    pid_t pid = -1;
+    int stderrPipe = -1;
+};
+
+Child launch(bool withDisplay) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const bool displayVariable = variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") ||
+                                     variable.starts_with("SDL_VIDEODRIVER=");
+        if (withDisplay || !displayVariable) variables.push_back(variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string program = SEILWELLE_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    Child child;
+    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    child.stderrPipe = fds[0];
+    return child;
+}
+
+// The exit code once the child has ended within timeout; a death by a signal counts as 128 + it.
+std::optional<int> waitForExit(Child& child, milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+void stop(Child& child) {
+    if (child.pid > 0) {
+        kill(child.pid, SIGKILL);
+        waitForExit(child, milliseconds(5000));
+    }
+    if (child.stderrPipe >= 0) close(child.stderrPipe);
+    child = Child{};
+}
+
+// ---- the X side: finding, photographing, resizing and closing the window
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<long> windowPid(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> pid;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32) {
+        pid = *reinterpret_cast<long*>(data);
+    }
+    if (data) XFree(data);
+    return pid;
+}
+
+std::string windowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) && name) result = name;
+    if (name) XFree(name);
+    return result;
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The viewable top-level window of process pid, or None.
+Window findWindow(Display* display, pid_t pid) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        if (windowPid(display, children[i]) == pid && viewable(display, children[i])) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    bool operator==(const Picture&) const = default;
+};
+
+Picture photograph(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    Picture picture{attributes.width, attributes.height, {}};
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// A picture for looking at by eye when a comparison fails (ImageMagick reads the plain format).
+void keepForInspection(const Picture& picture, const std::string& name) {
+    const std::string path = std::string(WINDOW_TEST_OUTPUT_DIR) + "/" + name + ".ppm";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
+    for (const std::uint32_t pixel : picture.pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+    std::printf("picture kept in %s\n", path.c_str());
+}
+
+// The close request a window manager sends when the user clicks the window's close button.
+void requestClose(Display* display, Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+bool waitUntil(const std::function<bool()>& condition, milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
+// Real pointer and keyboard input through the XTest extension, as xdotool sends it.
+void xdotool(const std::string& arguments) {
+    const std::string command = "xdotool " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void clickAt(int x, int y) { xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 click 1"); }
+
+// The picture of the resting rope with the start selections, as the program draws it headless.
+const Picture& restingPicture() {
+    static const Picture picture = [] {
+        headlessReset();
+        startUp();
+        runPass();
+        const std::vector<Colour>& shown = headlessLastShown();
+        Picture page{screenWidth, screenHeight, {}};
+        for (const Colour pixel : shown) page.pixels.push_back(pixel & 0xFFFFFF);
+        return page;
+    }();
+    return picture;
+}
+
+bool faceIs(const Picture& picture, const PanelButton& button, std::uint32_t colour, int scale = 1) {
+    if (picture.height < (faceTopRow + 1) * scale) return false;
+    for (int x = button.faceX + 1; x < button.faceX + button.faceWidth; ++x) {
+        if (picture.at(x * scale, faceTopRow * scale) != colour) return false;
+    }
+    return true;
+}
+
+// Every page pixel of small shown as a scale x scale block of large.
+bool isScaledCopy(const Picture& small, const Picture& large, int scale) {
+    if (large.width != small.width * scale || large.height != small.height * scale) return false;
+    for (int y = 0; y < large.height; ++y) {
+        for (int x = 0; x < large.width; ++x) {
+            if (large.at(x, y) != small.at(x / scale, y / scale)) return false;
+        }
+    }
+    return true;
+}
+
+// Pixels of the y1 row that differ from the resting picture, and their mean x.
+struct Disturbance {
+    int count = 0;
+    double meanX = 0;
+};
+Disturbance disturbanceInFirstRow(const Picture& picture) {
+    const Picture& rest = restingPicture();
+    Disturbance found;
+    double sumX = 0;
+    for (int y = 20; y < 125; ++y) {
+        for (int x = 40; x < 770; ++x) {
+            if (picture.at(x, y) == rest.at(x, y)) continue;
+            ++found.count;
+            sumX += x;
+        }
+    }
+    if (found.count > 0) found.meanX = sumX / found.count;
+    return found;
+}
+
+// ---- the fixture: one running program and its window per test
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+        XSetErrorHandler(ignoreXErrors);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "cannot open DISPLAY " << std::getenv("DISPLAY");
+        restingPicture();
+        child = launch(true);
+        ASSERT_GT(child.pid, 0);
+        const pid_t pid = child.pid;
+        ASSERT_TRUE(waitUntil([&] { return (window = findWindow(display, pid)) != None; }, startTimeout))
+            << "no window appeared";
+        // Without a window manager nobody places the window or gives it the keyboard: do it here.
+        XMoveWindow(display, window, 0, 0);
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        xdotool("mousemove 1500 1000");
+        ASSERT_TRUE(waitUntil([&] { return photograph(display, window) == restingPicture(); }, settleTimeout))
+            << "the window never showed the resting rope";
+    }
+
+    void TearDown() override {
+        stop(child);
+        if (display) XCloseDisplay(display);
+    }
+
+    Picture shot() { return photograph(display, window); }
+
+    bool showsSoon(const std::function<bool(const Picture&)>& condition, milliseconds timeout = settleTimeout) {
+        return waitUntil([&] { return condition(shot()); }, timeout);
+    }
+
+    void resize(int width, int height) {
+        XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(display, False);
+    }
+
+    void expectEndsWithZero(milliseconds within = closeDeadline) {
+        const std::optional<int> code = waitForExit(child, within);
+        ASSERT_TRUE(code.has_value()) << "still running after " << within.count() << " ms";
+        EXPECT_EQ(*code, 0) << readAll(child.stderrPipe);
+    }
+
+    Display* display = nullptr;
+    Window window = None;
+    Child child;
+};
+
+TEST_F(WindowTest, OpensAWindowOfPageSizeNamedAfterTheProgram) {
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, screenWidth);
+    EXPECT_EQ(attributes.height, screenHeight);
+    EXPECT_EQ(windowName(display, window), "seilwelle");
+}
+
+TEST_F(WindowTest, ShowsTheVisiblePagePixelForPixel) {
+    const Picture picture = shot();
+    if (picture != restingPicture()) keepForInspection(picture, "resting");
+    ASSERT_EQ(picture, restingPicture());
+    // The page's own corners: black row 0 and column 0, grey ground everywhere near them.
+    EXPECT_EQ(picture.at(0, 0), black);
+    EXPECT_EQ(picture.at(500, 0), black);
+    EXPECT_EQ(picture.at(0, 300), black);
+    EXPECT_EQ(picture.at(1, 1), ground);
+    EXPECT_EQ(picture.at(1021, 479), ground);
+}
+
+TEST_F(WindowTest, ResizedToTwiceThePageItShowsTwoByTwoBlocks) {
+    const Picture small = shot();
+    resize(2 * screenWidth, 2 * screenHeight);
+    Picture large;
+    const bool scaled = showsSoon([&](const Picture& picture) {
+        large = picture;
+        return isScaledCopy(small, picture, 2);
+    });
+    if (!scaled) keepForInspection(large, "scaled");
+    EXPECT_TRUE(scaled);
+}
+
+TEST_F(WindowTest, ClickOnTheScaledPictureHitsTheScaledButton) {
+    resize(2 * screenWidth, 2 * screenHeight);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return picture.width == 2 * screenWidth; }));
+    clickAt(2 * fixedEnd.clickX, 2 * clickY);
+    EXPECT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, fixedEnd, pink, 2); }));
+}
+
+// A clicked selection button turns pink; the pulse buttons stay pink only while their pulse runs.
+TEST_F(WindowTest, ClickedButtonsTurnPink) {
+    for (const PanelButton& button : {stepButton, runButton, twoAxes, fixedEnd, narrowHump}) {
+        SCOPED_TRACE(button.name);
+        clickAt(button.clickX, clickY);
+        EXPECT_TRUE(showsSoon([&](const Picture& picture) { return faceIs(picture, button, pink); }));
+    }
+}
+
+TEST_F(WindowTest, FixedEndShowsItsClamp) {
+    const Picture before = shot();
+    EXPECT_EQ(before.at(783, 330), ground);
+    clickAt(fixedEnd.clickX, clickY);
+    EXPECT_TRUE(showsSoon([](const Picture& picture) {
+        return picture.at(783, 330) == black && picture.at(783, 360) == black && picture.at(783, 100) == fixedEndFill;
+    }));
+}
+
+TEST_F(WindowTest, PulseAppearsAndRunsTowardsTheEnd) {
+    clickAt(narrowHump.clickX, clickY);
+    Disturbance first;
+    ASSERT_TRUE(showsSoon([&](const Picture& picture) {
+        first = disturbanceInFirstRow(picture);
+        return first.count > 0 && first.meanX > 100;
+    }));
+    EXPECT_TRUE(showsSoon([&](const Picture& picture) {
+        return disturbanceInFirstRow(picture).meanX > first.meanX + 2 * 19;
+    }));
+}
+
+// In step mode nothing moves until a click anywhere advances one frame.
+TEST_F(WindowTest, StepModeAdvancesOneFramePerClick) {
+    clickAt(stepButton.clickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, stepButton, pink); }));
+    clickAt(narrowHump.clickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, narrowHump, pink); }));
+    for (int click = 0; click < 8; ++click) clickAt(600, 300);
+    std::this_thread::sleep_for(milliseconds(500));
+    const Picture waiting = shot();
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(shot(), waiting) << "the picture moved without a click";
+    clickAt(600, 300);
+    EXPECT_TRUE(showsSoon([&](const Picture& picture) { return picture != waiting; }));
+}
+
+TEST_F(WindowTest, InfoBoxAppearsAndAKeyEndsItsWait) {
+    clickAt(infoClickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) {
+        return picture.at(100, 100) == infoFrame && picture.at(105, 105) == infoFill &&
+               picture.at(430, 320) == infoFill;
+    }));
+    xdotool("key x");
+    EXPECT_TRUE(showsSoon([](const Picture& picture) { return picture.at(105, 105) == ground; }, milliseconds(2000)));
+}
+
+// "e" ends the program; the capital letter is a different key and does not.
+TEST_F(WindowTest, KeyEEndsTheProgramButCapitalEDoesNot) {
+    xdotool("key shift+e");
+    EXPECT_FALSE(waitForExit(child, milliseconds(600)).has_value()) << "E ended the program";
+    xdotool("key e");
+    expectEndsWithZero();
+}
+
+// ---- closing, in each of the program's waits
+
+enum class CloseBy { request, terminate, interrupt };
+enum class Situation { running, stepWait, infoScreen };
+
+struct CloseCase {
+    CloseBy by;
+    Situation situation;
+};
+
+std::string caseName(const testing::TestParamInfo<CloseCase>& info) {
+    const char* by[] = {"CloseRequest", "Sigterm", "Sigint"};
+    const char* situation[] = {"Running", "InStepWait", "DuringInfoScreen"};
+    return std::string(by[static_cast<int>(info.param.by)]) + situation[static_cast<int>(info.param.situation)];
+}
+
+class CloseTest : public WindowTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, EndsWithCodeZeroWithinASecond) {
+    switch (GetParam().situation) {
+        case Situation::running: break;
+        case Situation::stepWait:
+            clickAt(stepButton.clickX, clickY);
+            ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, stepButton, pink); }));
+            break;
+        case Situation::infoScreen:
+            clickAt(infoClickX, clickY);
+            ASSERT_TRUE(showsSoon([](const Picture& picture) { return picture.at(105, 105) == infoFill; }));
+            break;
+    }
+    switch (GetParam().by) {
+        case CloseBy::request: requestClose(display, window); break;
+        case CloseBy::terminate: kill(child.pid, SIGTERM); break;
+        case CloseBy::interrupt: kill(child.pid, SIGINT); break;
+    }
+    expectEndsWithZero();
+}
+
+constexpr CloseCase closeCases[] = {
+    {CloseBy::request, Situation::running},    {CloseBy::request, Situation::stepWait},
+    {CloseBy::request, Situation::infoScreen}, {CloseBy::terminate, Situation::running},
+    {CloseBy::terminate, Situation::stepWait}, {CloseBy::terminate, Situation::infoScreen},
+    {CloseBy::interrupt, Situation::running},
+};
+INSTANTIATE_TEST_SUITE_P(Window, CloseTest, testing::ValuesIn(closeCases), caseName);
+
+// ---- no display at all
+
+TEST(NoDisplay, PrintsOneLineAndEndsWithOne) {
+    Child child = launch(false);
+    ASSERT_GT(child.pid, 0);
+    const std::optional<int> code = waitForExit(child, milliseconds(10000));
+    const std::string message = readAll(child.stderrPipe);
+    stop(child);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    EXPECT_NE(message.find("DISPLAY is not set"), std::string::npos) << message;
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
+}
+
+}  // namespace
