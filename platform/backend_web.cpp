@@ -1,0 +1,283 @@
+// The browser backend: the visible page painted onto the page's <canvas id="canvas">, and the page's
+// mouse, keyboard and focus events turned into the core's input. Waits hand control back to the
+// browser (Asyncify), which is the only time its events can arrive.
+#include "platform/backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/events.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr const char* canvasSelector = "#canvas";
+
+// Keys without a character queue 255 and their PC scan code, as in the window backend; 'k' stays
+// free for the window-close key.
+struct SpecialKey {
+    std::string_view name;  // KeyboardEvent.key
+    char code;
+};
+constexpr SpecialKey specialKeys[] = {
+    {"ArrowUp", 'H'}, {"ArrowDown", 'P'}, {"ArrowLeft", 'K'}, {"ArrowRight", 'M'}, {"Home", 'G'},
+    {"End", 'O'},     {"PageUp", 'I'},    {"PageDown", 'Q'},  {"Insert", 'R'},     {"Delete", 'S'},
+    {"F1", ';'},      {"F2", '<'},        {"F3", '='},        {"F4", '>'},         {"F5", '?'},
+    {"F6", '@'},      {"F7", 'A'},        {"F8", 'B'},        {"F9", 'C'},         {"F10", 'D'},
+    {"F11", '\x85'},  {"F12", '\x86'},
+};
+constexpr bool closeCodeIsFree() {
+    for (const SpecialKey& special : specialKeys) {
+        if (special.code == windowCloseKey[1]) return false;
+    }
+    return true;
+}
+static_assert(closeCodeIsFree(), "no key may look like the window-close key");
+
+// Keys whose character is a control byte: the browser names them instead of typing them.
+struct ControlKey {
+    std::string_view name;
+    char byte;
+};
+constexpr ControlKey controlKeys[] = {
+    {"Enter", '\r'}, {"Escape", '\x1b'}, {"Backspace", '\b'}, {"Tab", '\t'},
+};
+
+// A loop that polls without ever waiting would freeze the tab; past this it is given a breath.
+constexpr double longestRunWithoutYieldMs = 100.0;
+// A wheel notch in the DOM's three delta units: pixels, lines, pages.
+constexpr double wheelNotchSize[] = {100.0, 3.0, 1.0};
+
+struct Page {
+    int width = 0;
+    int height = 0;
+    bool pointerOverCanvas = false;
+    bool focused = false;
+    double wheelDelta = 0.0;  // scrolled but not yet a whole notch
+    double lastYieldMs = 0.0;
+    std::vector<std::uint32_t> rgba;  // the canvas's byte order: R, G, B, A in memory
+    std::string error;
+};
+Page web;
+
+// clang-format off
+EM_JS(int, prepareCanvas, (int width, int height), {
+    var canvas = document.querySelector('#canvas');
+    if (!canvas) return 0;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.oncontextmenu = function(event) { event.preventDefault(); };
+    Module.seilwelleContext = canvas.getContext('2d', { alpha: false });
+    Module.seilwelleImage = Module.seilwelleContext.createImageData(width, height);
+    var file = decodeURIComponent(location.pathname.split("/").pop());
+    var dot = file.lastIndexOf(".");
+    if (dot > 0) file = file.substring(0, dot);
+    if (file) document.title = file;
+    return 1;
+});
+
+EM_JS(void, paintCanvas, (const void* rgba, int byteCount), {
+    var image = Module.seilwelleImage;
+    image.data.set(HEAPU8.subarray(rgba, rgba + byteCount));
+    Module.seilwelleContext.putImageData(image, 0, 0);
+});
+
+EM_JS(int, documentHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
+EM_JS(void, announceEnd, (), {
+    if (Module.onProgramEnded) Module.onProgramEnded();
+});
+// clang-format on
+
+// Alpha is forced opaque: some of the program's colours carry 0 in their top byte.
+std::uint32_t canvasWord(std::uint32_t argb) {
+    return 0xFF000000u | (argb & 0x0000FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+void updateMouseInside() { setMouseInside(web.pointerOverCanvas && web.focused); }
+
+// The canvas is scaled by CSS, so the element's own size says how many page pixels a CSS pixel is.
+bool toPagePixel(const EmscriptenMouseEvent& event, int& x, int& y) {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(canvasSelector, &cssWidth, &cssHeight);
+    if (cssWidth <= 0 || cssHeight <= 0) return false;
+    x = static_cast<int>(std::floor(static_cast<double>(event.targetX) * web.width / cssWidth));
+    y = static_cast<int>(std::floor(static_cast<double>(event.targetY) * web.height / cssHeight));
+    return x >= 0 && y >= 0 && x < web.width && y < web.height;
+}
+
+void movePointer(const EmscriptenMouseEvent& event) {
+    int x = 0;
+    int y = 0;
+    web.pointerOverCanvas = toPagePixel(event, x, y);
+    updateMouseInside();
+    if (web.pointerOverCanvas) moveMouse(x, y);
+}
+
+// DOM button numbers: 0 left, 1 middle, 2 right.
+int buttonBit(unsigned short button) {
+    switch (button) {
+        case 0: return 0;
+        case 1: return 2;
+        case 2: return 1;
+        default: return -1;
+    }
+}
+
+// DOM's held-buttons mask already has our bit order: 1 left, 2 right, 4 middle.
+void takeHeldButtons(unsigned short buttons) {
+    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, (buttons >> bit) & 1);
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+    movePointer(*event);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseEnter(int, const EmscriptenMouseEvent* event, void*) {
+    takeHeldButtons(event->buttons);
+    movePointer(*event);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*) {
+    web.pointerOverCanvas = false;
+    updateMouseInside();
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
+    movePointer(*event);
+    const int bit = buttonBit(event->button);
+    if (bit >= 0) setMouseButton(bit, true);
+    return EM_TRUE;  // no text selection, no focus change on the canvas
+}
+
+// Listened for on the whole window, so a release beside the canvas still lets go.
+EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* event, void*) {
+    const int bit = buttonBit(event->button);
+    if (bit >= 0) setMouseButton(bit, false);
+    return EM_FALSE;
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*) {
+    const unsigned mode = event->deltaMode < 3 ? event->deltaMode : 0;
+    web.wheelDelta += event->deltaY / wheelNotchSize[mode];
+    const double notches = std::trunc(web.wheelDelta);
+    web.wheelDelta -= notches;
+    // The DOM counts scrolling down as positive; a notch away from the user is +1, as in SDL.
+    if (notches != 0) addMouseWheel(-static_cast<int>(notches));
+    return EM_TRUE;
+}
+
+EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void*) {
+    web.focused = true;
+    updateMouseInside();
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    web.focused = false;
+    // The release of a button held while focus goes may never reach us.
+    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
+    updateMouseInside();
+    return EM_FALSE;
+}
+
+std::size_t codePointCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+// A typed character is queued unless Ctrl or Meta make it a shortcut; Ctrl with Alt is AltGr.
+bool typesCharacter(const EmscriptenKeyboardEvent& event) {
+    if (event.metaKey) return false;
+    if (event.ctrlKey && !event.altKey) return false;
+    return codePointCount(event.key) == 1;
+}
+
+// Returns whether the browser's own action for the key is to be suppressed.
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+    const std::string_view name = event->key;
+    for (const ControlKey& control : controlKeys) {
+        if (control.name == name) {
+            queueKey(std::string_view(&control.byte, 1));
+            return EM_TRUE;
+        }
+    }
+    for (const SpecialKey& special : specialKeys) {
+        if (special.name == name) {
+            queueKey(std::string{'\xFF', special.code});
+            return name[0] != 'F';  // reload, full screen and the developer tools keep working
+        }
+    }
+    if (!typesCharacter(*event)) return EM_FALSE;
+    for (const char byte : cp437FromUtf8(name)) queueKey(std::string_view(&byte, 1));
+    return EM_TRUE;
+}
+
+void listen() {
+    emscripten_set_mousemove_callback(canvasSelector, nullptr, EM_FALSE, onMouseMove);
+    emscripten_set_mouseenter_callback(canvasSelector, nullptr, EM_FALSE, onMouseEnter);
+    emscripten_set_mouseleave_callback(canvasSelector, nullptr, EM_FALSE, onMouseLeave);
+    emscripten_set_mousedown_callback(canvasSelector, nullptr, EM_FALSE, onMouseDown);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseUp);
+    emscripten_set_wheel_callback(canvasSelector, nullptr, EM_FALSE, onWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onBlur);
+}
+
+void yieldToBrowser(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
+    web.lastYieldMs = emscripten_get_now();
+}
+
+}  // namespace
+
+bool backendOpen(int width, int height) {
+    if (!prepareCanvas(width, height)) {
+        web.error = "no canvas element with id \"canvas\" in the page";
+        return false;
+    }
+    web.width = width;
+    web.height = height;
+    web.rgba.assign(static_cast<std::size_t>(width) * height, 0);
+    web.focused = documentHasFocus();
+    web.lastYieldMs = emscripten_get_now();
+    listen();
+    const std::vector<Colour> black(web.rgba.size(), clearColour);
+    backendShow(black.data());
+    return true;
+}
+
+const char* backendError() { return web.error.c_str(); }
+
+void backendShow(const Colour* pixels) {
+    for (std::size_t i = 0; i < web.rgba.size(); ++i) web.rgba[i] = canvasWord(pixels[i]);
+    paintCanvas(web.rgba.data(), static_cast<int>(web.rgba.size() * sizeof(std::uint32_t)));
+}
+
+// The page's events arrive by themselves while the program waits; gathering only makes sure a
+// loop that never waits still lets them in, and lets the browser paint.
+void backendGatherEvents() {
+    if (emscripten_get_now() - web.lastYieldMs > longestRunWithoutYieldMs) yieldToBrowser(0);
+}
+
+void backendWait(int ms) { yieldToBrowser(ms); }
+
+void backendQuit() {
+    emscripten_html5_remove_all_event_listeners();
+    web.pointerOverCanvas = false;
+    web.focused = false;
+    announceEnd();
+}

@@ -1,0 +1,172 @@
+// Runs the browser build in Chromium as a user would: loads the page, reads the canvas, clicks panel
+// buttons at scale 1 and scale 2, types "e". Usage: node smoke_test.mjs BUILD_DIR [SCREENSHOT.png]
+import { execFileSync } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
+import http from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const pageWidth = 1022;
+const pageHeight = 480;
+const ground = 0xdcdcdc;
+const black = 0x000000;
+const selectedFace = 0xff0080;
+const greyFace = 0xdcdcdc;
+// Panel points on button faces, clear of labels and pictures.
+const narrowHumpClick = [27, 462];
+const narrowHumpFace = [40, 458];
+const fixedEndClick = [760, 462];
+const fixedEndFace = [741, 454];
+const looseEndFace = [790, 454];
+const incomingRow = { top: 20, bottom: 106 };  // above the y1 axis, where a crest shows
+const waitMs = 10000;
+
+const buildDir = path.resolve(process.argv[2] ?? 'build-web');
+const screenshotPath = process.argv[3] ?? path.join(buildDir, 'browser-smoke.png');
+
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function serve(root) {
+  const server = http.createServer(async (request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname);
+    try {
+      const body = await readFile(path.join(root, name));
+      response.writeHead(200, { 'Content-Type': contentTypes[path.extname(name)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function hex(colour) {
+  return '0x' + colour.toString(16).padStart(6, '0');
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+  console.log('ok - ' + what);
+}
+
+async function rgbAt(page, [x, y]) {
+  return page.evaluate(([x, y]) => {
+    const [r, g, b] = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+    return (r << 16) | (g << 8) | b;
+  }, [x, y]);
+}
+
+async function waitForColour(page, point, colour, what) {
+  try {
+    await page.waitForFunction(([[x, y], colour]) => {
+      const [r, g, b] = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+      return ((r << 16) | (g << 8) | b) === colour;
+    }, [point, colour], { polling: 5, timeout: waitMs });
+  } catch {
+    throw new Error(`${what}: (${point}) is ${hex(await rgbAt(page, point))}, not ${hex(colour)}`);
+  }
+  console.log('ok - ' + what);
+}
+
+// Mean x of the pixels in a band that differ from a picture of it taken earlier (kept in the page).
+async function keepBand(page, band) {
+  await page.evaluate(({ top, bottom }) => {
+    const context = document.getElementById('canvas').getContext('2d');
+    window.keptBand = context.getImageData(0, top, context.canvas.width, bottom - top + 1).data;
+  }, band);
+}
+
+async function changedColumnMean(page, band) {
+  return page.evaluate(({ top, bottom }) => {
+    const context = document.getElementById('canvas').getContext('2d');
+    const width = context.canvas.width;
+    const now = context.getImageData(0, top, width, bottom - top + 1).data;
+    let sum = 0;
+    let count = 0;
+    for (let i = 0; i < now.length; i += 4) {
+      if (now[i] !== window.keptBand[i] || now[i + 1] !== window.keptBand[i + 1] || now[i + 2] !== window.keptBand[i + 2]) {
+        sum += (i / 4) % width;
+        ++count;
+      }
+    }
+    return count ? sum / count : -1;
+  }, band);
+}
+
+async function clickPagePixel(page, [x, y], scale) {
+  await page.mouse.click((x + 0.5) * scale, (y + 0.5) * scale);
+}
+
+async function firstFrame(page) {
+  await waitForColour(page, [500, 300], ground, 'the first frame shows the grey ground');
+  const row0 = await page.evaluate(() => {
+    const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1022, 1).data;
+    return data.every((value, i) => i % 4 === 3 || value === 0);
+  });
+  check(row0, 'row 0 is black');
+  check((await page.title()) === 'seilwelle', 'the page is titled with the program name');
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(size[0] === pageWidth && size[1] === pageHeight, `the canvas holds ${pageWidth} x ${pageHeight} pixels`);
+}
+
+async function narrowHumpRunsRight(page) {
+  await keepBand(page, incomingRow);
+  await clickPagePixel(page, narrowHumpClick, 1);
+  await waitForColour(page, narrowHumpFace, selectedFace, 'a click on the narrow hump turns its button pink');
+  await page.waitForTimeout(400);
+  const early = await changedColumnMean(page, incomingRow);
+  await page.waitForTimeout(600);
+  const later = await changedColumnMean(page, incomingRow);
+  check(early > 0 && later > early + 100, `the pulse runs right along y1 (mean x ${early.toFixed(0)}, then ${later.toFixed(0)})`);
+  await waitForColour(page, narrowHumpFace, greyFace, 'the narrow-hump button turns grey when the disturbance ends');
+}
+
+async function scaledClickHitsFixedEnd(page) {
+  await page.setViewportSize({ width: 2 * pageWidth, height: 2 * pageHeight });
+  const cssWidth = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width);
+  check(cssWidth === 2 * pageWidth, 'the canvas is scaled to twice its size with the window');
+  await clickPagePixel(page, fixedEndClick, 2);
+  await waitForColour(page, fixedEndFace, selectedFace, 'a click on the scaled "fest" button selects it');
+  check((await rgbAt(page, looseEndFace)) === greyFace, '"lose" turns grey');
+}
+
+async function typedEEnds(page) {
+  await page.keyboard.press('E');
+  await page.waitForTimeout(300);
+  check(!(await page.isVisible('#message')), '"E" does not end the program');
+  await page.keyboard.press('e');
+  await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
+  check((await page.textContent('#message')) === 'Programm beendet', '"e" ends the program and the page says so');
+}
+
+async function main() {
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const server = await serve(buildDir);
+  const browser = await chromium.launch({
+    executablePath,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: pageWidth, height: pageHeight } });
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+    await page.goto(`http://127.0.0.1:${server.address().port}/seilwelle.html`);
+    await firstFrame(page);
+    await narrowHumpRunsRight(page);
+    await scaledClickHitsFixedEnd(page);
+    await page.screenshot({ path: screenshotPath });
+    await typedEEnds(page);
+    check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error('FAIL - ' + error.message);
+  process.exit(1);
+});
