@@ -48,4 +48,5 @@ for dir in build build-asan; do
   echo "== window tests in $dir (DISPLAY=$xvfb_display)"
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
+"$root/tools/test-web.sh" || status=1
 exit $status
