@@ -1,5 +1,6 @@
 // Runs the browser build in Chromium as a user would: loads the page, reads the canvas, clicks panel
-// buttons at scale 1 and scale 2, types "e". Usage: node smoke_test.mjs BUILD_DIR [SCREENSHOT.png]
+// buttons at scale 1 and scale 2, types "e"; and loads a page without a canvas.
+// Usage: node smoke_test.mjs BUILD_DIR (screenshots land there as browser-*.png)
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
@@ -22,15 +23,17 @@ const incomingRow = { top: 20, bottom: 106 };  // above the y1 axis, where a cre
 const waitMs = 10000;
 
 const buildDir = path.resolve(process.argv[2] ?? 'build-web');
-const screenshotPath = process.argv[3] ?? path.join(buildDir, 'browser-smoke.png');
 
 const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
+// The program's page, and the same page without its canvas at /no-canvas.html.
 function serve(root) {
   const server = http.createServer(async (request, response) => {
     const name = path.basename(new URL(request.url, 'http://localhost').pathname);
+    const withoutCanvas = name === 'no-canvas.html';
     try {
-      const body = await readFile(path.join(root, name));
+      let body = await readFile(path.join(root, withoutCanvas ? 'seilwelle.html' : name));
+      if (withoutCanvas) body = body.toString().replace(/<canvas[^>]*><\/canvas>/, '');
       response.writeHead(200, { 'Content-Type': contentTypes[path.extname(name)] ?? 'application/octet-stream' });
       response.end(body);
     } catch {
@@ -119,6 +122,7 @@ async function narrowHumpRunsRight(page) {
   await page.waitForTimeout(600);
   const later = await changedColumnMean(page, incomingRow);
   check(early > 0 && later > early + 100, `the pulse runs right along y1 (mean x ${early.toFixed(0)}, then ${later.toFixed(0)})`);
+  await page.screenshot({ path: path.join(buildDir, 'browser-pulse.png') });
   await waitForColour(page, narrowHumpFace, greyFace, 'the narrow-hump button turns grey when the disturbance ends');
 }
 
@@ -129,6 +133,7 @@ async function scaledClickHitsFixedEnd(page) {
   await clickPagePixel(page, fixedEndClick, 2);
   await waitForColour(page, fixedEndFace, selectedFace, 'a click on the scaled "fest" button selects it');
   check((await rgbAt(page, looseEndFace)) === greyFace, '"lose" turns grey');
+  await page.screenshot({ path: path.join(buildDir, 'browser-scaled.png') });
 }
 
 async function typedEEnds(page) {
@@ -140,6 +145,15 @@ async function typedEEnds(page) {
   check((await page.textContent('#message')) === 'Programm beendet', '"e" ends the program and the page says so');
 }
 
+async function missingCanvasIsReported(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
+  const text = await page.textContent('#message');
+  check(text.startsWith('seilwelle: cannot open the window: no canvas'), `a page without a canvas says why: "${text}"`);
+  await page.close();
+}
+
 async function main() {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const server = await serve(buildDir);
@@ -149,17 +163,18 @@ async function main() {
       '--no-first-run', '--disable-quic'],
   });
   try {
+    const site = `http://127.0.0.1:${server.address().port}`;
     const page = await browser.newPage({ viewport: { width: pageWidth, height: pageHeight } });
     const problems = [];
     page.on('pageerror', (error) => problems.push(error.message));
     page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
-    await page.goto(`http://127.0.0.1:${server.address().port}/seilwelle.html`);
+    await page.goto(`${site}/seilwelle.html`);
     await firstFrame(page);
     await narrowHumpRunsRight(page);
     await scaledClickHitsFixedEnd(page);
-    await page.screenshot({ path: screenshotPath });
     await typedEEnds(page);
     check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
+    await missingCanvasIsReported(browser, `${site}/no-canvas.html`);
   } finally {
     await browser.close();
     server.close();

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the browser version and runs its smoke test in Chromium (headless, on a private local server).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${SEILWELLE_WEB_BUILD:-$root/build-web}
+export SEILWELLE_WEB_BUILD=$build
+
+command -v chromium >/dev/null || { echo "the browser test needs Chromium (Debian package chromium)" >&2; exit 1; }
+"$root/tools/build-web.sh" >/dev/null
+
+cd "$root/tests/web"
+if [[ ! -d node_modules/playwright-core ]] || [[ package-lock.json -nt node_modules/.package-lock.json ]]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+echo "== browser test ($build)"
+timeout 300 node smoke_test.mjs "$build"
