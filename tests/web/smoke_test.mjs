@@ -19,8 +19,12 @@ const narrowHumpFace = [40, 458];
 const fixedEndClick = [760, 462];
 const fixedEndFace = [741, 454];
 const looseEndFace = [790, 454];
+const infoClick = [1000, 462];
+const insideInfoBox = [105, 300];  // clear of text, balls and axes
+const infoPaper = 0xffffaa;
 const incomingRow = { top: 20, bottom: 106 };  // above the y1 axis, where a crest shows
 const waitMs = 10000;
+const infoShowsMs = 6000;
 
 const buildDir = path.resolve(process.argv[2] ?? 'build-web');
 
@@ -60,12 +64,12 @@ async function rgbAt(page, [x, y]) {
   }, [x, y]);
 }
 
-async function waitForColour(page, point, colour, what) {
+async function waitForColour(page, point, colour, what, timeout = waitMs) {
   try {
     await page.waitForFunction(([[x, y], colour]) => {
       const [r, g, b] = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
       return ((r << 16) | (g << 8) | b) === colour;
-    }, [point, colour], { polling: 5, timeout: waitMs });
+    }, [point, colour], { polling: 5, timeout });
   } catch {
     throw new Error(`${what}: (${point}) is ${hex(await rgbAt(page, point))}, not ${hex(colour)}`);
   }
@@ -126,6 +130,14 @@ async function narrowHumpRunsRight(page) {
   await waitForColour(page, narrowHumpFace, greyFace, 'the narrow-hump button turns grey when the disturbance ends');
 }
 
+async function keyClosesInfoScreen(page) {
+  await clickPagePixel(page, infoClick, 1);
+  await waitForColour(page, insideInfoBox, infoPaper, 'a click on "i" shows the info box');
+  await page.waitForTimeout(300);
+  await page.keyboard.press('x');
+  await waitForColour(page, insideInfoBox, ground, 'a key closes the info box before its six seconds', infoShowsMs / 2);
+}
+
 async function scaledClickHitsFixedEnd(page) {
   await page.setViewportSize({ width: 2 * pageWidth, height: 2 * pageHeight });
   const cssWidth = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width);
@@ -171,6 +183,7 @@ async function main() {
     await page.goto(`${site}/seilwelle.html`);
     await firstFrame(page);
     await narrowHumpRunsRight(page);
+    await keyClosesInfoScreen(page);
     await scaledClickHitsFixedEnd(page);
     await typedEEnds(page);
     check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
