@@ -1,0 +1,442 @@
+// seilwelle-record, run in-process: its pictures against the program's own pages, the road of one
+// click as it shows in the written frames, GIF delays and colours, CSV values, and bad input.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include "app/controls.h"
+#include "app/main_loop.h"
+#include "app/simulation_state.h"
+#include "display/frame.h"
+#include "platform/events.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+#include "support/golden.h"
+#include "tools/record/gif_writer.h"
+#include "tools/record/options.h"
+#include "tools/record/recorder.h"
+#include "wave/rope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Colour rgbMask = 0x00FFFFFF;
+constexpr std::size_t pageSize = static_cast<std::size_t>(screenWidth) * screenHeight;
+
+struct Point {
+    int x, y;
+};
+// Button centres straight from the panel's fixed geometry (left x + width / 2, row 453 + 10).
+constexpr Point narrowHumpButton = {27, 463};
+constexpr Point slowerButton = {287, 463};
+
+std::vector<Colour> shownColours(const Colour* pixels, std::size_t count) {
+    std::vector<Colour> rgb(pixels, pixels + count);
+    for (Colour& c : rgb) c &= rgbMask;
+    return rgb;
+}
+
+// The pages the program shows after the frame step of passes first..last, with a left click at
+// the given point in the passes of the map, pressed before the input step and released after it.
+std::vector<std::vector<Colour>> programPages(const std::map<int, Point>& clicks, int first, int last) {
+    headlessReset();
+    state = SimulationState{};
+    startUp();
+    std::vector<std::vector<Colour>> pages;
+    for (int pass = 0; pass <= last; ++pass) {
+        frameStep();
+        if (pass >= first) pages.push_back(shownColours(pagePixels(visiblePage()), pageSize));
+        const auto click = clicks.find(pass);
+        if (click != clicks.end()) {
+            setMouseInside(true);
+            moveMouse(click->second.x, click->second.y);
+            setMouseButton(0, true);
+        }
+        handleInput();
+        setMouseButton(0, false);
+    }
+    return pages;
+}
+
+struct RecorderRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+class RecorderTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "seilwelle-recorder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string in(const std::string& name) const { return (dir / name).string(); }
+
+    RecorderRun record(std::vector<std::string> args) const {
+        std::ostringstream out, err;
+        RecorderRun run;
+        run.code = runRecorder(args, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    std::vector<std::string> filesLeft() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+std::vector<Colour> readShownPng(const std::string& path, int& width, int& height) {
+    std::vector<Colour> pixels;
+    EXPECT_TRUE(readPng(path, width, height, pixels)) << path;
+    for (Colour& c : pixels) c &= rgbMask;
+    return pixels;
+}
+
+std::vector<Colour> enlarged(const std::vector<Colour>& page, int scale) {
+    std::vector<Colour> big(pageSize * scale * scale);
+    const int bigWidth = screenWidth * scale;
+    for (int y = 0; y < screenHeight * scale; ++y)
+        for (int x = 0; x < bigWidth; ++x)
+            big[static_cast<std::size_t>(y) * bigWidth + x] = page[static_cast<std::size_t>(y / scale) * screenWidth + x / scale];
+    return big;
+}
+
+::testing::AssertionResult samePicture(const std::vector<Colour>& actual, const std::vector<Colour>& expected, int width) {
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "size " << actual.size() << " instead of " << expected.size();
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure() << "first difference at (" << i % width << ", " << i / width << "): 0x"
+                                                 << std::hex << actual[i] << " instead of 0x" << expected[i];
+    return ::testing::AssertionSuccess();
+}
+
+// A decoded GIF: each frame composed over the one before, as a viewer shows it, and its delay.
+struct DecodedGif {
+    int width = 0, height = 0;
+    std::vector<std::vector<Colour>> frames;
+    std::vector<int> delaysCs;
+    bool loops = false;
+};
+
+bool hasLoopingExtension(const SavedImage& image) {
+    for (int i = 0; i + 1 < image.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = image.ExtensionBlocks[i];
+        const ExtensionBlock& next = image.ExtensionBlocks[i + 1];
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+            std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0" && next.ByteCount == 3 &&
+            next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0)
+            return true;
+    }
+    return false;
+}
+
+DecodedGif decodeGif(const std::string& path) {
+    DecodedGif decoded;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) == GIF_ERROR) {
+        ADD_FAILURE() << "cannot decode " << path;
+        if (gif) DGifCloseFile(gif, &error);
+        return decoded;
+    }
+    decoded.width = gif->SWidth;
+    decoded.height = gif->SHeight;
+    std::vector<Colour> canvas(static_cast<std::size_t>(decoded.width) * decoded.height, 0xDEAD00);
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        const SavedImage& image = gif->SavedImages[n];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, n, &control);
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == control.TransparentColor) continue;
+                const GifColorType c = map->Colors[index];
+                canvas[static_cast<std::size_t>(d.Top + y) * decoded.width + d.Left + x] =
+                    static_cast<Colour>(c.Red) << 16 | static_cast<Colour>(c.Green) << 8 | c.Blue;
+            }
+        decoded.frames.push_back(canvas);
+        decoded.delaysCs.push_back(control.DelayTime);
+    }
+    decoded.loops = gif->ImageCount > 0 && hasLoopingExtension(gif->SavedImages[0]);
+    DGifCloseFile(gif, &error);
+    return decoded;
+}
+
+// The vertical centre of the ball whose ring colours are given, among columns left..right:
+// the middle of the rows those colours cover; -1 when none is found.
+double ballCentreY(const std::vector<Colour>& page, int left, int right, const std::vector<Colour>& rings) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = left; x <= right; ++x)
+            if (std::find(rings.begin(), rings.end(), page[static_cast<std::size_t>(y) * screenWidth + x]) != rings.end()) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return top < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+const std::vector<Colour> redBallRings = {0xFF2A08, 0xFF5511, 0xFF8019, 0xFFAA21, 0xFFD42A};
+const std::vector<Colour> blueBallRings = {0x2A60FF, 0x5580FF, 0x80A0FF, 0xAABFFF, 0xD4DFFF};
+constexpr int pointZeroLeft = 15;   // pointX of point 0
+constexpr int pointZeroRight = 31;  // the widest ball image ends 16 columns further right
+constexpr double crestPixels = 68.81;
+
+TEST_F(RecorderTest, PngFrameIsTheProgramsPageOfThatPass) {
+    const std::vector<Colour> page = programPages({{0, narrowHumpButton}}, 5, 5).front();
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const RecorderRun run = record({"--shape", "gs", "--frames", "5:5", "--scale", std::to_string(scale), in("f.png")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        int width = 0, height = 0;
+        const std::vector<Colour> png = readShownPng(in("f.png"), width, height);
+        EXPECT_EQ(width, screenWidth * scale);
+        EXPECT_EQ(height, screenHeight * scale);
+        EXPECT_TRUE(samePicture(png, enlarged(page, scale), width));
+    }
+}
+
+// The crest enters at point 0 five passes after the click and comes back on the y2 row 80 later,
+// upright at a loose end and upside down at a fixed one.
+TEST_F(RecorderTest, RoadOfOneClickShowsInTheWrittenFrames) {
+    struct Case {
+        std::vector<std::string> settings;
+        int frame;
+        const std::vector<Colour>* rings;
+        double restY;        // the ball's centre row with the rope at rest
+        double raisedBy;     // expected rise of its centre, negative for a fall
+    };
+    const Case cases[] = {
+        {{}, 0, &redBallRings, 107, 0},
+        {{}, 5, &redBallRings, 107, crestPixels},
+        {{"--end", "fest"}, 85, &blueBallRings, 207, -crestPixels},
+        {{"--end", "lose"}, 85, &blueBallRings, 207, crestPixels},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.settings;
+        const std::string frames = std::to_string(c.frame) + ":" + std::to_string(c.frame);
+        args.insert(args.end(), {"--shape", "gs", "--frames", frames, in("road.png")});
+        SCOPED_TRACE(args.front() + " frame " + std::to_string(c.frame));
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        int width = 0, height = 0;
+        const std::vector<Colour> png = readShownPng(in("road.png"), width, height);
+        const double centre = ballCentreY(png, pointZeroLeft, pointZeroRight, *c.rings);
+        EXPECT_NEAR(c.restY - centre, c.raisedBy, 1.0);
+    }
+}
+
+TEST_F(RecorderTest, GifDelaysFollowTheFrameDelayOfEachPass) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> delaysCs;
+    };
+    const Case cases[] = {
+        {{"--speed", "16"}, {2, 2, 2, 2, 2}},  // below what viewers show; not paid back later
+        {{}, {3, 3, 4, 3, 3}},                 // 32 ms: 16 cs for five frames
+        {{"--speed", "64"}, {6, 7, 6, 7, 6}},
+        {{"--speed", "1024"}, {102, 103, 102, 103, 102}},
+        // The click acts in the input step after frame 2 is taken, so frame 3 is the first at 64 ms.
+        {{"--click", "slower@2"}, {3, 3, 4, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--shape", "gs", "--frames", "0:4", in("d.gif")});
+        SCOPED_TRACE(args.front());
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const DecodedGif gif = decodeGif(in("d.gif"));
+        EXPECT_EQ(gif.delaysCs, c.delaysCs);
+        EXPECT_TRUE(gif.loops);
+    }
+}
+
+TEST_F(RecorderTest, GifFramesHaveTheExactColoursOfThePages) {
+    const std::vector<std::vector<Colour>> pages = programPages({{0, slowerButton}, {1, narrowHumpButton}}, 1, 12);
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const RecorderRun run =
+            record({"--speed", "64", "--shape", "gs", "--frames", "0:11", "--scale", std::to_string(scale), in("c.gif")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const DecodedGif gif = decodeGif(in("c.gif"));
+        EXPECT_EQ(gif.width, screenWidth * scale);
+        EXPECT_EQ(gif.height, screenHeight * scale);
+        ASSERT_EQ(gif.frames.size(), pages.size());
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            EXPECT_TRUE(samePicture(gif.frames[n], enlarged(pages[n], scale), gif.width)) << "frame " << n;
+    }
+}
+
+TEST_F(RecorderTest, PngSequenceWritesOneNumberedFilePerFrame) {
+    const RecorderRun run = record({"--shape", "gs", "--frames", "8:11", in("frame-%03d.png")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> files = filesLeft();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame-008.png", "frame-009.png", "frame-010.png", "frame-011.png"}));
+    const std::vector<std::vector<Colour>> pages = programPages({{0, narrowHumpButton}}, 10, 10);
+    int width = 0, height = 0;
+    EXPECT_TRUE(samePicture(readShownPng(in("frame-010.png"), width, height), pages.front(), screenWidth));
+}
+
+TEST_F(RecorderTest, CsvHoldsTheWaveModelsValuesForEveryFrameAndPoint) {
+    constexpr int first = 40, last = 50;
+    const RecorderRun run = record({"--end", "fest", "--shape", "gs", "--frames", "40:50", in("w.csv")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::ifstream csv(in("w.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "pass,point,x,y1,y2,y3");
+    std::vector<std::vector<double>> rows;
+    while (std::getline(csv, line)) {
+        std::vector<double> row;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) row.push_back(std::strtod(field.c_str(), nullptr));
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>((last - first + 1) * 41));
+
+    // The same script by hand, reading the wave model after each frame step.
+    headlessReset();
+    state = SimulationState{};
+    startUp();
+    const std::map<int, Point> clicks = {{0, {760, 463}}, {1, narrowHumpButton}};  // "fest", then the hump
+    std::size_t row = 0;
+    for (int pass = 0; pass <= last + 1; ++pass) {
+        frameStep();
+        const int frame = pass - 1;
+        for (int i = 0; frame >= first && i <= 40; ++i, ++row) {
+            const std::vector<double> expected = {double(frame), double(i), state.pointX[i] + 7, incidentWave(i),
+                                                  reflectedWave(i), resultingWave(i)};
+            EXPECT_EQ(rows[row], expected) << "frame " << frame << " point " << i;
+        }
+        if (clicks.count(pass)) {
+            setMouseInside(true);
+            moveMouse(clicks.at(pass).x, clicks.at(pass).y);
+            setMouseButton(0, true);
+        }
+        handleInput();
+        setMouseButton(0, false);
+    }
+    // The crest reaches the fixed end in frame 45, where y3 stays 0.
+    const std::vector<double>& end = rows[(45 - first) * 41 + 40];
+    EXPECT_NEAR(end[3], -crestPixels, 0.01);
+    EXPECT_EQ(end[5], 0.0);
+}
+
+TEST_F(RecorderTest, KeyEEndsTheRecordingAfterItsPassAndStillWritesTheFile) {
+    const RecorderRun run = record({"--shape", "gs", "--key", "e@3", "--frames", "0:10", in("e.gif")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(decodeGif(in("e.gif")).frames.size(), 4u);
+}
+
+TEST_F(RecorderTest, StepModeAdvancesOneFramePerPass) {
+    const RecorderRun run = record({"--step", "--shape", "gs", "--frames", "5:5", in("s.png")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    int width = 0, height = 0;
+    const std::vector<Colour> png = readShownPng(in("s.png"), width, height);
+    EXPECT_NEAR(107 - ballCentreY(png, pointZeroLeft, pointZeroRight, redBallRings), crestPixels, 1.0);
+}
+
+TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", "OUT/a.png"},
+        {"-x", "OUT/a.png"},
+        {"--click", "nope@3", "OUT/a.png"},
+        {"--click", "gs", "OUT/a.png"},
+        {"--click", "gs@-1", "OUT/a.png"},
+        {"--click", "g@0", "--shape", "gs", "OUT/a.png"},
+        {"--click", "fest@4", "--click", "lose@4", "OUT/a.png"},
+        {"--key", "ab@3", "OUT/a.png"},
+        {"--key", "e@x", "OUT/a.png"},
+        {"--end", "loose", "OUT/a.png"},
+        {"--axes", "4", "OUT/a.png"},
+        {"--shape", "x", "OUT/a.png"},
+        {"--speed", "48", "OUT/a.png"},
+        {"--speed", "2048", "OUT/a.png"},
+        {"--speed", "8", "OUT/a.png"},
+        {"--speed"},
+        {"--scale", "0", "OUT/a.png"},
+        {"--scale", "9", "OUT/a.png"},
+        {"--frames", "10:5", "OUT/a.png"},
+        {"--frames", "5", "OUT/a.png"},
+        {"--frames", "0:100000", "OUT/a.png"},
+        {"OUT/a.png", "OUT/b.png"},
+        {"OUT/a.bmp"},
+        {"OUT/a"},
+        {"OUT/frame-%s.png"},
+        {"OUT/frame-%n.png"},
+        {"OUT/frame-%d-%d.png"},
+        {"OUT/frame-%5d.png"},
+        {"OUT/frame-%d.gif"},
+        {"OUT/missing/a.png"},
+        {"OUT/adir.png"},
+        {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame
+    };
+    for (std::vector<std::string> args : cases) {
+        for (std::string& arg : args)
+            if (arg.rfind("OUT/", 0) == 0) arg = in(arg.substr(4));
+        std::string joined;
+        for (const std::string& arg : args) joined += arg + " ";
+        SCOPED_TRACE(joined);
+        fs::create_directory(dir / "adir.png");
+        const RecorderRun run = record(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err.rfind("seilwelle-record: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(filesLeft(), std::vector<std::string>{"adir.png"});
+        EXPECT_TRUE(fs::is_empty(dir / "adir.png"));
+    }
+}
+
+TEST_F(RecorderTest, HelpNamesEveryOptionWithAnExample) {
+    const RecorderRun run = record({"--help"});
+    EXPECT_EQ(run.code, 0);
+    for (const char* option : {"--end", "--axes", "--speed", "--step", "--shape", "--click", "--key", "--frames", "--scale"}) {
+        EXPECT_NE(run.out.find(std::string("e.g. ") + option), std::string::npos) << option;
+    }
+    for (const char* name : panelButtonNames()) EXPECT_NE(run.out.find(name), std::string::npos);
+}
+
+TEST(RecorderOutputName, SequenceNamesAreBuiltWithoutPrintf) {
+    struct Case {
+        const char* name;
+        int frame;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"f-%03d.png", 7, "f-007.png"},
+        {"f%d.png", 12, "f12.png"},
+        {"f%02d.png", 123, "f123.png"},
+        {"100%%-%d.png", 3, "100%-3.png"},
+        {"plain.png", 9, "plain.png"},
+    };
+    for (const Case& c : cases) {
+        OutputTarget target;
+        std::string error;
+        ASSERT_TRUE(parseOutputTarget(c.name, target, error)) << c.name << ": " << error;
+        EXPECT_EQ(framePath(target, c.frame), c.path);
+    }
+}
+
+}  // namespace
