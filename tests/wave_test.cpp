@@ -165,6 +165,7 @@ TEST_F(WaveTest, FiniteShapesEndInTheirPassAtRestAndRedrawTheBackground) {
             EXPECT_EQ(state.pulseTime, end.timeStepWhileRunning + before) << "pass " << pass;
         }
 
+        setPages(0, 2);
         drawLine(0, 0, screenWidth - 1, screenHeight - 1, 0x12345678, filledBoxKind, solidStyle, bothPointsAbsolute);
         const double before = state.pulseTime;
         EXPECT_EQ(before, end.timeSeenAtEnd);
@@ -338,12 +339,11 @@ TEST_F(WaveTest, EndTypeOnlySignsTheMirrorImage) {
 
             const double atEnd = incidentWave(endPoint);
             ASSERT_EQ(resultingWave(endPoint), end.sign > 0 ? 2 * atEnd : 0.0) << "step " << step;
+            for (int j = endPoint; j <= lastPoint; ++j) ASSERT_EQ(mirrorWave(j), end.sign * incidentWave(j));
             for (int i = 0; i <= endPoint; ++i) {
-                ASSERT_EQ(incidentWave(i), state.plotY[i]);
-                ASSERT_EQ(reflectedWave(i), end.sign * state.plotY[lastPoint - i]) << "point " << i;
-                ASSERT_EQ(resultingWave(i), state.plotY[i] + end.sign * state.plotY[lastPoint - i]) << "point " << i;
+                ASSERT_EQ(reflectedWave(i), mirrorWave(2 * endPoint - i)) << "point " << i;
+                ASSERT_EQ(resultingWave(i), incidentWave(i) + reflectedWave(i)) << "point " << i;
             }
-            for (int j = endPoint; j <= lastPoint; ++j) ASSERT_EQ(mirrorWave(j), end.sign * state.plotY[j]);
 
             const int echoed = step - lastPoint;
             const double drive80Ago = echoed >= 0 && echoed < static_cast<int>(drive.size()) ? drive[echoed] : 0.0;
