@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "app/controls.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
+#include "display/frame.h"
 #include "platform/events.h"
 #include "platform/headless.h"
 #include "platform/text.h"
@@ -65,4 +67,13 @@ void quickClickAt(std::int64_t ms, int x, int y) {
 
 void mouseOutsideAt(std::int64_t ms) {
     headlessAt(ms, [] { setMouseInside(false); });
+}
+
+void runPasses(int count, const PassScript& script) {
+    for (int pass = 0; pass < count; ++pass) {
+        frameStep();
+        if (script.beforeInput) script.beforeInput(pass);
+        handleInput();
+        if (script.afterPass) script.afterPass(pass);
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -27,3 +28,12 @@ void mouseAt(std::int64_t ms, int x, int y, int buttons);
 void quickClickAt(std::int64_t ms, int x, int y);
 // Takes the pointer out of the window.
 void mouseOutsideAt(std::int64_t ms);
+
+// The program's passes, each a frame step and an input step, with a script around the input step:
+// beforeInput(pass) runs between the two, afterPass(pass) after the input step; pass counts from 0
+// at the first pass of this call. Either may be left empty.
+struct PassScript {
+    std::function<void(int pass)> beforeInput = {};
+    std::function<void(int pass)> afterPass = {};
+};
+void runPasses(int count, const PassScript& script);

@@ -1,0 +1,285 @@
+// The input step driven as a user drives it: clicks and held buttons on the panel, the step-mode
+// wait, the keys that end the program, and one click followed all the way to its reflection.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/simulation_state.h"
+#include "platform/events.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "support/harness.h"
+#include "wave/rope.h"
+
+namespace {
+
+// A point well inside each panel button's hit area, on the button row.
+constexpr int rowY = 462;
+constexpr int narrowHumpX = 27;
+constexpr int wideHumpX = 67;
+constexpr int sineX = 107;
+constexpr int trapezoidX = 145;
+constexpr int slowerX = 287;
+constexpr int fasterX = 304;
+constexpr int stepX = 335;
+constexpr int fixedEndX = 760;
+constexpr int threeAxesX = 565;
+constexpr int infoX = 1000;
+constexpr int ropeAreaX = 500, ropeAreaY = 250;  // no button here
+
+constexpr int notEndedCode = 3;  // a scripted exit that shows the program was still running
+
+// Input that the next poll sees, given now rather than at a scripted time.
+void clickNow(int x, int y) { quickClickAt(headlessNow(), x, y); }
+void holdNow(int x, int y, int buttons) { mouseAt(headlessNow(), x, y, buttons); }
+
+// Step mode selected by a click in a pass of its own, so every test starts its wait from a frame.
+void startInStepMode() {
+    startProgram();
+    runPasses(1, {.beforeInput = [](int) { clickNow(stepX, rowY); }});
+    ASSERT_EQ(state.runMode, "step");
+}
+
+// The virtual time the input step of each pass took, in order.
+std::vector<std::int64_t> inputStepDurations(int passes, const std::function<void(int)>& beforeInput) {
+    std::vector<std::int64_t> durations;
+    std::int64_t inputStart = 0;
+    runPasses(passes, {.beforeInput =
+                           [&](int pass) {
+                               inputStart = headlessNow();
+                               beforeInput(pass);
+                           },
+                       .afterPass = [&](int) { durations.push_back(headlessNow() - inputStart); }});
+    return durations;
+}
+
+void expectRopeAtRest() {
+    for (int i = 0; i <= state.lastPoint; ++i) {
+        ASSERT_EQ(state.ropeY[i], 0) << "point " << i;
+        ASSERT_EQ(state.ropeYNext[i], 0) << "point " << i;
+    }
+}
+
+struct HitCase {
+    int x, y;
+    bool hit;
+};
+
+TEST(PanelHits, NarrowHumpButtonTakesTheOpenRectangleInsideItsFace) {
+    const HitCase cases[] = {
+        {11, 454, true},  {44, 454, true},  {11, 472, true},  {44, 472, true}, {27, 462, true},
+        {10, 462, false}, {45, 462, false}, {27, 453, false}, {27, 473, false},
+    };
+    for (const HitCase& c : cases) {
+        startProgram();
+        runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, c.y); }});
+        EXPECT_EQ(state.pulseShape == "gs", c.hit) << "click at (" << c.x << ", " << c.y << ")";
+    }
+}
+
+// The drawn disc reaches further left than the hit area.
+TEST(PanelHits, InfoButtonActsOnlyInsideItsHitArea) {
+    const HitCase cases[] = {{985, rowY, false}, {990, rowY, false}, {991, rowY, true},
+                             {1009, rowY, true}, {1010, rowY, false}};
+    for (const HitCase& c : cases) {
+        startProgram();
+        const auto durations = inputStepDurations(1, [&](int) { clickNow(c.x, c.y); });
+        EXPECT_EQ(durations[0] >= 6000, c.hit) << "click at x " << c.x;
+    }
+}
+
+TEST(PanelHits, LeftAndRightTogetherHitNothing) {
+    startProgram();
+    runPasses(1, {.beforeInput = [](int) { holdNow(narrowHumpX, rowY, 3); }});
+    EXPECT_EQ(state.pulseShape, "");
+}
+
+TEST(PanelHits, LeftAndRightTogetherDoNotEndTheStepWait) {
+    startInStepMode();
+    const auto durations = inputStepDurations(1, [](int) {
+        holdNow(narrowHumpX, rowY, 3);
+        mouseAt(headlessNow() + 450, narrowHumpX, rowY, 1);
+    });
+    EXPECT_EQ(durations[0], 500);
+    EXPECT_EQ(state.pulseShape, "gs");
+}
+
+TEST(HeldButtons, SpeedButtonsStepOncePerPassUpToTheirBounds) {
+    struct SpeedCase {
+        int x;
+        std::vector<int> delays;
+    };
+    const SpeedCase cases[] = {
+        {slowerX, {64, 128, 256, 512, 1024, 1024, 1024}},
+        {fasterX, {16, 16, 16}},
+    };
+    for (const SpeedCase& c : cases) {
+        startProgram();
+        ASSERT_EQ(state.frameDelay, 32);
+        std::vector<int> delays;
+        holdNow(c.x, rowY, 1);
+        runPasses(static_cast<int>(c.delays.size()), {.afterPass = [&](int) { delays.push_back(state.frameDelay); }});
+        EXPECT_EQ(delays, c.delays) << "button at x " << c.x;
+    }
+}
+
+TEST(HeldButtons, HeldNarrowHumpStartsAgainEvery17Passes) {
+    startProgram();
+    holdNow(narrowHumpX, rowY, 1);
+    std::vector<int> starts;
+    runPasses(60, {.afterPass = [&](int pass) {
+                       if (state.pulseShape == "gs" && state.pulseTime == 0.02) starts.push_back(pass);
+                   }});
+    EXPECT_EQ(starts, (std::vector<int>{0, 17, 34, 51}));
+}
+
+TEST(HeldButtons, ReselectingTheCurrentEndOrAxesStillResetsTheRope) {
+    struct ResetCase {
+        const char* name;
+        int x;
+        bool selectFirst;  // "3" is selected from the start already
+    };
+    const ResetCase cases[] = {{"fest", fixedEndX, true}, {"3", threeAxesX, false}};
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        if (c.selectFirst) runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, rowY); }});
+        runPasses(5, {.beforeInput = [](int pass) {
+                          if (pass == 0) clickNow(narrowHumpX, rowY);
+                      }});
+        ASSERT_EQ(state.pulseShape, "gs");
+        ASSERT_NE(state.ropeY[1], 0);
+        runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, rowY); }});
+        EXPECT_EQ(state.pulseShape, "");
+        expectRopeAtRest();
+    }
+}
+
+TEST(Shapes, OnlyAnotherShapeRestartsTheDisturbance) {
+    struct ShapeCase {
+        int x;
+        const char* shape;
+        double pulseTimeAfter;  // 0 plus one step when restarted
+    };
+    double running = 0;
+    for (int pass = 0; pass < 5; ++pass) running += 0.02;
+    const ShapeCase cases[] = {
+        {narrowHumpX, "gs", running}, {wideHumpX, "g", 0.02}, {sineX, "s", 0.1}, {trapezoidX, "t", 0.1}};
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.shape);
+        startProgram();
+        runPasses(5, {.beforeInput = [&](int pass) {
+                          if (pass == 0) clickNow(narrowHumpX, rowY);
+                          if (pass == 4) clickNow(c.x, rowY);
+                      }});
+        EXPECT_EQ(state.pulseShape, c.shape);
+        EXPECT_EQ(state.pulseTime, c.pulseTimeAfter);
+    }
+}
+
+// Every pass waits for a press of its own; the wait polls every 100 ms.
+TEST(StepMode, EachPassWaitsForItsOwnLeftPress) {
+    const int clickDelays[] = {0, 330, 1000, 30};
+    const std::vector<std::int64_t> expectedWaits = {100, 400, 1000, 100};
+    startInStepMode();
+    const auto durations = inputStepDurations(4, [&](int pass) {
+        quickClickAt(headlessNow() + clickDelays[pass], ropeAreaX, ropeAreaY);
+    });
+    EXPECT_EQ(durations, expectedWaits);
+}
+
+// A press and release that both fall between two polls acts exactly once: in run mode just
+// before the input step's poll, in step mode in the middle of a 100-ms slice of the wait.
+TEST(NoClickLost, QuickClickActsOnce) {
+    struct QuickCase {
+        const char* mode;
+        int clickDelay;
+        std::int64_t expectedWait;
+    };
+    const QuickCase cases[] = {{"run", 0, 0}, {"step", 250, 300}};
+    for (const QuickCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        if (std::string(c.mode) == "step")
+            startInStepMode();
+        else
+            startProgram();
+        const auto durations = inputStepDurations(2, [&](int pass) {
+            const int x = pass == 0 ? slowerX : ropeAreaX;
+            const int y = pass == 0 ? rowY : ropeAreaY;
+            quickClickAt(headlessNow() + c.clickDelay, x, y);
+        });
+        EXPECT_EQ(durations, (std::vector<std::int64_t>{c.expectedWait, c.expectedWait}));
+        EXPECT_EQ(state.frameDelay, 64);
+    }
+}
+
+// The program as a whole, run by its own main loop; a scripted exit with notEndedCode at the end
+// of the script shows that nothing ended it before.
+struct EndCase {
+    const char* name;
+    void (*script)(std::int64_t waitStart);
+    int exitCode;
+};
+
+void clickAt(std::int64_t ms) { quickClickAt(ms, ropeAreaX, ropeAreaY); }
+
+const EndCase stepModeEnds[] = {
+    {"e read with the press", [](std::int64_t t) { pressKeyAt(t + 250, "e"); clickAt(t + 250); }, 0},
+    {"e read at the start of the pass", [](std::int64_t t) { pressKeyAt(t - 10, "e"); clickAt(t + 250); }, notEndedCode},
+    {"e read in an earlier iteration", [](std::int64_t t) { pressKeyAt(t + 150, "e"); clickAt(t + 250); }, notEndedCode},
+    {"E does not end", [](std::int64_t t) { pressKeyAt(t + 250, "E"); clickAt(t + 250); }, notEndedCode},
+    {"window closed during the wait", [](std::int64_t t) { pressKeyAt(t + 250, windowCloseKey); }, 0},
+};
+
+TEST(StepModeDeathTest, OnlyTheKeyReadWithThePressOrTheCloseKeyEndsTheProgram) {
+    for (const EndCase& c : stepModeEnds) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                startInStepMode();
+                const std::int64_t waitStart = headlessNow() + state.frameDelay;
+                c.script(waitStart);
+                headlessAt(waitStart + 350, [] { std::_Exit(notEndedCode); });
+                runMainLoop();
+            },
+            ::testing::ExitedWithCode(c.exitCode), "");
+    }
+}
+
+// Pass n is the pass whose input step takes the click on the narrow hump button.
+TEST(RoadOfOneClick, NarrowHumpCrestRunsToTheEndAndBack) {
+    struct EndTypeCase {
+        int endButtonX;
+        double reflectedSign;
+    };
+    const EndTypeCase cases[] = {{0, 1.0}, {fixedEndX, -1.0}};
+    constexpr double crest = -68.81;
+    constexpr int faceX = 12, faceY = 455;  // on the face, clear of the picture
+    for (const EndTypeCase& c : cases) {
+        SCOPED_TRACE(c.reflectedSign > 0 ? "loose end" : "fixed end");
+        startProgram();
+        double atStart = 0, atEnd = 0, backAtStart = 0;
+        if (c.endButtonX != 0) runPasses(1, {.beforeInput = [&](int) { clickNow(c.endButtonX, rowY); }});
+        runPasses(86, {.beforeInput = [](int pass) {
+                           if (pass == 0) clickNow(narrowHumpX, rowY);
+                       },
+                       .afterPass = [&](int pass) {
+                           const Colour face = pixelAt(0, faceX, faceY) & 0xFFFFFF;
+                           EXPECT_EQ(face, pass <= 15 ? 0xFF0080u : 0xDCDCDCu) << "pass n+" << pass;
+                           if (pass == 5) atStart = state.plotY[0];
+                           if (pass == 45) atEnd = state.plotY[state.endPoint];
+                           if (pass == 85) backAtStart = reflectedWave(0);
+                       }});
+        EXPECT_NEAR(atStart, crest, 0.005);
+        EXPECT_NEAR(atEnd, crest, 0.005);
+        EXPECT_NEAR(backAtStart, c.reflectedSign * crest, 0.005);
+    }
+}
+
+}  // namespace
