@@ -1,6 +1,7 @@
 // Shared test helpers on the headless backend.
 #include "support/harness.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/controls.h"
@@ -67,6 +68,68 @@ void quickClickAt(std::int64_t ms, int x, int y) {
 
 void mouseOutsideAt(std::int64_t ms) {
     headlessAt(ms, [] { setMouseInside(false); });
+}
+
+std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
+    return out << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom << ")";
+}
+
+std::vector<Colour> copyOfPage(int page) {
+    const Colour* pixels = pagePixels(page);
+    return {pixels, pixels + screenWidth * screenHeight};
+}
+
+void fillPage(int page, Colour colour) {
+    const int work = workPage();
+    const int visible = visiblePage();
+    setPages(page, visible);
+    drawLine(0, 0, screenWidth - 1, screenHeight - 1, colour, filledBoxKind, solidStyle, bothPointsAbsolute);
+    setPages(work, visible);
+}
+
+std::vector<int> pixelsOfColour(int page, Colour colour) {
+    const Colour* pixels = pagePixels(page);
+    std::vector<int> found;
+    for (int i = 0; i < screenWidth * screenHeight; ++i)
+        if (pixels[i] == colour) found.push_back(i);
+    return found;
+}
+
+std::vector<int> pixelsOfText(float x, float y, std::string_view text, Colour colour) {
+    constexpr int scratchPage = 1;
+    fillPage(scratchPage, colour ^ 0x00FFFFFF);
+    const int work = workPage();
+    const int visible = visiblePage();
+    setPages(scratchPage, visible);
+    drawText(x, y, onePointAbsolute, text, colour);
+    setPages(work, visible);
+    return pixelsOfColour(scratchPage, colour);
+}
+
+PixelBox boxOfPixelsNot(int page, Colour colour) {
+    PixelBox box{screenWidth, screenHeight, -1, -1};
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            if (pixelAt(page, x, y) == colour) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    }
+    return box.right < 0 ? PixelBox{} : box;
+}
+
+::testing::AssertionResult imageShownAt(int page, const Image& image, int left, int top) {
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            const Colour pixel = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+            if ((pixel & rgbMask) == transparentColour) continue;
+            const Colour shown = pixelAt(page, left + column, top + row);
+            if (shown == (pixel & rgbMask)) continue;
+            return ::testing::AssertionFailure() << "image pixel (" << column << "," << row << ") at (" << left + column
+                                                 << "," << top + row << "): page has 0x" << std::hex << shown
+                                                 << ", image 0x" << pixel;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void runPasses(int count, const PassScript& script) {

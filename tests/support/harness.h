@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/screen.h"
 
@@ -28,6 +32,26 @@ void mouseAt(std::int64_t ms, int x, int y, int buttons);
 void quickClickAt(std::int64_t ms, int x, int y);
 // Takes the pointer out of the window.
 void mouseOutsideAt(std::int64_t ms);
+
+// Whole-page inspection for the display tests.
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
+    bool operator==(const PixelBox&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PixelBox& box);
+
+std::vector<Colour> copyOfPage(int page);
+// Fills the whole page, row 0 and column 0 too; the page selection is left as it was.
+void fillPage(int page, Colour colour);
+// Positions y * screenWidth + x of the pixels whose whole word equals colour, in page order.
+std::vector<int> pixelsOfColour(int page, Colour colour);
+// The same for text drawn alone at (x, y) on page 1, which it clears first (a scratch page).
+std::vector<int> pixelsOfText(float x, float y, std::string_view text, Colour colour);
+// The smallest rectangle holding every pixel whose whole word differs from colour.
+PixelBox boxOfPixelsNot(int page, Colour colour);
+// Whether every non-transparent pixel of image shows on page with its top-left at (left, top),
+// as putImage writes it (top byte cleared); names the first pixel that does not.
+::testing::AssertionResult imageShownAt(int page, const Image& image, int left, int top);
 
 // The program's passes, each a frame step and an input step, with a script around the input step:
 // beforeInput(pass) runs between the two, afterPass(pass) after the input step; pass counts from 0
