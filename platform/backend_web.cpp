@@ -158,7 +158,7 @@ EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
     movePointer(*event);
     const int bit = buttonBit(event->button);
     if (bit >= 0) setMouseButton(bit, true);
-    return EM_TRUE;  // no text selection, no focus change on the canvas
+    return EM_FALSE;  // the press must still give an inactive page the focus
 }
 
 // Listened for on the whole window, so a release beside the canvas still lets go.

@@ -1,5 +1,5 @@
 // Runs the browser build in Chromium as a user would: loads the page, reads the canvas, clicks panel
-// buttons at scale 1 and scale 2, types "e"; and loads a page without a canvas.
+// buttons at scale 1 and scale 2, types keys; and loads a page without a canvas.
 // Usage: node smoke_test.mjs BUILD_DIR (screenshots land there as browser-*.png)
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
@@ -101,8 +101,13 @@ async function changedColumnMean(page, band) {
   }, band);
 }
 
-async function clickPagePixel(page, [x, y], scale) {
-  await page.mouse.click((x + 0.5) * scale, (y + 0.5) * scale);
+// Page pixel to CSS pixel through the canvas's place and size in the window.
+async function clickPagePixel(page, [x, y]) {
+  const box = await page.evaluate((pageWidth) => {
+    const { left, top, width } = document.getElementById('canvas').getBoundingClientRect();
+    return { left, top, scale: width / pageWidth };
+  }, pageWidth);
+  await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
 }
 
 async function firstFrame(page) {
@@ -119,7 +124,7 @@ async function firstFrame(page) {
 
 async function narrowHumpRunsRight(page) {
   await keepBand(page, incomingRow);
-  await clickPagePixel(page, narrowHumpClick, 1);
+  await clickPagePixel(page, narrowHumpClick);
   await waitForColour(page, narrowHumpFace, selectedFace, 'a click on the narrow hump turns its button pink');
   await page.waitForTimeout(400);
   const early = await changedColumnMean(page, incomingRow);
@@ -131,7 +136,7 @@ async function narrowHumpRunsRight(page) {
 }
 
 async function keyClosesInfoScreen(page) {
-  await clickPagePixel(page, infoClick, 1);
+  await clickPagePixel(page, infoClick);
   await waitForColour(page, insideInfoBox, infoPaper, 'a click on "i" shows the info box');
   await page.waitForTimeout(300);
   await page.keyboard.press('x');
@@ -139,10 +144,11 @@ async function keyClosesInfoScreen(page) {
 }
 
 async function scaledClickHitsFixedEnd(page) {
-  await page.setViewportSize({ width: 2 * pageWidth, height: 2 * pageHeight });
-  const cssWidth = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width);
-  check(cssWidth === 2 * pageWidth, 'the canvas is scaled to twice its size with the window');
-  await clickPagePixel(page, fixedEndClick, 2);
+  // A window wider than the picture's aspect: bars left and right, the canvas twice its size between.
+  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight });
+  const { left, width } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect());
+  check(width === 2 * pageWidth && left === 100, `the canvas is scaled to twice its size, centred (x ${left}, width ${width})`);
+  await clickPagePixel(page, fixedEndClick);
   await waitForColour(page, fixedEndFace, selectedFace, 'a click on the scaled "fest" button selects it');
   check((await rgbAt(page, looseEndFace)) === greyFace, '"lose" turns grey');
   await page.screenshot({ path: path.join(buildDir, 'browser-scaled.png') });
