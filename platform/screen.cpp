@@ -98,7 +98,11 @@ void fillBox(Point a, Point b, Colour colour) {
     const int right = std::min(std::max(a.x, b.x), screenWidth - 1);
     const int top = std::max(std::min(a.y, b.y), 0);
     const int bottom = std::min(std::max(a.y, b.y), screenHeight - 1);
-    for (int y = top; y <= bottom; ++y) std::fill(workPixels() + y * screenWidth + left, workPixels() + y * screenWidth + right + 1, colour);
+    if (left > right) return;
+    for (int y = top; y <= bottom; ++y) {
+        Colour* row = workPixels() + y * screenWidth;
+        std::fill(row + left, row + right + 1, colour);
+    }
 }
 
 void outlineBox(Point a, Point b, Colour colour) {

@@ -1,0 +1,118 @@
+// Start-up values, the rope's reset, and how the program ends: by "e", by closing the window,
+// or when the window cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "app/main_loop.h"
+#include "app/simulation_state.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "support/harness.h"
+
+namespace {
+
+void expectRopeAtRest() {
+    for (int i = 0; i < ropeArraySize; ++i) {
+        ASSERT_EQ(state.ropeY[i], 0) << i;
+        ASSERT_EQ(state.ropeYNext[i], 0) << i;
+        ASSERT_EQ(state.ropeV[i], 0) << i;
+        ASSERT_EQ(state.ropeVNext[i], 0) << i;
+        ASSERT_EQ(state.pointX[i], i <= 80 ? i * 19 + 15 : 0) << i;
+    }
+}
+
+TEST(StartUp, GivesTheStateItsStartValues) {
+    startProgram();
+    EXPECT_EQ(state.ballRadius, 6.0);
+    EXPECT_EQ(state.pointSpacing, 19);
+    EXPECT_EQ(state.ropeLeftX, 15);
+    EXPECT_EQ(state.baseY1, 100);
+    EXPECT_EQ(state.baseY2, 200);
+    EXPECT_EQ(state.baseY3, 340);
+    EXPECT_EQ(state.lastPoint, 80);
+    EXPECT_EQ(state.endPoint, 40);
+    EXPECT_EQ(state.endType, "l");
+    EXPECT_EQ(state.runMode, "run");
+    EXPECT_EQ(state.curveSet, "3");
+    EXPECT_EQ(state.frameDelay, 32) << "before the first frame";
+    EXPECT_EQ(state.pointX[80], 1535);
+    EXPECT_TRUE(state.pulseShape.empty());
+    expectRopeAtRest();
+}
+
+TEST(StartUp, ResetStopsTheDisturbanceAndKeepsItsClockAndTheModes) {
+    startProgram();
+    for (int i = 0; i < ropeArraySize - 10; ++i) {
+        state.ropeY[i] = state.ropeYNext[i] = state.ropeV[i] = state.ropeVNext[i] = 1.5 + i;
+        state.pointX[i] = -1;
+        state.plotY[i] = 2.5;
+    }
+    state.pulseTime = 1.23;
+    state.pulseShape = "g";
+    state.frameDelay = 128;
+    state.runMode = "step";
+    resetSimulation();
+    expectRopeAtRest();
+    EXPECT_EQ(state.pulseTime, 1.23);
+    EXPECT_TRUE(state.pulseShape.empty());
+    EXPECT_EQ(state.frameDelay, 128);
+    EXPECT_EQ(state.runMode, "step");
+    EXPECT_EQ(state.plotY[7], 2.5);
+}
+
+TEST(StartUp, AKeyIsReadWithinThePassAndDoesNotEndIt) {
+    startProgram();
+    pressKeyAt(0, "e");
+    runPass();
+    EXPECT_EQ(state.lastKey, "e");
+}
+
+// The child reports the virtual time at its exit; each pass sleeps the 32-ms frame delay.
+void reportExitTime() { std::fprintf(stderr, "exit at %lld ms\n", static_cast<long long>(headlessNow())); }
+
+void runProgramWithKeys(std::initializer_list<std::pair<int, const char*>> keys) {
+    startProgram();
+    for (const auto& [at, key] : keys) pressKeyAt(at, key);
+    std::atexit(reportExitTime);
+    runMainLoop();
+}
+
+TEST(StartUpDeathTest, LowerCaseEEndsTheProgramAfterThePassThatReadIt) {
+    EXPECT_EXIT(runProgramWithKeys({{0, "e"}}), ::testing::ExitedWithCode(0), "exit at 32 ms");
+    EXPECT_EXIT(runProgramWithKeys({{40, "e"}}), ::testing::ExitedWithCode(0), "exit at 64 ms");
+}
+
+TEST(StartUpDeathTest, CapitalEAndOtherKeysDoNotEndIt) {
+    EXPECT_EXIT(runProgramWithKeys({{0, "E"}, {40, "x"}, {70, "e"}}), ::testing::ExitedWithCode(0),
+                "exit at 96 ms");
+}
+
+TEST(StartUpDeathTest, ClosingTheWindowEndsTheProgramWithZero) {
+    EXPECT_EXIT(runProgramWithKeys({{40, "\xFFk"}}), ::testing::ExitedWithCode(0), "exit at 64 ms");
+    // In step mode the pass waits for a click that never comes; the close key ends that wait too.
+    EXPECT_EXIT(
+        {
+            startProgram();
+            state.runMode = "step";
+            pressKeyAt(250, windowCloseKey);
+            runMainLoop();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StartUpDeathTest, AWindowThatCannotOpenEndsWithOneLineAndCodeOne) {
+    EXPECT_EXIT(
+        {
+            headlessReset();
+            headlessFailNextOpen("no display");
+            state = SimulationState{};
+            startUp();
+        },
+        ::testing::ExitedWithCode(1), "^seilwelle: cannot open the window: no display\n$");
+}
+
+}  // namespace
