@@ -135,12 +135,24 @@ async function narrowHumpRunsRight(page) {
   await waitForColour(page, narrowHumpFace, greyFace, 'the narrow-hump button turns grey when the disturbance ends');
 }
 
-async function keyClosesInfoScreen(page) {
-  await clickPagePixel(page, infoClick);
-  await waitForColour(page, insideInfoBox, infoPaper, 'a click on "i" shows the info box');
-  await page.waitForTimeout(300);
-  await page.keyboard.press('x');
-  await waitForColour(page, insideInfoBox, ground, 'a key closes the info box before its six seconds', infoShowsMs / 2);
+// Every kind of key reaches the key queue: a letter, a code page 437 letter, keys without a
+// character and a control key; each ends the info screen's wait early.
+const infoClosingKeys = ['x', 'ä', 'ArrowUp', 'F2', 'Enter'];
+
+// The test keyboard has a US layout, so a German letter is handed to the page as its key event.
+async function pressKey(page, key) {
+  if (key !== 'ä') return page.keyboard.press(key);
+  return page.evaluate((key) => window.dispatchEvent(new KeyboardEvent('keydown', { key })), key);
+}
+
+async function keysCloseInfoScreen(page) {
+  for (const key of infoClosingKeys) {
+    await clickPagePixel(page, infoClick);
+    await waitForColour(page, insideInfoBox, infoPaper, `a click on "i" shows the info box (then ${key})`);
+    await pressKey(page, key);
+    await waitForColour(page, insideInfoBox, ground, `${key} closes the info box before its six seconds`,
+      infoShowsMs / 2);
+  }
 }
 
 async function scaledClickHitsFixedEnd(page) {
@@ -189,7 +201,7 @@ async function main() {
     await page.goto(`${site}/seilwelle.html`);
     await firstFrame(page);
     await narrowHumpRunsRight(page);
-    await keyClosesInfoScreen(page);
+    await keysCloseInfoScreen(page);
     await scaledClickHitsFixedEnd(page);
     await typedEEnds(page);
     check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
