@@ -215,6 +215,10 @@ void turnSignalIntoCloseKey() {
 
 }  // namespace
 
+// SDL's session-bus connection keeps libdbus allocations that are never freed; LeakSanitizer would
+// turn every clean exit of a sanitizer build into a failure over them. Other builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 bool backendOpen(int width, int height) {
     installCloseSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -18,7 +18,7 @@ build() {
 start_xvfb() {
   local number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 2560x1200x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 2560x1200x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s $number_file ]] && break

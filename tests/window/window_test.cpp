@@ -130,6 +130,16 @@ void stop(Child& child) {
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// One connection for the whole run: an X server that resets when its last client leaves refuses
+// connections for a moment, which a connection per test would keep running into.
+Display* sharedDisplay() {
+    static Display* const display = [] {
+        XSetErrorHandler(ignoreXErrors);
+        return XOpenDisplay(nullptr);
+    }();
+    return display;
+}
+
 std::optional<long> windowPid(Display* display, Window window) {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Atom type = None;
@@ -210,6 +220,22 @@ void keepForInspection(const Picture& picture, const std::string& name) {
     }
     std::fclose(file);
     std::printf("picture kept in %s\n", path.c_str());
+}
+
+// Equal pictures, or the first pixel that differs, with the actual picture kept for inspection.
+testing::AssertionResult samePicture(const Picture& actual, const Picture& expected, const std::string& name) {
+    if (actual == expected) return testing::AssertionSuccess();
+    keepForInspection(actual, name);
+    if (actual.width != expected.width || actual.height != expected.height) {
+        return testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
+                                           << expected.width << "x" << expected.height;
+    }
+    std::size_t i = 0;
+    while (actual.pixels[i] == expected.pixels[i]) ++i;
+    char what[96];
+    std::snprintf(what, sizeof what, "first difference at (%zu, %zu): 0x%06X, expected 0x%06X", i % actual.width,
+                  i / actual.width, actual.pixels[i], expected.pixels[i]);
+    return testing::AssertionFailure() << what;
 }
 
 // The close request a window manager sends when the user clicks the window's close button.
@@ -301,8 +327,7 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
-        XSetErrorHandler(ignoreXErrors);
-        display = XOpenDisplay(nullptr);
+        display = sharedDisplay();
         ASSERT_NE(display, nullptr) << "cannot open DISPLAY " << std::getenv("DISPLAY");
         restingPicture();
         child = launch(true);
@@ -315,13 +340,14 @@ protected:
         XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
         XSync(display, False);
         xdotool("mousemove 1500 1000");
-        ASSERT_TRUE(waitUntil([&] { return photograph(display, window) == restingPicture(); }, settleTimeout))
-            << "the window never showed the resting rope";
+        Picture last;
+        if (!waitUntil([&] { return (last = shot()) == restingPicture(); }, settleTimeout)) {
+            ASSERT_TRUE(samePicture(last, restingPicture(), "start")) << "the window never showed the resting rope";
+        }
     }
 
     void TearDown() override {
         stop(child);
-        if (display) XCloseDisplay(display);
     }
 
     Picture shot() { return photograph(display, window); }
@@ -356,8 +382,7 @@ TEST_F(WindowTest, OpensAWindowOfPageSizeNamedAfterTheProgram) {
 
 TEST_F(WindowTest, ShowsTheVisiblePagePixelForPixel) {
     const Picture picture = shot();
-    if (picture != restingPicture()) keepForInspection(picture, "resting");
-    ASSERT_EQ(picture, restingPicture());
+    ASSERT_TRUE(samePicture(picture, restingPicture(), "resting"));
     // The page's own corners: black row 0 and column 0, grey ground everywhere near them.
     EXPECT_EQ(picture.at(0, 0), black);
     EXPECT_EQ(picture.at(500, 0), black);
@@ -425,8 +450,27 @@ TEST_F(WindowTest, StepModeAdvancesOneFramePerClick) {
     std::this_thread::sleep_for(milliseconds(500));
     const Picture waiting = shot();
     std::this_thread::sleep_for(milliseconds(500));
-    EXPECT_EQ(shot(), waiting) << "the picture moved without a click";
+    EXPECT_TRUE(samePicture(shot(), waiting, "moved-without-click")) << "the picture moved without a click";
     clickAt(600, 300);
+    EXPECT_TRUE(showsSoon([&](const Picture& picture) { return picture != waiting; }));
+}
+
+// The bars beside a picture scaled into a wider window are not the page: a press there is outside.
+TEST_F(WindowTest, PressBesideTheScaledPictureDoesNotAdvanceAStep) {
+    clickAt(stepButton.clickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, stepButton, pink); }));
+    clickAt(narrowHump.clickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, narrowHump, pink); }));
+    constexpr int wideWindow = 2400;  // scale 2, bars of 178 pixels left and right
+    resize(wideWindow, 2 * screenHeight);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return picture.width == wideWindow; }));
+    std::this_thread::sleep_for(milliseconds(300));
+    const Picture waiting = shot();
+    clickAt(50, 500);
+    clickAt(wideWindow - 50, 500);
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_TRUE(samePicture(shot(), waiting, "moved-by-bar-press")) << "a press on a bar advanced the animation";
+    clickAt(wideWindow / 2, 500);
     EXPECT_TRUE(showsSoon([&](const Picture& picture) { return picture != waiting; }));
 }
 
