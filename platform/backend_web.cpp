@@ -55,7 +55,7 @@ constexpr double longestRunWithoutYieldMs = 100.0;
 // A wheel notch in the DOM's three delta units: pixels, lines, pages.
 constexpr double wheelNotchSize[] = {100.0, 3.0, 1.0};
 
-struct Page {
+struct WebPage {
     int width = 0;
     int height = 0;
     bool pointerOverCanvas = false;
@@ -65,7 +65,7 @@ struct Page {
     std::vector<std::uint32_t> rgba;  // the canvas's byte order: R, G, B, A in memory
     std::string error;
 };
-Page web;
+WebPage web;
 
 // clang-format off
 EM_JS(int, prepareCanvas, (int width, int height), {
@@ -217,7 +217,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     for (const SpecialKey& special : specialKeys) {
         if (special.name == name) {
             queueKey(std::string{'\xFF', special.code});
-            return name[0] != 'F';  // reload, full screen and the developer tools keep working
+            const bool functionKey = name[0] == 'F';
+            return !functionKey;  // reload, full screen and the developer tools keep working
         }
     }
     if (!typesCharacter(*event)) return EM_FALSE;

@@ -6,7 +6,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SEILWELLE_WEB_BUILD:-$root/build-web}
 export SEILWELLE_WEB_BUILD=$build
 
-command -v chromium >/dev/null || { echo "the browser test needs Chromium (Debian package chromium)" >&2; exit 1; }
+needs() {
+  command -v "$1" >/dev/null || { echo "the browser test needs $1 ($2)" >&2; exit 1; }
+}
+needs em++ "Debian package emscripten"
+needs chromium "Debian package chromium"
+needs npm "Debian packages nodejs and npm"
 "$root/tools/build-web.sh" >/dev/null
 
 cd "$root/tests/web"
