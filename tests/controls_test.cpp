@@ -220,32 +220,41 @@ TEST(NoClickLost, QuickClickActsOnce) {
 }
 
 // The program as a whole, run by its own main loop; a scripted exit with notEndedCode at the end
-// of the script shows that nothing ended it before.
+// of the script shows that nothing ended it before. t is the start of the input step under test.
 struct EndCase {
     const char* name;
-    void (*script)(std::int64_t waitStart);
+    bool stepMode;
+    void (*script)(std::int64_t t);
     int exitCode;
 };
 
 void clickAt(std::int64_t ms) { quickClickAt(ms, ropeAreaX, ropeAreaY); }
 
-const EndCase stepModeEnds[] = {
-    {"e read with the press", [](std::int64_t t) { pressKeyAt(t + 250, "e"); clickAt(t + 250); }, 0},
-    {"e read at the start of the pass", [](std::int64_t t) { pressKeyAt(t - 10, "e"); clickAt(t + 250); }, notEndedCode},
-    {"e read in an earlier iteration", [](std::int64_t t) { pressKeyAt(t + 150, "e"); clickAt(t + 250); }, notEndedCode},
-    {"E does not end", [](std::int64_t t) { pressKeyAt(t + 250, "E"); clickAt(t + 250); }, notEndedCode},
-    {"window closed during the wait", [](std::int64_t t) { pressKeyAt(t + 250, windowCloseKey); }, 0},
+const EndCase programEnds[] = {
+    {"e read with the press", true, [](std::int64_t t) { pressKeyAt(t + 250, "e"); clickAt(t + 250); }, 0},
+    {"e read at the start of the pass", true,
+     [](std::int64_t t) { pressKeyAt(t - 10, "e"); clickAt(t + 250); }, notEndedCode},
+    {"e read in an earlier iteration", true,
+     [](std::int64_t t) { pressKeyAt(t + 150, "e"); clickAt(t + 250); }, notEndedCode},
+    {"E does not end", true, [](std::int64_t t) { pressKeyAt(t + 250, "E"); clickAt(t + 250); }, notEndedCode},
+    {"window closed during the wait", true, [](std::int64_t t) { pressKeyAt(t + 250, windowCloseKey); }, 0},
+    // Were the close key left to the main loop, the info screen clicked in the same pass would wait first.
+    {"window closed before a run-mode pass", false,
+     [](std::int64_t t) { pressKeyAt(t - 10, windowCloseKey); quickClickAt(t - 10, infoX, rowY); }, 0},
 };
 
-TEST(StepModeDeathTest, OnlyTheKeyReadWithThePressOrTheCloseKeyEndsTheProgram) {
-    for (const EndCase& c : stepModeEnds) {
+TEST(ProgramEndDeathTest, OnlyTheKeyReadWithThePressOrTheCloseKeyEndsTheProgram) {
+    for (const EndCase& c : programEnds) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                startInStepMode();
-                const std::int64_t waitStart = headlessNow() + state.frameDelay;
-                c.script(waitStart);
-                headlessAt(waitStart + 350, [] { std::_Exit(notEndedCode); });
+                if (c.stepMode)
+                    startInStepMode();
+                else
+                    startProgram();
+                const std::int64_t inputStart = headlessNow() + state.frameDelay;
+                c.script(inputStart);
+                headlessAt(inputStart + 350, [] { std::_Exit(notEndedCode); });
                 runMainLoop();
             },
             ::testing::ExitedWithCode(c.exitCode), "");
