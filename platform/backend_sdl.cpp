@@ -56,7 +56,7 @@ constexpr ControlKey controlKeys[] = {
 // Longest single blocking wait, so that a signal that arrived meanwhile is noticed quickly.
 constexpr int longestBlockMs = 10;
 
-struct Window {
+struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -67,7 +67,7 @@ struct Window {
     bool overPicture = false;  // false over the letterbox bars beside or below the picture
     std::string error;
 };
-Window sdl;
+SdlState sdl;
 
 volatile std::sig_atomic_t closeSignalled = 0;
 
@@ -100,9 +100,9 @@ bool fail(std::string reason) {
 }
 
 bool failWithSdl(const char* what) {
-    sdl.error = std::string(what) + ": " + SDL_GetError();
-    SDL_Quit();
-    return false;
+    std::string reason = std::string(what) + ": " + SDL_GetError();
+    backendQuit();
+    return fail(std::move(reason));
 }
 
 bool isSet(const char* variable) {
@@ -289,6 +289,6 @@ void backendQuit() {
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
-    sdl = Window{};
+    sdl = SdlState{};
     SDL_Quit();
 }
