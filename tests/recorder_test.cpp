@@ -23,6 +23,7 @@
 #include "support/golden.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
+#include "tools/record/png_writer.h"
 #include "tools/record/recorder.h"
 #include "wave/rope.h"
 
@@ -416,6 +417,67 @@ TEST_F(RecorderTest, HelpNamesEveryOptionWithAnExample) {
         EXPECT_NE(run.out.find(std::string("e.g. ") + option), std::string::npos) << option;
     }
     for (const char* name : panelButtonNames()) EXPECT_NE(run.out.find(name), std::string::npos);
+}
+
+// A small picture of the given number of distinct colours, with a top byte that must not matter.
+std::vector<Colour> manyColours(int width, int height, int colours) {
+    std::vector<Colour> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % 2 ? 0xFF000000u : 0u) | static_cast<Colour>(i % colours) * 0x010307u;
+    return pixels;
+}
+
+// The program's frames fit a palette; anything else is written as RGB, still exactly.
+TEST_F(RecorderTest, PngKeepsExactColoursWithAndWithoutAPalette) {
+    constexpr int width = 30, height = 20;
+    for (int colours : {3, 256, 257, 600}) {
+        SCOPED_TRACE(std::to_string(colours) + " colours");
+        const std::vector<Colour> picture = manyColours(width, height, colours);
+        std::FILE* file = std::fopen(in("p.png").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::string error;
+        EXPECT_TRUE(writePng(file, picture.data(), width, height, 2, error)) << error;
+        std::fclose(file);
+        int readWidth = 0, readHeight = 0;
+        const std::vector<Colour> decoded = readShownPng(in("p.png"), readWidth, readHeight);
+        std::vector<Colour> expected;
+        for (int y = 0; y < height * 2; ++y)
+            for (int x = 0; x < width * 2; ++x) expected.push_back(picture[(y / 2) * width + x / 2] & rgbMask);
+        EXPECT_TRUE(samePicture(decoded, expected, width * 2));
+    }
+}
+
+// A GIF palette holds 256 colours, one of them kept for "unchanged" after the first frame.
+TEST_F(RecorderTest, GifRefusesAFrameWithMoreColoursThanAPaletteHolds) {
+    constexpr int width = 40, height = 20;
+    struct Case {
+        int firstColours, secondColours;
+        bool accepted;
+    };
+    const Case cases[] = {{256, 255, true}, {257, 2, false}, {2, 256, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstColours) + " then " + std::to_string(c.secondColours));
+        std::FILE* file = std::fopen(in("m.gif").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        GifRecording gif;
+        ASSERT_TRUE(gifBegin(gif, file, width, height, 1)) << gif.error;
+        std::vector<Colour> second = manyColours(width, height, c.secondColours);
+        for (Colour& colour : second) colour = (colour & rgbMask) ^ 0x808080;  // every pixel changes
+        const bool accepted = gifAddFrame(gif, manyColours(width, height, c.firstColours).data(), 32) &&
+                              gifAddFrame(gif, second.data(), 32);
+        EXPECT_EQ(accepted, c.accepted);
+        if (!accepted) {
+            EXPECT_NE(gif.error.find("colours"), std::string::npos) << gif.error;
+            gifAbandon(gif);
+            std::fclose(file);
+            continue;
+        }
+        EXPECT_TRUE(gifFinish(gif)) << gif.error;
+        std::fclose(file);
+        const DecodedGif decoded = decodeGif(in("m.gif"));
+        ASSERT_EQ(decoded.frames.size(), 2u);
+        EXPECT_TRUE(samePicture(decoded.frames.back(), second, width));
+    }
 }
 
 TEST(RecorderOutputName, SequenceNamesAreBuiltWithoutPrintf) {

@@ -4,13 +4,13 @@
 #include "tools/record/gif_writer.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <cstring>
 #include <gif_lib.h>
+
+#include "tools/record/palette.h"
 
 namespace {
 
-constexpr Colour rgbMask = 0x00FFFFFF;
 constexpr unsigned char loopForever[] = {1, 0, 0};  // sub-block 1 of the looping extension, count 0
 constexpr char loopingExtensionName[] = "NETSCAPE2.0";
 constexpr int colourResolution = 8;
@@ -18,37 +18,6 @@ constexpr int centisecondMs = 10;
 
 struct Rectangle {
     int left = 0, top = 0, width = 0, height = 0;
-};
-
-// Colour to palette index; the frames have tens of colours, so a small open-addressed table will do.
-struct Palette {
-    static constexpr int slotCount = 1024;
-    static constexpr std::uint32_t emptySlot = 0xFFFFFFFFu;  // never a 24-bit colour
-    std::array<std::uint32_t, slotCount> keys;
-    std::array<unsigned char, slotCount> indices;
-    std::array<Colour, largestGifPalette> colours;
-    int count = 0;
-    int limit = largestGifPalette;
-
-    void reset(int colourLimit) {
-        keys.fill(emptySlot);
-        count = 0;
-        limit = colourLimit;
-    }
-
-    // -1 when the frame needs more colours than a GIF palette holds.
-    int indexOf(Colour rgb) {
-        std::uint32_t slot = (rgb * 2654435761u) >> 22;
-        while (keys[slot] != emptySlot) {
-            if (keys[slot] == rgb) return indices[slot];
-            slot = (slot + 1) % slotCount;
-        }
-        if (count == limit) return -1;
-        keys[slot] = rgb;
-        indices[slot] = static_cast<unsigned char>(count);
-        colours[count] = rgb;
-        return count++;
-    }
 };
 
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
@@ -63,6 +32,8 @@ bool fail(GifRecording& recording, const char* what) {
 bool rowDiffers(const GifRecording& recording, const Colour* pixels, int y, int& first, int& last) {
     const Colour* now = pixels + static_cast<std::size_t>(y) * recording.width;
     const Colour* before = recording.previous.data() + static_cast<std::size_t>(y) * recording.width;
+    // Most rows are untouched word for word; only a row that differs is looked at colour by colour.
+    if (std::memcmp(now, before, sizeof(Colour) * static_cast<std::size_t>(recording.width)) == 0) return false;
     int x = 0;
     while (x < recording.width && ((now[x] ^ before[x]) & rgbMask) == 0) ++x;
     if (x == recording.width) return false;
@@ -86,25 +57,32 @@ Rectangle changedRectangle(const GifRecording& recording, const Colour* pixels) 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool isUnchanged(const GifRecording& recording, const Colour* pixels, std::size_t at) {
-    return !recording.previous.empty() && ((pixels[at] ^ recording.previous[at]) & rgbMask) == 0;
-}
-
 // Palette indices of the rectangle, row by row; the transparent index stands for unchanged pixels.
 bool indexRectangle(GifRecording& recording, const Colour* pixels, const Rectangle& area, Palette& palette,
-                    int transparent, std::vector<unsigned char>& indices) {
-    indices.resize(static_cast<std::size_t>(area.width) * area.height);
-    std::size_t out = 0;
+                    int transparent) {
+    recording.indices.resize(static_cast<std::size_t>(area.width) * area.height);
+    unsigned char* out = recording.indices.data();
+    const bool againstPrevious = !recording.previous.empty();
+    Colour last = 0;
+    int lastIndex = -1;
     for (int y = area.top; y < area.top + area.height; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * recording.width;
         for (int x = area.left; x < area.left + area.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * recording.width + x;
-            const int index = isUnchanged(recording, pixels, at) ? transparent : palette.indexOf(pixels[at] & rgbMask);
-            if (index < 0) {
+            const Colour rgb = pixels[rowStart + x] & rgbMask;
+            if (againstPrevious && rgb == (recording.previous[rowStart + x] & rgbMask)) {
+                *out++ = static_cast<unsigned char>(transparent);
+                continue;
+            }
+            if (rgb != last || lastIndex < 0) {
+                lastIndex = paletteIndex(palette, rgb);
+                last = rgb;
+            }
+            if (lastIndex < 0) {
                 recording.error = "a frame has more than " + std::to_string(palette.limit) +
                                   " colours, more than a GIF palette holds";
                 return false;
             }
-            indices[out++] = static_cast<unsigned char>(index);
+            *out++ = static_cast<unsigned char>(lastIndex);
         }
     }
     return true;
@@ -147,7 +125,8 @@ bool putDescriptor(GifRecording& recording, const Rectangle& area, const Palette
     return true;
 }
 
-bool putRows(GifRecording& recording, const Rectangle& area, const std::vector<unsigned char>& indices) {
+bool putRows(GifRecording& recording, const Rectangle& area) {
+    const std::vector<unsigned char>& indices = recording.indices;
     const int s = recording.scale;
     recording.row.resize(static_cast<std::size_t>(area.width) * s);
     for (int y = 0; y < area.height; ++y) {
@@ -161,8 +140,16 @@ bool putRows(GifRecording& recording, const Rectangle& area, const std::vector<u
     return true;
 }
 
-void remember(GifRecording& recording, const Colour* pixels) {
-    recording.previous.assign(pixels, pixels + static_cast<std::size_t>(recording.width) * recording.height);
+// Rows outside the rectangle show the same colours already, so only its rows need copying.
+void remember(GifRecording& recording, const Colour* pixels, const Rectangle& area) {
+    const std::size_t pageSize = static_cast<std::size_t>(recording.width) * recording.height;
+    if (recording.previous.empty()) {
+        recording.previous.assign(pixels, pixels + pageSize);
+        return;
+    }
+    const std::size_t first = static_cast<std::size_t>(area.top) * recording.width;
+    const std::size_t count = static_cast<std::size_t>(area.height) * recording.width;
+    std::copy_n(pixels + first, count, recording.previous.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 bool putLoopingExtension(GifRecording& recording) {
@@ -211,22 +198,21 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     // An unchanged frame still needs a picture to carry its delay: one transparent pixel.
     if (area.width == 0) area = {0, 0, 1, 1};
     Palette palette;
-    palette.reset(firstFrame ? largestGifPalette : largestGifPalette - 1);
-    std::vector<unsigned char> indices;
+    resetPalette(palette, firstFrame ? largestPalette : largestPalette - 1);
     const int transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.limit;
-    if (!indexRectangle(recording, pixels, area, palette, transparent, indices)) return false;
+    if (!indexRectangle(recording, pixels, area, palette, transparent)) return false;
     // The transparent index follows the colours actually used, so the palette stays as small as it can.
     int entries = palette.count;
     if (!firstFrame) {
-        for (unsigned char& index : indices)
+        for (unsigned char& index : recording.indices)
             if (index == transparent) index = static_cast<unsigned char>(palette.count);
         ++entries;
     }
     const int usedTransparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
     if (!putControl(recording, delayMs, usedTransparent) || !putDescriptor(recording, area, palette, entries) ||
-        !putRows(recording, area, indices))
+        !putRows(recording, area))
         return false;
-    remember(recording, pixels);
+    remember(recording, pixels, area);
     return true;
 }
 

@@ -18,11 +18,11 @@ struct GifRecording {
     int scale = 1;
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
     std::vector<Colour> previous;   // the last frame's low 24 bits; empty before the first frame
-    std::vector<unsigned char> row; // one scaled row of palette indices
+    std::vector<unsigned char> indices;  // the changed rectangle's palette indices, reused per frame
+    std::vector<unsigned char> row;      // one scaled row of them
     std::string error;              // set by the first failing call
 };
 
-inline constexpr int largestGifPalette = 256;
 inline constexpr int shortestGifDelayCs = 2;  // viewers stretch anything shorter to a tenth of a second
 
 bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale);
