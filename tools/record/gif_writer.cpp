@@ -126,16 +126,18 @@ bool putDescriptor(GifRecording& recording, const Rectangle& area, const Palette
 }
 
 bool putRows(GifRecording& recording, const Rectangle& area) {
-    const std::vector<unsigned char>& indices = recording.indices;
     const int s = recording.scale;
     recording.row.resize(static_cast<std::size_t>(area.width) * s);
     for (int y = 0; y < area.height; ++y) {
-        const unsigned char* source = indices.data() + static_cast<std::size_t>(y) * area.width;
-        for (int x = 0; x < area.width; ++x)
-            std::fill_n(recording.row.begin() + static_cast<std::ptrdiff_t>(x) * s, s, source[x]);
+        unsigned char* source = recording.indices.data() + static_cast<std::size_t>(y) * area.width;
+        unsigned char* line = source;
+        if (s > 1) {
+            line = recording.row.data();
+            for (int x = 0, out = 0; x < area.width; ++x)
+                for (int copy = 0; copy < s; ++copy) line[out++] = source[x];
+        }
         for (int copy = 0; copy < s; ++copy)
-            if (EGifPutLine(recording.gif, recording.row.data(), area.width * s) == GIF_ERROR)
-                return fail(recording, "frame pixels");
+            if (EGifPutLine(recording.gif, line, area.width * s) == GIF_ERROR) return fail(recording, "frame pixels");
     }
     return true;
 }
