@@ -11,4 +11,4 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WEB=ON \
   -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
 cmake --build "$build" --target seilwelle_browser -j"$(nproc)"
-echo "open $build/seilwelle.html through a web server, e.g. python3 -m http.server -d $build"
+echo "open $build/seilwelle.html through a web server, e.g. python3 -m http.server -b 127.0.0.1 -d $build"

@@ -19,6 +19,11 @@ const narrowHumpFace = [40, 458];
 const fixedEndClick = [760, 462];
 const fixedEndFace = [741, 454];
 const looseEndFace = [790, 454];
+const stepClick = [335, 462];
+const stepFace = [317, 454];
+const runClick = [381, 462];
+const runFace = [363, 454];
+const awayFromPanel = [500, 300];
 const infoClick = [1000, 462];
 const insideInfoBox = [105, 300];  // clear of text, balls and axes
 const infoPaper = 0xffffaa;
@@ -155,6 +160,26 @@ async function keysCloseInfoScreen(page) {
   }
 }
 
+// In step mode the program sits in its wait for a press; each click advances one frame.
+async function stepModeWaitsForClicks(page) {
+  await clickPagePixel(page, stepClick);
+  await waitForColour(page, stepFace, selectedFace, '"Step" turns pink');
+  await clickPagePixel(page, narrowHumpClick);
+  await waitForColour(page, narrowHumpFace, selectedFace, 'in step mode a click on the narrow hump selects it');
+  await page.waitForTimeout(300);
+  await keepBand(page, incomingRow);
+  await page.waitForTimeout(500);
+  check((await changedColumnMean(page, incomingRow)) === -1, 'without clicks the picture stands still');
+  for (let click = 0; click < 12; ++click) {
+    await clickPagePixel(page, awayFromPanel);
+    await page.waitForTimeout(150);
+  }
+  check((await changedColumnMean(page, incomingRow)) > 0, 'clicks beside the panel advance the frames');
+  await clickPagePixel(page, runClick);
+  await waitForColour(page, runFace, selectedFace, '"Run" turns pink again');
+  await waitForColour(page, narrowHumpFace, greyFace, 'the disturbance runs to its end by itself');
+}
+
 async function scaledClickHitsFixedEnd(page) {
   // A window wider than the picture's aspect: bars left and right, the canvas twice its size between.
   await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight });
@@ -202,6 +227,7 @@ async function main() {
     await firstFrame(page);
     await narrowHumpRunsRight(page);
     await keysCloseInfoScreen(page);
+    await stepModeWaitsForClicks(page);
     await scaledClickHitsFixedEnd(page);
     await typedEEnds(page);
     check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
