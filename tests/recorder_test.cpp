@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,14 +14,11 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "display/frame.h"
 #include "platform/events.h"
-#include "platform/headless.h"
 #include "platform/screen.h"
 #include "support/golden.h"
+#include "support/harness.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/png_writer.h"
@@ -41,31 +39,34 @@ struct Point {
 constexpr Point narrowHumpButton = {27, 463};
 constexpr Point slowerButton = {287, 463};
 
-std::vector<Colour> shownColours(const Colour* pixels, std::size_t count) {
-    std::vector<Colour> rgb(pixels, pixels + count);
-    for (Colour& c : rgb) c &= rgbMask;
-    return rgb;
+std::vector<Colour> shownColours(std::vector<Colour> page) {
+    for (Colour& c : page) c &= rgbMask;
+    return page;
 }
 
-// The pages the program shows after the frame step of passes first..last, with a left click at
-// the given point in the passes of the map, pressed before the input step and released after it.
+void pressLeftAt(Point point) {
+    setMouseInside(true);
+    moveMouse(point.x, point.y);
+    setMouseButton(0, true);
+}
+
+// The program's passes with a left click at the given point in the passes of the map, pressed
+// before the input step and released after it; each frame goes to takeFrame(pass) first.
+void runClickScript(const std::map<int, Point>& clicks, int passes, const std::function<void(int)>& takeFrame) {
+    startProgram();
+    runPasses(passes, {[&](int pass) {
+                           takeFrame(pass);
+                           if (clicks.count(pass)) pressLeftAt(clicks.at(pass));
+                       },
+                       [](int) { setMouseButton(0, false); }});
+}
+
+// The pages the program shows after the frame step of passes first..last.
 std::vector<std::vector<Colour>> programPages(const std::map<int, Point>& clicks, int first, int last) {
-    headlessReset();
-    state = SimulationState{};
-    startUp();
     std::vector<std::vector<Colour>> pages;
-    for (int pass = 0; pass <= last; ++pass) {
-        frameStep();
-        if (pass >= first) pages.push_back(shownColours(pagePixels(visiblePage()), pageSize));
-        const auto click = clicks.find(pass);
-        if (click != clicks.end()) {
-            setMouseInside(true);
-            moveMouse(click->second.x, click->second.y);
-            setMouseButton(0, true);
-        }
-        handleInput();
-        setMouseButton(0, false);
-    }
+    runClickScript(clicks, last + 1, [&](int pass) {
+        if (pass >= first) pages.push_back(shownColours(copyOfPage(visiblePage())));
+    });
     return pages;
 }
 
@@ -317,27 +318,16 @@ TEST_F(RecorderTest, CsvHoldsTheWaveModelsValuesForEveryFrameAndPoint) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>((last - first + 1) * 41));
 
     // The same script by hand, reading the wave model after each frame step.
-    headlessReset();
-    state = SimulationState{};
-    startUp();
     const std::map<int, Point> clicks = {{0, {760, 463}}, {1, narrowHumpButton}};  // "fest", then the hump
     std::size_t row = 0;
-    for (int pass = 0; pass <= last + 1; ++pass) {
-        frameStep();
+    runClickScript(clicks, last + 2, [&](int pass) {
         const int frame = pass - 1;
         for (int i = 0; frame >= first && i <= 40; ++i, ++row) {
             const std::vector<double> expected = {double(frame), double(i), state.pointX[i] + 7, incidentWave(i),
                                                   reflectedWave(i), resultingWave(i)};
             EXPECT_EQ(rows[row], expected) << "frame " << frame << " point " << i;
         }
-        if (clicks.count(pass)) {
-            setMouseInside(true);
-            moveMouse(clicks.at(pass).x, clicks.at(pass).y);
-            setMouseButton(0, true);
-        }
-        handleInput();
-        setMouseButton(0, false);
-    }
+    });
     // The crest reaches the fixed end in frame 45, where y3 stays 0.
     const std::vector<double>& end = rows[(45 - first) * 41 + 40];
     EXPECT_NEAR(end[3], -crestPixels, 0.01);
