@@ -356,6 +356,12 @@ protected:
         return waitUntil([&] { return condition(shot()); }, timeout);
     }
 
+    // A window partly beyond the screen's edge cannot be photographed whole.
+    bool screenHolds(int width, int height) {
+        const Screen* screen = DefaultScreenOfDisplay(display);
+        return WidthOfScreen(screen) >= width && HeightOfScreen(screen) >= height;
+    }
+
     void resize(int width, int height) {
         XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(display, False);
@@ -392,6 +398,7 @@ TEST_F(WindowTest, ShowsTheVisiblePagePixelForPixel) {
 }
 
 TEST_F(WindowTest, ResizedToTwiceThePageItShowsTwoByTwoBlocks) {
+    if (!screenHolds(2 * screenWidth, 2 * screenHeight)) GTEST_SKIP() << "the screen is too small";
     const Picture small = shot();
     resize(2 * screenWidth, 2 * screenHeight);
     Picture large;
@@ -404,6 +411,7 @@ TEST_F(WindowTest, ResizedToTwiceThePageItShowsTwoByTwoBlocks) {
 }
 
 TEST_F(WindowTest, ClickOnTheScaledPictureHitsTheScaledButton) {
+    if (!screenHolds(2 * screenWidth, 2 * screenHeight)) GTEST_SKIP() << "the screen is too small";
     resize(2 * screenWidth, 2 * screenHeight);
     ASSERT_TRUE(showsSoon([](const Picture& picture) { return picture.width == 2 * screenWidth; }));
     clickAt(2 * fixedEnd.clickX, 2 * clickY);
@@ -457,6 +465,7 @@ TEST_F(WindowTest, StepModeAdvancesOneFramePerClick) {
 
 // The bars beside a picture scaled into a wider window are not the page: a press there is outside.
 TEST_F(WindowTest, PressBesideTheScaledPictureDoesNotAdvanceAStep) {
+    if (!screenHolds(2400, 2 * screenHeight)) GTEST_SKIP() << "the screen is too small";
     clickAt(stepButton.clickX, clickY);
     ASSERT_TRUE(showsSoon([](const Picture& picture) { return faceIs(picture, stepButton, pink); }));
     clickAt(narrowHump.clickX, clickY);
