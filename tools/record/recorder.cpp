@@ -291,8 +291,8 @@ Script:
   --click NAME@N      clicks the centre of a panel button in pass N (repeatable); NAME is
                       gs g s t slower faster step run fest lose 1 2 3 i
                                                                     e.g. --click fest@40
-  --key K@N           queues the key K, one character, in pass N (repeatable)
-                                                                    e.g. --key e@60
+  --key K@N           queues the key K (one printable ASCII character) in pass N;
+                      repeatable                                    e.g. --key e@60
 
 Frames:
   --frames A:B        the frames of passes A to B, both included (default 0:100)
@@ -307,7 +307,8 @@ pass sleeps after drawing it. The info screen ("i") shows only during the input 
 follows, so no frame holds it. A key "e" that the program reads ends it after that pass, as
 in the window: the recording stops there and the frames up to that pass are written (in step
 mode the wait reads keys again and overwrites it, as in the window). Actions after the last
-frame change nothing. Bad input exits with 2 and leaves no file behind.
+frame change nothing. Bad input exits with 2, a failure while writing with 1; either way
+no file is left behind.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif
