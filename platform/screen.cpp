@@ -130,13 +130,24 @@ void drawSegment(Point a, Point b, Colour colour) {
     long long lastStep = majorStep > 0 ? majorSize - 1 - majorStart : majorStart;
     firstStep = std::max(firstStep, 0LL);
     lastStep = std::min(lastStep, major);
+    if (firstStep > lastStep) return;
+    // The rounded offset advances by at most one per step, so it is carried incrementally
+    // from one division at the first visited step.
+    const long long denominator = 2 * std::max(major, 1LL);
+    const long long numerator = 2 * firstStep * minor + major;
+    long long offset = numerator / denominator;
+    long long remainder = numerator % denominator;
     for (long long i = firstStep; i <= lastStep; ++i) {
-        const long long offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
         const long long along = majorStart + majorStep * i;
         const long long across = (xMajor ? a.y : a.x) + minorStep * offset;
         const long long x = xMajor ? along : across;
         const long long y = xMajor ? across : along;
         if (x >= 0 && y >= 0 && x < screenWidth && y < screenHeight) plot(static_cast<int>(x), static_cast<int>(y), colour);
+        remainder += 2 * minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
     }
 }
 
@@ -245,14 +256,26 @@ void captureImage(float x1, float y1, float x2, float y2, Image& image, std::uin
     }
 }
 
+// Clipped once per image rather than per pixel: every frame puts 123 ball images.
 void putImage(float x, float y, const Image& image) {
     const Point origin{toPixel(x), toPixel(y)};
-    if (image.pixels.size() < static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0)) return;
-    for (int row = 0; row < image.height; ++row) {
-        for (int column = 0; column < image.width; ++column) {
-            const Colour pixel = image.pixels[static_cast<std::size_t>(row) * image.width + column];
-            if ((pixel & lowBitsMask) == transparentColour) continue;
-            plot(origin.x + column, origin.y + row, pixel & ~topByteMask);
+    const int width = std::max(image.width, 0);
+    const int height = std::max(image.height, 0);
+    if (image.pixels.size() < static_cast<std::size_t>(width) * height) return;
+    const int firstColumn = std::max(0, -origin.x);
+    const int endColumn = std::min(width, screenWidth - origin.x);
+    const int firstRow = std::max(0, -origin.y);
+    const int endRow = std::min(height, screenHeight - origin.y);
+    Colour* const page = workPixels();
+    for (int row = firstRow; row < endRow; ++row) {
+        const Colour* source = image.pixels.data() + static_cast<std::size_t>(row) * width;
+        Colour* target = page + static_cast<std::size_t>(origin.y + row) * screenWidth;
+        // A select rather than a branch: the ball images mix both kinds of pixel in no
+        // pattern a predictor could learn.
+        for (int column = firstColumn; column < endColumn; ++column) {
+            const Colour pixel = source[column];
+            Colour& shown = target[origin.x + column];
+            shown = (pixel & lowBitsMask) == transparentColour ? shown : pixel & ~topByteMask;
         }
     }
     noteWorkPageDrawn();
