@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -511,11 +512,13 @@ struct CloseCase {
     Situation situation;
 };
 
-std::string caseName(const testing::TestParamInfo<CloseCase>& info) {
+std::string describe(const CloseCase& closeCase) {
     const char* by[] = {"CloseRequest", "Sigterm", "Sigint"};
     const char* situation[] = {"Running", "InStepWait", "DuringInfoScreen"};
-    return std::string(by[static_cast<int>(info.param.by)]) + situation[static_cast<int>(info.param.situation)];
+    return std::string(by[static_cast<int>(closeCase.by)]) + situation[static_cast<int>(closeCase.situation)];
 }
+void PrintTo(const CloseCase& closeCase, std::ostream* out) { *out << describe(closeCase); }
+std::string caseName(const testing::TestParamInfo<CloseCase>& info) { return describe(info.param); }
 
 class CloseTest : public WindowTest, public testing::WithParamInterface<CloseCase> {};
 
