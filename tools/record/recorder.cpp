@@ -2,9 +2,6 @@
 // really sleeps: frame step, take the frame, inject the pass's input, input step.
 #include "tools/record/recorder.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "app/controls.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
@@ -56,10 +53,11 @@ std::vector<std::string> settingClicks(const RecordOptions& options) {
     std::vector<std::string> clicks;
     if (!options.endType.empty()) clicks.push_back(options.endType);
     if (!options.axes.empty()) clicks.push_back(options.axes);
-    if (options.speedMs != 0) {
-        const int doublings = static_cast<int>(std::log2(options.speedMs)) - static_cast<int>(std::log2(startFrameDelayMs));
-        for (int i = 0; i < std::abs(doublings); ++i) clicks.push_back(doublings > 0 ? "slower" : "faster");
-    }
+    // Each click on a speed button doubles or halves the delay exactly, so the clicks can be counted out.
+    for (int delay = startFrameDelayMs; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
+        clicks.push_back("slower");
+    for (int delay = startFrameDelayMs; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
+        clicks.push_back("faster");
     // Step comes last: from then on every pass waits for a press.
     if (options.step) clicks.push_back("step");
     return clicks;
@@ -251,6 +249,7 @@ bool buildPlan(const RecordOptions& options, RecordingPlan& plan, std::string& e
     plan.setupPasses = static_cast<int>(setup.size());
     plan.passes.assign(static_cast<std::size_t>(plan.setupPasses + options.lastFrame + 1), PassActions{});
     for (int i = 0; i < plan.setupPasses; ++i) plan.passes[static_cast<std::size_t>(i)].click = setup[i];
+    // Pass 0 is still free here, so only a script click can collide with the shape's.
     if (!options.shape.empty()) placeClick(plan, 0, options.shape, error);
     for (const ScriptClick& click : options.clicks)
         if (click.pass <= options.lastFrame && !placeClick(plan, click.pass, click.button, error)) return false;
