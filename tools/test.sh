@@ -5,7 +5,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" --test
 
 build() {
   local dir=$1
