@@ -21,6 +21,7 @@
 #include "support/harness.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
+#include "tools/record/panel_buttons.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recorder.h"
 #include "wave/rope.h"
@@ -406,7 +407,7 @@ TEST_F(RecorderTest, HelpNamesEveryOptionWithAnExample) {
     for (const char* option : {"--end", "--axes", "--speed", "--step", "--shape", "--click", "--key", "--frames", "--scale"}) {
         EXPECT_NE(run.out.find(std::string("e.g. ") + option), std::string::npos) << option;
     }
-    for (const char* name : panelButtonNames()) EXPECT_NE(run.out.find(name), std::string::npos);
+    for (const PanelButtonArea& button : panelButtonAreas) EXPECT_NE(run.out.find(button.name), std::string::npos);
 }
 
 // A small picture of the given number of distinct colours, with a top byte that must not matter.

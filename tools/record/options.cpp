@@ -7,10 +7,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "tools/record/panel_buttons.h"
+
 namespace {
 
-constexpr const char* buttonNames[] = {"gs",   "g",    "s",    "t", "slower", "faster", "step",
-                                       "run",  "fest", "lose", "1", "2",      "3",      "i"};
 constexpr const char* shapeNames[] = {"gs", "g", "s", "t"};
 constexpr const char* endNames[] = {"fest", "lose"};
 constexpr const char* axesNames[] = {"1", "2", "3"};
@@ -20,6 +20,15 @@ constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a
 
 bool oneOf(std::string_view value, std::span<const char* const> names) {
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
+}
+
+std::string buttonNames() {
+    std::string text;
+    for (const PanelButtonArea& area : panelButtonAreas) {
+        if (!text.empty()) text += ' ';
+        text += area.name;
+    }
+    return text;
 }
 
 std::string joined(std::span<const char* const> names) {
@@ -167,9 +176,9 @@ struct Parser {
         int pass = 0;
         if (!parseAction(value, button, pass))
             return fail("--click " + value + ": expected NAME@N with N from 0 to " + std::to_string(largestPassNumber));
-        if (!oneOf(button, buttonNames))
-            return fail("--click " + value + ": unknown button '" + std::string(button) + "', expected " +
-                        joined(buttonNames));
+        if (!findPanelButton(button))
+            return fail("--click " + value + ": unknown button '" + std::string(button) + "', expected one of " +
+                        buttonNames());
         options.clicks.push_back({std::string(button), pass});
         return true;
     }
@@ -232,8 +241,6 @@ struct Parser {
 };
 
 }  // namespace
-
-std::span<const char* const> panelButtonNames() { return buttonNames; }
 
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error) {
     target = OutputTarget{};

@@ -18,7 +18,7 @@ struct OutputTarget {
 };
 
 struct ScriptClick {
-    std::string button;  // one of the names panelButtonNames lists
+    std::string button;  // a name from panelButtonAreas
     int pass = 0;        // counted from pass 0 of the recording
 };
 
@@ -49,9 +49,6 @@ struct ParseResult {
 
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
-
-// The button names --click accepts, in the panel's order.
-std::span<const char* const> panelButtonNames();
 
 ParseResult parseOptions(std::span<const std::string> args);
 // Which output a name asks for, decided by its frame-number directive and its extension.

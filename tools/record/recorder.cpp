@@ -12,6 +12,7 @@
 #include "tools/record/csv_writer.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/output_file.h"
+#include "tools/record/panel_buttons.h"
 #include "tools/record/png_writer.h"
 
 namespace {
@@ -23,29 +24,6 @@ constexpr int buttonHalfHeight = 10;   // hit rows run from buttonRowY + 1 to bu
 constexpr int offPanelX = screenWidth / 2;
 constexpr int offPanelY = screenHeight / 2;
 constexpr int leftButtonBit = 0;
-
-struct ButtonArea {
-    const char* name;
-    int PanelLayout::*x;
-    int PanelLayout::*width;
-};
-
-constexpr ButtonArea buttonAreas[] = {
-    {"gs", &PanelLayout::shapeGsX, &PanelLayout::shapeGsWidth},
-    {"g", &PanelLayout::shapeGX, &PanelLayout::shapeGWidth},
-    {"s", &PanelLayout::shapeSX, &PanelLayout::shapeSWidth},
-    {"t", &PanelLayout::shapeTX, &PanelLayout::shapeTWidth},
-    {"slower", &PanelLayout::slowerX, &PanelLayout::slowerWidth},
-    {"faster", &PanelLayout::fasterX, &PanelLayout::fasterWidth},
-    {"step", &PanelLayout::stepX, &PanelLayout::stepWidth},
-    {"run", &PanelLayout::runX, &PanelLayout::runWidth},
-    {"fest", &PanelLayout::fixedEndX, &PanelLayout::fixedEndWidth},
-    {"lose", &PanelLayout::looseEndX, &PanelLayout::looseEndWidth},
-    {"1", &PanelLayout::display1X, &PanelLayout::display1Width},
-    {"2", &PanelLayout::display2X, &PanelLayout::display2Width},
-    {"3", &PanelLayout::display3X, &PanelLayout::display3Width},
-    {"i", &PanelLayout::infoX, &PanelLayout::infoWidth},
-};
 
 // --- The plan: which input goes into which pass ---
 
@@ -163,15 +141,13 @@ void discardOutput(Recording& recording) {
 // --- Driving the program ---
 
 bool pressButton(const std::string& name) {
-    for (const ButtonArea& area : buttonAreas) {
-        if (name != area.name) continue;
-        const PanelLayout& panel = state.panel;
-        setMouseInside(true);
-        moveMouse(panel.*area.x + panel.*area.width / 2, panel.buttonRowY + buttonHalfHeight);
-        setMouseButton(leftButtonBit, true);
-        return true;
-    }
-    return false;
+    const PanelButtonArea* area = findPanelButton(name);
+    if (!area) return false;
+    const PanelLayout& panel = state.panel;
+    setMouseInside(true);
+    moveMouse(panel.*area->x + panel.*area->width / 2, panel.buttonRowY + buttonHalfHeight);
+    setMouseButton(leftButtonBit, true);
+    return true;
 }
 
 // Returns whether the left button went down, to be released after the input step.
