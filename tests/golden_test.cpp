@@ -6,13 +6,16 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "display/background.h"
-#include "display/frame.h"
+#include "platform/headless.h"
 #include "support/golden.h"
 #include "support/harness.h"
-#include "wave/pulse.h"
 
 namespace {
+
+// One pass with a left click at (x, y) before its input step.
+void clickInPass(int x, int y) {
+    runPasses(1, {.beforeInput = [x, y](int) { quickClickAt(headlessNow(), x, y); }, .afterPass = {}});
+}
 
 class GoldenFrames : public ::testing::Test {
 protected:
@@ -24,22 +27,19 @@ TEST_F(GoldenFrames, StartFrameWithALooseEnd) {
     EXPECT_TRUE(matchesGolden("start_loose", copyOfPage(visiblePage())));
 }
 
+// The end type chosen with its button, which resets the rope; the next frame is at rest.
 TEST_F(GoldenFrames, StartFrameWithAFixedEnd) {
-    state.endType = "f";
-    resetSimulation();
-    runPass();
+    const PanelLayout& panel = state.panel;
+    clickInPass(panel.fixedEndX + 20, panel.buttonRowY + 9);
+    runPasses(1, {});
     EXPECT_TRUE(matchesGolden("start_fixed", copyOfPage(visiblePage())));
 }
 
-// The narrow hump chosen in pass n, as its button does it; its crest reaches the end point
-// in the frame of pass n + 45.
+// The narrow hump clicked in pass n; its crest reaches the end point in the frame of pass n + 45.
 TEST_F(GoldenFrames, NarrowHumpAtTheEndPoint) {
-    frameStep();
-    state.pulseTime = 0;
-    state.pulseShape = "gs";
-    drawBackgroundPage();
-    generatePulse();
-    for (int pass = 1; pass <= 45; ++pass) runPass();
+    const PanelLayout& panel = state.panel;
+    clickInPass(panel.shapeGsX + 17, panel.buttonRowY + 9);
+    runPasses(45, {});
     EXPECT_TRUE(matchesGolden("narrow_hump_at_end", copyOfPage(visiblePage())));
 }
 
