@@ -29,8 +29,11 @@ struct Point {
     int y = 0;
 };
 
+// The pages exist from load, so a primitive called before openScreen still has somewhere to draw.
 struct Screen {
-    std::vector<Colour> pages[pageCount];
+    std::vector<Colour> pages[pageCount] = {std::vector<Colour>(pixelsPerPage, clearColour),
+                                            std::vector<Colour>(pixelsPerPage, clearColour),
+                                            std::vector<Colour>(pixelsPerPage, clearColour)};
     int work = 0;
     int visible = 0;
     Point graphicsCursor;
@@ -228,7 +231,8 @@ void drawLine(float x1, float y1, float x2, float y2, Colour colour, int kind, i
     noteWorkPageDrawn();
 }
 
-// Only aspect 1 and the full circle occur in the program, so the arc arguments are not used.
+// Only aspect 1, the full circle and an absolute centre occur in the program, so the arc
+// arguments and the point mode are not used.
 void drawCircle(float x, float y, float radius, Colour colour, float, float, float, int fill, std::uint32_t flags) {
     const Point centre = resolvePoints(x, y, x, y, (flags & ~pointModeMask) | onePointAbsolute).first;
     const int r = toPixel(radius);
@@ -312,18 +316,18 @@ void fillWorkPage(Colour colour) {
 }
 
 void showVisiblePageIfChanged() {
-    if (!screen.visibleChanged || screen.pages[screen.visible].empty()) return;
+    if (!screen.visibleChanged) return;
     screen.visibleChanged = false;
     backendShow(pagePixels(screen.visible));
 }
 
 const Colour* pagePixels(int page) {
-    if (!isPage(page) || screen.pages[page].empty()) return nullptr;
+    if (!isPage(page)) return nullptr;
     return screen.pages[page].data();
 }
 
 Colour pixelAt(int page, int x, int y) {
-    if (!isPage(page) || screen.pages[page].empty() || !onScreen({x, y})) return 0;
+    if (!isPage(page) || !onScreen({x, y})) return 0;
     return screen.pages[page][static_cast<std::size_t>(y) * screenWidth + x];
 }
 
