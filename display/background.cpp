@@ -7,23 +7,18 @@
 
 #include "app/simulation_state.h"
 #include "display/button.h"
+#include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
 namespace {
 
-struct Rgb {
-    int red, green, blue;
-};
-
 constexpr Rgb greyFace{220, 220, 220};
 constexpr Rgb selectedFace{255, 0, 128};
 constexpr Rgb selectedLooseFace{220, 0, 128};  // darker than every other selected face
 
-constexpr Colour groundColour = 0xFFDCDCDC;
 constexpr Colour axisColour = 0xFFB4B4B4;  // also the fixed end's fill
 constexpr Colour endFrameColour = 0xFF787878;
-constexpr Colour black = 0xFF000000;
 constexpr Colour white = 0xFFFFFFFF;
 constexpr Colour titleColour = 0xFFFF6464;
 constexpr Colour incidentLegendColour = 0xFFFF0000;
@@ -35,8 +30,6 @@ constexpr std::uint32_t colourText = onePointAbsolute;
 constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
 constexpr std::uint32_t foregroundRelative = useForegroundColour | secondPointRelative;
 constexpr std::uint32_t foregroundFromCursor = useForegroundColour | firstPointFromCursor;
-constexpr float fullCircle = 6.283186f;
-constexpr float roundAspect = 1.0f;
 
 constexpr int axisOffset = 7;     // axes lie where a ball image's centre row is at rest
 constexpr int axisRightEnd = 1250;  // beyond the page on purpose; the line is clipped
@@ -209,7 +202,7 @@ void drawEndMarker() {
 
 void drawBackgroundPage() {
     setPages(0, 2);
-    fillStep(1, 1, screenWidth, screenHeight, groundColour);
+    fillStep(1, 1, screenWidth, screenHeight, groundGrey);
     storePanelLayout();
     drawShapeButtons();
     drawSelectionButtons();

@@ -4,34 +4,24 @@
 
 #include <cmath>
 
+#include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
 namespace {
 
-constexpr Colour black = 0xFF000000;
-constexpr Colour panelGrey = 0xFFDCDCDC;
-constexpr Colour opaque = 0xFF000000;
 constexpr int faceHeight = 18;  // box height: the face covers rows y .. y + 18
 constexpr int bevelWidth = 3;
 constexpr int labelDrop = 2;
 constexpr int glyphWidth = 8;
 constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
 
-// The factors stay double constants and nothing is rounded before the end: 0.7 lies just
-// below 0.7, so decimal halves such as 255 * 0.7 come out one lower than on paper.
+// The factors stay double constants and nothing is rounded before the end: the double nearest
+// 0.7 lies just below it, so decimal halves such as 255 * 0.7 come out one lower than on paper.
 constexpr double leftLightening = 0.4;
 constexpr double topLightening = 0.7;
 constexpr double rightDarkening = 0.7;
 constexpr double bottomDarkening = 0.5;
-
-struct Rgb {
-    int red, green, blue;
-};
-
-Colour colourWord(int red, int green, int blue) {
-    return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
-}
 
 int lighter(int c, double factor) { return static_cast<int>(std::nearbyint(c + (255 - c) * factor)); }
 int darker(int c, double factor) { return static_cast<int>(std::nearbyint(c * factor)); }
@@ -75,5 +65,5 @@ void drawButton(float x, float y, int width, int red, int green, int blue, std::
     setColours(black, faceColour);
     drawLabel(x, y, width, label);
     drawBevel(x, y, width, face);
-    setColours(black, panelGrey);
+    setColours(black, groundGrey);
 }

@@ -3,6 +3,7 @@
 #include "display/frame.h"
 
 #include "app/simulation_state.h"
+#include "display/palette.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "wave/rope.h"
@@ -14,10 +15,7 @@ constexpr Colour reflectedColour = 0xFF0000FF;
 constexpr Colour resultingColour = 0xFFB400B4;
 constexpr Colour continuationColour = 0xFFC80000;
 constexpr Colour mirrorColour = 0xFF808080;
-constexpr Colour gripColour = 0xFF000000;
 constexpr float ringRadius = 3;
-constexpr float fullCircle = 6.283186f;
-constexpr float roundAspect = 1.0f;
 
 void line(double x1, double y1, double x2, double y2, Colour colour) {
     drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
@@ -33,7 +31,7 @@ void ring(double x, double y, Colour colour) {
 
 void fillStep(double x, double y, double width, double height) {
     drawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height),
-             gripColour, filledBoxKind, solidStyle, secondPointRelative);
+             black, filledBoxKind, solidStyle, secondPointRelative);
 }
 
 bool looseEnd() { return state.endType == "l"; }

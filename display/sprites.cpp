@@ -5,21 +5,13 @@
 #include <cmath>
 
 #include "app/simulation_state.h"
+#include "display/palette.h"
 #include "platform/screen.h"
 
 namespace {
 
-struct Rgb {
-    int red, green, blue;
-};
-
 constexpr int startFrameDelay = 32;  // ms
-constexpr Colour groundColour = 0xFFDCDCDC;
 constexpr Colour magentaField = 0xFFFF00FF;
-constexpr Colour outlineColour = 0xFF000000;
-constexpr Colour opaque = 0xFF000000;
-constexpr float fullCircle = 6.283186f;
-constexpr float roundAspect = 1.0f;
 constexpr int ballCentre = 50;  // x of every ring and the lowest ring's y
 constexpr int smallBallRadius = 5;
 
@@ -40,10 +32,8 @@ int shadedChannel(int centre, double shade, int ring) {
 }
 
 Colour ringColour(Rgb centre, int ring) {
-    const int red = shadedChannel(centre.red, state.shadeRed, ring);
-    const int green = shadedChannel(centre.green, state.shadeGreen, ring);
-    const int blue = shadedChannel(centre.blue, state.shadeBlue, ring);
-    return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
+    return colourWord(shadedChannel(centre.red, state.shadeRed, ring), shadedChannel(centre.green, state.shadeGreen, ring),
+                      shadedChannel(centre.blue, state.shadeBlue, ring));
 }
 
 void fillField(int x1, int y1, int x2, int y2) {
@@ -74,7 +64,7 @@ void preparePurpleBall(int r) {
     computeShades(purpleOuter, purpleCentre, r);
     fillField(1, 1, 80, 80);
     paintRings(purpleCentre, r);
-    drawCircle(ballCentre, ballCentre, r, outlineColour, roundAspect, 0, fullCircle, 0, onePointAbsolute);
+    drawCircle(ballCentre, ballCentre, r, black, roundAspect, 0, fullCircle, 0, onePointAbsolute);
     capture(48 - r, 48 - r, 2 * r + 4, 2 * r + 4, state.purpleBallImage);
 }
 
@@ -89,7 +79,7 @@ void prepareBlueBall(int r) {
 
 void prepareSprites(int r) {
     state.frameDelay = startFrameDelay;
-    drawLine(1, 1, 640, 480, groundColour, filledBoxKind, solidStyle, secondPointRelative);
+    drawLine(1, 1, 640, 480, groundGrey, filledBoxKind, solidStyle, secondPointRelative);
     setPages(1, 0);
     prepareRedBall(r);
     preparePurpleBall(r);

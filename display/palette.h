@@ -1,0 +1,18 @@
+// Colours and circle arguments that the display's drawing files share.
+#pragma once
+
+#include "platform/screen.h"
+
+struct Rgb {
+    int red, green, blue;  // 0..255 each
+};
+
+inline constexpr Colour opaque = 0xFF000000;
+inline constexpr Colour black = 0xFF000000;
+inline constexpr Colour groundGrey = 0xFFDCDCDC;  // the page's ground and the panel's text background
+inline constexpr float fullCircle = 6.283186f;    // radians: every circle is drawn whole
+inline constexpr float roundAspect = 1.0f;
+
+constexpr Colour colourWord(int red, int green, int blue) {
+    return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
+}
