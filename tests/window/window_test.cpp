@@ -484,14 +484,20 @@ TEST_F(WindowTest, PressBesideTheScaledPictureDoesNotAdvanceAStep) {
     EXPECT_TRUE(showsSoon([&](const Picture& picture) { return picture != waiting; }));
 }
 
-TEST_F(WindowTest, InfoBoxAppearsAndAKeyEndsItsWait) {
-    clickAt(infoClickX, clickY);
-    ASSERT_TRUE(showsSoon([](const Picture& picture) {
-        return picture.at(100, 100) == infoFrame && picture.at(105, 105) == infoFill &&
-               picture.at(430, 320) == infoFill;
-    }));
-    xdotool("key x");
-    EXPECT_TRUE(showsSoon([](const Picture& picture) { return picture.at(105, 105) == ground; }, milliseconds(2000)));
+// Every kind of key reaches the queue: typed text, a character outside ASCII, a key without a
+// character, and a control key; any of them ends the info screen's wait early.
+TEST_F(WindowTest, InfoBoxAppearsAndAnyKeyEndsItsWait) {
+    for (const char* key : {"x", "adiaeresis", "Up", "F2", "Return"}) {
+        SCOPED_TRACE(key);
+        clickAt(infoClickX, clickY);
+        ASSERT_TRUE(showsSoon([](const Picture& picture) {
+            return picture.at(100, 100) == infoFrame && picture.at(105, 105) == infoFill &&
+                   picture.at(430, 320) == infoFill;
+        }));
+        xdotool("key " + std::string(key));
+        EXPECT_TRUE(showsSoon([](const Picture& picture) { return picture.at(105, 105) == ground; },
+                              milliseconds(2000)));
+    }
 }
 
 // "e" ends the program; the capital letter is a different key and does not.
