@@ -57,9 +57,17 @@ function hex(colour) {
   return '0x' + colour.toString(16).padStart(6, '0');
 }
 
+// Checks stop at the first failure; the closing line counts what passed before it.
+let passedChecks = 0;
+
+function pass(what) {
+  passedChecks += 1;
+  console.log('ok - ' + what);
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
-  console.log('ok - ' + what);
+  pass(what);
 }
 
 async function rgbAt(page, [x, y]) {
@@ -78,7 +86,7 @@ async function waitForColour(page, point, colour, what, timeout = waitMs) {
   } catch {
     throw new Error(`${what}: (${point}) is ${hex(await rgbAt(page, point))}, not ${hex(colour)}`);
   }
-  console.log('ok - ' + what);
+  pass(what);
 }
 
 // Mean x of the pixels in a band that differ from a picture of it taken earlier (kept in the page).
@@ -238,7 +246,10 @@ async function main() {
   }
 }
 
-main().catch((error) => {
+main().then(() => {
+  console.log(`browser: ${passedChecks} passed, 0 failed`);
+}).catch((error) => {
   console.error('FAIL - ' + error.message);
+  console.log(`browser: ${passedChecks} passed, 1 failed`);
   process.exit(1);
 });
