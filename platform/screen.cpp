@@ -44,11 +44,13 @@ Screen screen;
 
 bool isPage(int page) { return page >= 0 && page < pageCount; }
 
-// Half away from zero; NaN counts as far off the page.
+// Half away from zero; NaN counts as far off the page. Adding a half to a float's value is exact
+// in double, so truncating the sum rounds exactly as std::round would, without a library call.
 int toPixel(float coordinate) {
-    const double rounded = std::round(static_cast<double>(coordinate));
-    if (std::isnan(rounded)) return static_cast<int>(-coordinateLimit);
-    return static_cast<int>(std::clamp(rounded, -coordinateLimit, coordinateLimit));
+    const double value = coordinate;
+    if (std::isnan(value)) return static_cast<int>(-coordinateLimit);
+    const double clamped = std::clamp(value, -coordinateLimit, coordinateLimit);
+    return static_cast<int>(clamped + std::copysign(0.5, clamped));
 }
 
 int clampedSum(int base, int offset) {
@@ -135,22 +137,26 @@ void drawSegment(Point a, Point b, Colour colour) {
     lastStep = std::min(lastStep, major);
     if (firstStep > lastStep) return;
     // The rounded offset advances by at most one per step, so it is carried incrementally
-    // from one division at the first visited step.
+    // from one division at the first visited step. From there on every quantity fits an int:
+    // coordinates are clamped to 2^24, so the remainder stays below 2^27.
     const long long denominator = 2 * std::max(major, 1LL);
     const long long numerator = 2 * firstStep * minor + major;
-    long long offset = numerator / denominator;
-    long long remainder = numerator % denominator;
-    for (long long i = firstStep; i <= lastStep; ++i) {
-        const long long along = majorStart + majorStep * i;
-        const long long across = (xMajor ? a.y : a.x) + minorStep * offset;
-        const long long x = xMajor ? along : across;
-        const long long y = xMajor ? across : along;
-        if (x >= 0 && y >= 0 && x < screenWidth && y < screenHeight) plot(static_cast<int>(x), static_cast<int>(y), colour);
-        remainder += 2 * minor;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            ++offset;
-        }
+    const auto carryLimit = static_cast<int>(denominator);
+    const auto carryGain = static_cast<int>(2 * minor);
+    auto remainder = static_cast<int>(numerator % denominator);
+    auto across = static_cast<int>((xMajor ? a.y : a.x) + minorStep * (numerator / denominator));
+    auto along = static_cast<int>(majorStart + majorStep * firstStep);
+    const auto acrossSize = static_cast<unsigned>(xMajor ? screenHeight : screenWidth);
+    const int alongStride = xMajor ? 1 : screenWidth;
+    const int acrossStride = xMajor ? screenWidth : 1;
+    Colour* const page = workPixels();
+    for (auto steps = static_cast<int>(lastStep - firstStep); steps >= 0; --steps) {
+        if (static_cast<unsigned>(across) < acrossSize) page[along * alongStride + across * acrossStride] = colour;
+        along += majorStep;
+        remainder += carryGain;
+        const bool carry = remainder >= carryLimit;
+        remainder -= carry ? carryLimit : 0;
+        across += carry ? minorStep : 0;
     }
 }
 
