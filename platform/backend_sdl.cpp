@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -28,20 +29,15 @@ struct SpecialKey {
     char code;
 };
 constexpr SpecialKey specialKeys[] = {
-    {SDLK_UP, 'H'},     {SDLK_DOWN, 'P'},   {SDLK_LEFT, 'K'},     {SDLK_RIGHT, 'M'},
-    {SDLK_HOME, 'G'},   {SDLK_END, 'O'},    {SDLK_PAGEUP, 'I'},   {SDLK_PAGEDOWN, 'Q'},
-    {SDLK_INSERT, 'R'}, {SDLK_DELETE, 'S'}, {SDLK_F1, ';'},       {SDLK_F2, '<'},
-    {SDLK_F3, '='},     {SDLK_F4, '>'},     {SDLK_F5, '?'},       {SDLK_F6, '@'},
-    {SDLK_F7, 'A'},     {SDLK_F8, 'B'},     {SDLK_F9, 'C'},       {SDLK_F10, 'D'},
-    {SDLK_F11, '\x85'}, {SDLK_F12, '\x86'},
+    {SDLK_UP, keyCode::up},             {SDLK_DOWN, keyCode::down},         {SDLK_LEFT, keyCode::left},
+    {SDLK_RIGHT, keyCode::right},       {SDLK_HOME, keyCode::home},         {SDLK_END, keyCode::end},
+    {SDLK_PAGEUP, keyCode::pageUp},     {SDLK_PAGEDOWN, keyCode::pageDown}, {SDLK_INSERT, keyCode::insert},
+    {SDLK_DELETE, keyCode::del},        {SDLK_F1, keyCode::f1},             {SDLK_F2, keyCode::f2},
+    {SDLK_F3, keyCode::f3},             {SDLK_F4, keyCode::f4},             {SDLK_F5, keyCode::f5},
+    {SDLK_F6, keyCode::f6},             {SDLK_F7, keyCode::f7},             {SDLK_F8, keyCode::f8},
+    {SDLK_F9, keyCode::f9},             {SDLK_F10, keyCode::f10},           {SDLK_F11, keyCode::f11},
+    {SDLK_F12, keyCode::f12},
 };
-constexpr bool closeCodeIsFree() {
-    for (const SpecialKey& special : specialKeys) {
-        if (special.code == windowCloseKey[1]) return false;
-    }
-    return true;
-}
-static_assert(closeCodeIsFree(), "no key may look like the window-close key");
 
 // Keys whose character is a control byte never arrive as text, so they come from the key events.
 struct ControlKey {

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -27,19 +28,15 @@ struct SpecialKey {
     char code;
 };
 constexpr SpecialKey specialKeys[] = {
-    {"ArrowUp", 'H'}, {"ArrowDown", 'P'}, {"ArrowLeft", 'K'}, {"ArrowRight", 'M'}, {"Home", 'G'},
-    {"End", 'O'},     {"PageUp", 'I'},    {"PageDown", 'Q'},  {"Insert", 'R'},     {"Delete", 'S'},
-    {"F1", ';'},      {"F2", '<'},        {"F3", '='},        {"F4", '>'},         {"F5", '?'},
-    {"F6", '@'},      {"F7", 'A'},        {"F8", 'B'},        {"F9", 'C'},         {"F10", 'D'},
-    {"F11", '\x85'},  {"F12", '\x86'},
+    {"ArrowUp", keyCode::up},        {"ArrowDown", keyCode::down},    {"ArrowLeft", keyCode::left},
+    {"ArrowRight", keyCode::right},  {"Home", keyCode::home},         {"End", keyCode::end},
+    {"PageUp", keyCode::pageUp},     {"PageDown", keyCode::pageDown}, {"Insert", keyCode::insert},
+    {"Delete", keyCode::del},        {"F1", keyCode::f1},             {"F2", keyCode::f2},
+    {"F3", keyCode::f3},             {"F4", keyCode::f4},             {"F5", keyCode::f5},
+    {"F6", keyCode::f6},             {"F7", keyCode::f7},             {"F8", keyCode::f8},
+    {"F9", keyCode::f9},             {"F10", keyCode::f10},           {"F11", keyCode::f11},
+    {"F12", keyCode::f12},
 };
-constexpr bool closeCodeIsFree() {
-    for (const SpecialKey& special : specialKeys) {
-        if (special.code == windowCloseKey[1]) return false;
-    }
-    return true;
-}
-static_assert(closeCodeIsFree(), "no key may look like the window-close key");
 
 // Keys whose character is a control byte: the browser names them instead of typing them.
 struct ControlKey {
