@@ -1,5 +1,5 @@
 // The three pages and the rasteriser: lines, boxes, circles, image capture and put, bitmap text.
-// Every primitive clips per pixel against the page, so nothing is ever written outside it.
+// Every primitive clips against the page, so nothing is ever written outside it.
 #include "platform/screen.h"
 
 #include <algorithm>
@@ -24,6 +24,16 @@ constexpr std::uint32_t pointModeMask = 7;
 constexpr Colour topByteMask = 0xFF000000u;
 constexpr Colour lowBitsMask = 0x00FFFFFFu;
 
+// Each page row is cut into tiles of tileWidth pixels, and every tile carries a stamp: two pages
+// whose tile has the same stamp hold the same pixels there. copyPage then moves only the tiles
+// whose stamps differ, so a frame that redraws a few bands over a copied background copies
+// those bands and not the whole page.
+constexpr int tileShift = 6;
+constexpr int tileWidth = 1 << tileShift;
+constexpr int tilesPerRow = (screenWidth + tileWidth - 1) / tileWidth;
+constexpr int tilesPerPage = tilesPerRow * screenHeight;
+using Stamp = std::uint64_t;  // wide enough never to come round again
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -34,6 +44,13 @@ struct Screen {
     std::vector<Colour> pages[pageCount] = {std::vector<Colour>(pixelsPerPage, clearColour),
                                             std::vector<Colour>(pixelsPerPage, clearColour),
                                             std::vector<Colour>(pixelsPerPage, clearColour)};
+    // Stamp 0 is the pages as they are after load and after openScreen: all clearColour.
+    std::vector<Stamp> stamps[pageCount] = {std::vector<Stamp>(tilesPerPage), std::vector<Stamp>(tilesPerPage),
+                                            std::vector<Stamp>(tilesPerPage)};
+    // What every write stamps its tiles with. It is renewed whenever the work page changes or a
+    // page is copied, so a stamp is written onto one page only and spreads from there only
+    // together with its pixels.
+    Stamp writeStamp = 1;
     int work = 0;
     int visible = 0;
     Point graphicsCursor;
@@ -64,9 +81,25 @@ void noteWorkPageDrawn() {
 
 Colour* workPixels() { return screen.pages[screen.work].data(); }
 
+Stamp* workStamps() { return screen.stamps[screen.work].data(); }
+
+void renewWriteStamp() { ++screen.writeStamp; }
+
+// Rows top..bottom and columns left..right, all on the page, have been written on the work page.
+void markWritten(int top, int bottom, int left, int right) {
+    Stamp* const stamps = workStamps();
+    const Stamp stamp = screen.writeStamp;
+    const int firstTile = left >> tileShift;
+    const int lastTile = right >> tileShift;
+    for (int y = top; y <= bottom; ++y) {
+        for (int tile = firstTile; tile <= lastTile; ++tile) stamps[y * tilesPerRow + tile] = stamp;
+    }
+}
+
 void plot(int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
     workPixels()[y * screenWidth + x] = colour;
+    workStamps()[y * tilesPerRow + (x >> tileShift)] = screen.writeStamp;
 }
 
 Colour chosenColour(Colour colour, std::uint32_t flags) {
@@ -108,6 +141,7 @@ void fillBox(Point a, Point b, Colour colour) {
         Colour* row = workPixels() + y * screenWidth;
         std::fill(row + left, row + right + 1, colour);
     }
+    markWritten(top, bottom, left, right);
 }
 
 void outlineBox(Point a, Point b, Colour colour) {
@@ -147,11 +181,16 @@ void drawSegment(Point a, Point b, Colour colour) {
     auto across = static_cast<int>((xMajor ? a.y : a.x) + minorStep * (numerator / denominator));
     auto along = static_cast<int>(majorStart + majorStep * firstStep);
     const auto acrossSize = static_cast<unsigned>(xMajor ? screenHeight : screenWidth);
-    const int alongStride = xMajor ? 1 : screenWidth;
-    const int acrossStride = xMajor ? screenWidth : 1;
     Colour* const page = workPixels();
+    Stamp* const stamps = workStamps();
+    const Stamp stamp = screen.writeStamp;
     for (auto steps = static_cast<int>(lastStep - firstStep); steps >= 0; --steps) {
-        if (static_cast<unsigned>(across) < acrossSize) page[along * alongStride + across * acrossStride] = colour;
+        if (static_cast<unsigned>(across) < acrossSize) {
+            const int x = xMajor ? along : across;
+            const int y = xMajor ? across : along;
+            page[y * screenWidth + x] = colour;
+            stamps[y * tilesPerRow + (x >> tileShift)] = stamp;
+        }
         along += majorStep;
         remainder += carryGain;
         const bool carry = remainder >= carryLimit;
@@ -195,10 +234,38 @@ void outlineCircle(Point centre, int r, Colour colour) {
 
 bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y < screenHeight; }
 
+bool rowsMatch(const Stamp* a, const Stamp* b) { return std::equal(a, a + tilesPerRow, b); }
+
+// Each run of neighbouring tiles that differ is copied in one piece.
+void copyDifferingTiles(int source, int destination) {
+    const Colour* const from = screen.pages[source].data();
+    Colour* const to = screen.pages[destination].data();
+    for (int y = 0; y < screenHeight; ++y) {
+        const Stamp* const fromStamps = screen.stamps[source].data() + y * tilesPerRow;
+        Stamp* const toStamps = screen.stamps[destination].data() + y * tilesPerRow;
+        if (rowsMatch(fromStamps, toStamps)) continue;
+        const int rowStart = y * screenWidth;
+        int tile = 0;
+        while (tile < tilesPerRow) {
+            if (fromStamps[tile] == toStamps[tile]) {
+                ++tile;
+                continue;
+            }
+            const int firstTile = tile;
+            for (; tile < tilesPerRow && fromStamps[tile] != toStamps[tile]; ++tile) toStamps[tile] = fromStamps[tile];
+            const int left = rowStart + (firstTile << tileShift);
+            const int right = rowStart + std::min(tile << tileShift, screenWidth);
+            std::copy(from + left, from + right, to + left);
+        }
+    }
+}
+
 }  // namespace
 
 void openScreen(int width, int height, int, int, int, int) {
     for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
+    for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
+    renewWriteStamp();
     screen.work = 0;
     screen.visible = 0;
     screen.graphicsCursor = {};
@@ -214,13 +281,15 @@ void openScreen(int width, int height, int, int, int, int) {
 void setPages(int work, int visible) {
     if (!isPage(work) || !isPage(visible)) return;
     if (visible != screen.visible) screen.visibleChanged = true;
+    renewWriteStamp();
     screen.work = work;
     screen.visible = visible;
 }
 
 void copyPage(int source, int destination) {
     if (!isPage(source) || !isPage(destination)) return;
-    screen.pages[destination] = screen.pages[source];
+    copyDifferingTiles(source, destination);
+    renewWriteStamp();
     if (destination == screen.visible) screen.visibleChanged = true;
 }
 
@@ -276,6 +345,7 @@ void putImage(float x, float y, const Image& image) {
     const int endColumn = std::min(width, screenWidth - origin.x);
     const int firstRow = std::max(0, -origin.y);
     const int endRow = std::min(height, screenHeight - origin.y);
+    if (firstColumn >= endColumn) return;
     Colour* const page = workPixels();
     for (int row = firstRow; row < endRow; ++row) {
         const Colour* source = image.pixels.data() + static_cast<std::size_t>(row) * width;
@@ -288,6 +358,7 @@ void putImage(float x, float y, const Image& image) {
             shown = (pixel & lowBitsMask) == transparentColour ? shown : pixel & ~topByteMask;
         }
     }
+    markWritten(origin.y + firstRow, origin.y + endRow - 1, origin.x + firstColumn, origin.x + endColumn - 1);
     noteWorkPageDrawn();
 }
 
@@ -318,6 +389,7 @@ void paintGlyph(int x, int y, unsigned char glyph, Colour ink, const Colour* pap
 
 void fillWorkPage(Colour colour) {
     std::fill(screen.pages[screen.work].begin(), screen.pages[screen.work].end(), colour);
+    std::fill(screen.stamps[screen.work].begin(), screen.stamps[screen.work].end(), screen.writeStamp);
     noteWorkPageDrawn();
 }
 
