@@ -1,0 +1,105 @@
+// copyPage moves only what differs between two pages; these tests hold it to a plain model in
+// which a copy duplicates the whole page and drawing touches nothing but the work page.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr std::size_t pageWords = static_cast<std::size_t>(screenWidth) * screenHeight;
+
+std::vector<Colour> pageCopy(int page) { return {pagePixels(page), pagePixels(page) + pageWords}; }
+
+// Coordinates on both sides of the page's edges and of the 64-pixel boundaries inside a row.
+constexpr std::array<float, 16> interestingX{-5, 0, 1, 62, 63, 64, 65, 127, 128, 500, 959, 960, 1020, 1021, 1022, 1030};
+constexpr std::array<float, 10> interestingY{-3, 0, 1, 2, 239, 240, 477, 478, 479, 490};
+
+class PageCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startHeadlessScreen();
+        for (int page = 0; page < pageCount; ++page) model[page] = pageCopy(page);
+    }
+
+    // The model learns what a draw did to the work page, after checking it left the others alone.
+    void drew(const char* what) {
+        for (int page = 0; page < pageCount; ++page) {
+            if (page == workPage()) continue;
+            ASSERT_TRUE(pageCopy(page) == model[page]) << what << " changed page " << page;
+        }
+        model[workPage()] = pageCopy(workPage());
+    }
+
+    void copied(int source, int destination) {
+        copyPage(source, destination);
+        model[destination] = model[source];
+        for (int page = 0; page < pageCount; ++page) {
+            ASSERT_TRUE(pageCopy(page) == model[page]) << "copy " << source << " to " << destination << ", page " << page;
+        }
+    }
+
+    std::array<std::vector<Colour>, pageCount> model;
+};
+
+TEST_F(PageCopy, CopyingBackRestoresEveryPixelDrawnOnTheCopy) {
+    setPages(0, 0);
+    drawLine(0, 0, 1021, 479, 0xFF204060, filledBoxKind, solidStyle, bothPointsAbsolute);
+    drew("background");
+    copied(0, 1);
+    setPages(1, 0);
+    for (const float x : interestingX) {
+        drawLine(x, 0, x, 479, 0xFFFF0000, lineKind, solidStyle, bothPointsAbsolute);
+        drew("column");
+    }
+    copied(1, 2);
+    drawLine(64, 0, 64, 479, 0xFF00FF00, lineKind, solidStyle, bothPointsAbsolute);
+    drew("the same column again, with no change of work page since the last copy");
+    copied(1, 2);
+    copied(0, 1);
+    copied(2, 0);
+}
+
+// A long walk of random operations over every primitive, with a whole-page check after each.
+TEST_F(PageCopy, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
+    Image ball;
+    drawCircle(8, 8, 6, 0xFFFFFF00, 1, 0, 6.283186f, 1, onePointAbsolute);
+    captureImage(0, 0, 16, 16, ball, bothPointsAbsolute);
+    std::mt19937 random(2718);
+    const auto pick = [&random](auto& table) { return table[random() % table.size()]; };
+    const auto colour = [&random] { return 0xFF000000u | (random() & 0xFFFFFFu); };
+    const std::vector<std::function<void()>> draws = {
+        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), lineKind, solidStyle, bothPointsAbsolute); },
+        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), boxKind, solidStyle, bothPointsAbsolute); },
+        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), filledBoxKind, solidStyle, bothPointsAbsolute); },
+        [&] { drawCircle(pick(interestingX), pick(interestingY), 3, colour(), 1, 0, 6.283186f, 0, onePointAbsolute); },
+        [&] { drawCircle(pick(interestingX), pick(interestingY), 9, colour(), 1, 0, 6.283186f, 1, onePointAbsolute); },
+        [&] { putImage(pick(interestingX) - 8, pick(interestingY) - 8, ball); },
+        [&] { drawText(pick(interestingX), pick(interestingY), 0, "Seil", colour()); },
+        [&] {
+            setTextCursor(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 127) + 1);
+            printText("Welle", false);
+        },
+        [&] { setTextGrid(127, 30); },
+    };
+    for (int step = 0; step < 400; ++step) {
+        const unsigned kind = random() % 4;
+        if (kind == 0) {
+            setPages(static_cast<int>(random() % pageCount), static_cast<int>(random() % pageCount));
+        } else if (kind == 1) {
+            ASSERT_NO_FATAL_FAILURE(copied(static_cast<int>(random() % pageCount), static_cast<int>(random() % pageCount)));
+        } else {
+            draws[random() % draws.size()]();
+            ASSERT_NO_FATAL_FAILURE(drew("draw")) << "step " << step;
+        }
+    }
+}
+
+}  // namespace
