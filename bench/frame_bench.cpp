@@ -1,5 +1,5 @@
-// What one frame step costs on the headless backend, next to the two bare page copies that
-// every frame needs anyway; the step should stay within 1.25 times the copies.
+// What one frame step costs on the headless backend, next to the two bare page copies that a
+// frame without any bookkeeping would need; the step should stay within 1.25 times the copies.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,15 +10,38 @@
 #include "display/frame.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
+#include "wave/pulse.h"
 #include "wave/rope.h"
 
 namespace {
+
+constexpr int warmUpPasses = 200;  // enough for the sine to reach the rope's far end
 
 void startProgram() {
     headlessReset();
     state = SimulationState{};
     startUp();
     state.frameDelay = 0;  // the headless sleepMs(0) returns at once
+}
+
+// A sine at the hand keeps every point moving, so the curves cross many rows each frame.
+void startProgramWithMovingRope() {
+    startProgram();
+    state.pulseShape = "s";
+    for (int pass = 0; pass < warmUpPasses; ++pass) {
+        frameStep();
+        generatePulse();
+    }
+}
+
+// frameStep up to its sleep: the sleep is where the picture is shown, which is the backend's
+// business and on the headless backend a full copy into the snapshot headlessLastShown returns.
+void stepsBeforeSleep() {
+    copyPage(0, 1);
+    setPages(1, 2);
+    advanceRope();
+    drawFrame();
+    copyPage(1, 2);
 }
 
 void twoBarePageCopies(benchmark::State& run) {
@@ -37,29 +60,33 @@ BENCHMARK(twoBarePageCopies);
 void frameStepWithoutSleep(benchmark::State& run) {
     startProgram();
     for (auto _ : run) {
-        frameStep();
+        stepsBeforeSleep();
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(frameStepWithoutSleep);
 
-// frameStep's steps without the sleep, for on the headless backend sleepMs(0) still shows the
-// picture, and showing there is a third full copy (the snapshot headlessLastShown returns).
-void frameStepWithoutShow(benchmark::State& run) {
-    startProgram();
+void frameStepWithoutSleepMovingRope(benchmark::State& run) {
+    startProgramWithMovingRope();
     for (auto _ : run) {
-        copyPage(0, 1);
-        setPages(1, 2);
-        advanceRope();
-        drawFrame();
-        copyPage(1, 2);
+        stepsBeforeSleep();
+        generatePulse();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(frameStepWithoutShow);
+BENCHMARK(frameStepWithoutSleepMovingRope);
 
-// The frame's own drawing, without the copies around it and the backend's showing of the
-// picture, which on the headless backend is a third full copy inside sleepMs.
+// For information: the whole frameStep, including sleepMs(0) and the headless backend's showing.
+void frameStepWithHeadlessShow(benchmark::State& run) {
+    startProgram();
+    for (auto _ : run) {
+        frameStep();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(frameStepWithHeadlessShow);
+
+// The frame's own drawing, without the copies around it.
 void ropeStepAndDrawing(benchmark::State& run) {
     startProgram();
     setPages(1, 2);
@@ -70,5 +97,18 @@ void ropeStepAndDrawing(benchmark::State& run) {
     }
 }
 BENCHMARK(ropeStepAndDrawing);
+
+// copyPage's worst case: the source page freshly painted all over, so every tile differs.
+// The paint is a fill of the same size as the copy; subtract one bare copy for the copy alone.
+void paintAndCopyWholePage(benchmark::State& run) {
+    startProgram();
+    setPages(0, 2);
+    for (auto _ : run) {
+        drawLine(0, 0, screenWidth - 1, screenHeight - 1, 0xFF336699, filledBoxKind, solidStyle, bothPointsAbsolute);
+        copyPage(0, 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(paintAndCopyWholePage);
 
 }  // namespace
