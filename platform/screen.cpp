@@ -87,6 +87,7 @@ void renewWriteStamp() { ++screen.writeStamp; }
 
 // Rows top..bottom and columns left..right, all on the page, have been written on the work page.
 void markWritten(int top, int bottom, int left, int right) {
+    if (left > right) return;
     Stamp* const stamps = workStamps();
     const Stamp stamp = screen.writeStamp;
     const int firstTile = left >> tileShift;
@@ -345,7 +346,6 @@ void putImage(float x, float y, const Image& image) {
     const int endColumn = std::min(width, screenWidth - origin.x);
     const int firstRow = std::max(0, -origin.y);
     const int endRow = std::min(height, screenHeight - origin.y);
-    if (firstColumn >= endColumn) return;
     Colour* const page = workPixels();
     for (int row = firstRow; row < endRow; ++row) {
         const Colour* source = image.pixels.data() + static_cast<std::size_t>(row) * width;
