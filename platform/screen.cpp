@@ -97,10 +97,26 @@ void markWritten(int top, int bottom, int left, int right) {
     }
 }
 
-void plot(int x, int y, Colour colour) {
+// The work page as one primitive writes it, looked up once rather than for every pixel.
+struct Canvas {
+    Colour* pixels = nullptr;
+    Stamp* stamps = nullptr;
+    Stamp stamp = 0;
+};
+
+Canvas workCanvas() { return {workPixels(), workStamps(), screen.writeStamp}; }
+
+// The small shapes plotted pixel by pixel write much of their box, so they mark the box once
+// with markBox instead of stamping every pixel.
+void plot(const Canvas& canvas, int x, int y, Colour colour) {
     if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
-    workPixels()[y * screenWidth + x] = colour;
-    workStamps()[y * tilesPerRow + (x >> tileShift)] = screen.writeStamp;
+    canvas.pixels[y * screenWidth + x] = colour;
+}
+
+// As markWritten, for a box that may reach beyond the page.
+void markBox(int left, int top, int right, int bottom) {
+    markWritten(std::max(top, 0), std::min(bottom, screenHeight - 1), std::max(left, 0),
+                std::min(right, screenWidth - 1));
 }
 
 Colour chosenColour(Colour colour, std::uint32_t flags) {
@@ -182,15 +198,13 @@ void drawSegment(Point a, Point b, Colour colour) {
     auto across = static_cast<int>((xMajor ? a.y : a.x) + minorStep * (numerator / denominator));
     auto along = static_cast<int>(majorStart + majorStep * firstStep);
     const auto acrossSize = static_cast<unsigned>(xMajor ? screenHeight : screenWidth);
-    Colour* const page = workPixels();
-    Stamp* const stamps = workStamps();
-    const Stamp stamp = screen.writeStamp;
+    const Canvas canvas = workCanvas();
     for (auto steps = static_cast<int>(lastStep - firstStep); steps >= 0; --steps) {
         if (static_cast<unsigned>(across) < acrossSize) {
             const int x = xMajor ? along : across;
             const int y = xMajor ? across : along;
-            page[y * screenWidth + x] = colour;
-            stamps[y * tilesPerRow + (x >> tileShift)] = stamp;
+            canvas.pixels[y * screenWidth + x] = colour;
+            canvas.stamps[y * tilesPerRow + (x >> tileShift)] = canvas.stamp;
         }
         along += majorStep;
         remainder += carryGain;
@@ -223,14 +237,16 @@ void fillDisc(Point centre, int r, Colour colour) {
 // The outline is the disc's rim: in the octant where the rim is steep, each row's outermost disc
 // pixel, mirrored eight ways. The rim moves at most one pixel per row there, so it stays connected.
 void outlineCircle(Point centre, int r, Colour colour) {
+    const Canvas canvas = workCanvas();
     for (long long dy = 0;; ++dy) {
         const long long dx = discHalfWidth(r, dy);
         if (dy > dx) break;
         const int a = static_cast<int>(dx);
         const int b = static_cast<int>(dy);
         const Point offsets[] = {{a, b}, {-a, b}, {a, -b}, {-a, -b}, {b, a}, {-b, a}, {b, -a}, {-b, -a}};
-        for (const Point offset : offsets) plot(centre.x + offset.x, centre.y + offset.y, colour);
+        for (const Point offset : offsets) plot(canvas, centre.x + offset.x, centre.y + offset.y, colour);
     }
+    markBox(centre.x - r, centre.y - r, centre.x + r, centre.y + r);
 }
 
 bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y < screenHeight; }
@@ -373,17 +389,19 @@ void drawText(float x, float y, std::uint32_t flags, std::string_view text, Colo
 }
 
 void paintGlyph(int x, int y, unsigned char glyph, Colour ink, const Colour* paper) {
+    const Canvas canvas = workCanvas();
     for (int row = 0; row < cellHeight; ++row) {
         const std::uint8_t bits = fontRow(glyph, row);
         for (int column = 0; column < cellWidth; ++column) {
             const bool set = (bits >> (cellWidth - 1 - column)) & 1u;
             if (set) {
-                plot(x + column, y + row, ink);
+                plot(canvas, x + column, y + row, ink);
             } else if (paper != nullptr) {
-                plot(x + column, y + row, *paper);
+                plot(canvas, x + column, y + row, *paper);
             }
         }
     }
+    markBox(x, y, x + cellWidth - 1, y + cellHeight - 1);
     noteWorkPageDrawn();
 }
 
