@@ -14,7 +14,9 @@ void openHeadless() {
     openScreen(screenWidth, screenHeight, 24, pageCount, 0, 0);
 }
 
-void copyWholePage(benchmark::State& run) {
+// Pages that already hold the same pixels: only their tile stamps are compared. The copy of a
+// page whose every tile differs is measured beside the frame step.
+void copyOfAnEqualPage(benchmark::State& run) {
     openHeadless();
     for (auto _ : run) copyPage(0, 1);
 }
@@ -61,7 +63,7 @@ void textRow(benchmark::State& run) {
     }
 }
 
-BENCHMARK(copyWholePage);
+BENCHMARK(copyOfAnEqualPage);
 BENCHMARK(curveSegment);
 BENCHMARK(lineFarOffThePage);
 BENCHMARK(buttonFace);
