@@ -2,6 +2,7 @@
 // simulation and encoding together, as a user waits for them.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,8 +15,13 @@ namespace {
 constexpr int framesPerRecording = 100;
 
 void recordFrames(benchmark::State& bench, const std::string& outputName) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "seilwelle-record-bench";
-    std::filesystem::create_directories(dir);
+    // A private directory of its own, so a second run or another user's files are never touched.
+    std::string name = (std::filesystem::temp_directory_path() / "seilwelle-record-bench-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) {
+        bench.SkipWithError("cannot create a temporary directory");
+        return;
+    }
+    const std::filesystem::path dir = name;
     const std::vector<std::string> args = {"--end", "fest", "--shape", "gs", "--frames", "0:99",
                                            (dir / outputName).string()};
     for (auto _ : bench) {
