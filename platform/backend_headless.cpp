@@ -15,7 +15,6 @@ struct Headless {
     std::multimap<std::int64_t, std::function<void()>> script;
     int shownCount = 0;
     std::vector<Colour> lastShown;
-    std::function<void(const Colour*)> listener;
     bool failNextOpen = false;
     std::string error;
 };
@@ -48,8 +47,6 @@ int headlessShownCount() { return headless.shownCount; }
 
 const std::vector<Colour>& headlessLastShown() { return headless.lastShown; }
 
-void headlessOnShow(std::function<void(const Colour*)> listener) { headless.listener = std::move(listener); }
-
 bool backendOpen(int, int) {
     if (!headless.failNextOpen) return true;
     headless.failNextOpen = false;
@@ -61,7 +58,6 @@ const char* backendError() { return headless.error.c_str(); }
 void backendShow(const Colour* pixels) {
     ++headless.shownCount;
     headless.lastShown.assign(pixels, pixels + screenWidth * screenHeight);
-    if (headless.listener) headless.listener(pixels);
 }
 
 void backendGatherEvents() { runActionsDueBy(headless.now); }

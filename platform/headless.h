@@ -20,5 +20,3 @@ void headlessFailNextOpen(const char* reason);
 // Every picture the window would have shown, counted, and the last one kept.
 int headlessShownCount();
 const std::vector<Colour>& headlessLastShown();
-// Called with the pixels each time a picture is shown (the recorder's tap).
-void headlessOnShow(std::function<void(const Colour*)> listener);
