@@ -7,6 +7,7 @@
 
 #include "app/simulation_state.h"
 #include "display/button.h"
+#include "display/drawing.h"
 #include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -44,20 +45,6 @@ constexpr std::string_view incidentLegend = "y1              reine einlaufende W
 constexpr std::string_view reflectedLegend = "y2              reine reflektierte Welle";
 constexpr std::string_view resultingLegend = "y3 = y1 + y2    Tats\x84" "chlich sichtbare resultierende Welle";
 
-void line(double x1, double y1, double x2, double y2, Colour colour) {
-    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
-             lineKind, solidStyle, bothPointsAbsolute);
-}
-
-void fillBox(double x1, double y1, double x2, double y2, Colour colour) {
-    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
-             filledBoxKind, solidStyle, bothPointsAbsolute);
-}
-
-void fillStep(int x, int y, int width, int height, Colour colour) {
-    drawLine(x, y, width, height, colour, filledBoxKind, solidStyle, secondPointRelative);
-}
-
 void button(int x, int width, bool selected, Rgb selectedColour, std::string_view label) {
     const Rgb face = selected ? selectedColour : greyFace;
     drawButton(x, state.panel.buttonRowY, width, face.red, face.green, face.blue, label);
@@ -92,8 +79,8 @@ void drawCosineHump(int left, int lastT, double frequency, int barLeftX, int bar
             line(left + t, row + 3.9 * std::cos(phase), left + 1 + t, row + 3.9 * std::cos(phase + frequency),
                  pictureCurveColour);
         }
-        fillStep(barLeftX, r + 11, barLeftWidth, 1, black);
-        fillStep(barRightX, r + 11, barRightWidth, 1, black);
+        fillBoxRelative(barLeftX, r + 11, barLeftWidth, 1, black);
+        fillBoxRelative(barRightX, r + 11, barRightWidth, 1, black);
     }
 }
 
@@ -186,8 +173,8 @@ void drawAxes() {
 void drawFixedEnd(int endX) {
     const double diameter = 2 * state.ballRadius;
     fillBox(endX + 3, state.baseY1 - 69, endX + 1 + diameter, state.baseY3 + 84, axisColour);
-    fillStep(endX + 3, state.baseY3, 10, -15, black);
-    fillStep(endX + 3, state.baseY3 + 16, 10, 15, black);
+    fillBoxRelative(endX + 3, state.baseY3, 10, -15, black);
+    fillBoxRelative(endX + 3, state.baseY3 + 16, 10, 15, black);
 }
 
 void drawEndMarker() {
@@ -202,7 +189,7 @@ void drawEndMarker() {
 
 void drawBackgroundPage() {
     setPages(0, 2);
-    fillStep(1, 1, screenWidth, screenHeight, groundGrey);
+    fillBoxRelative(1, 1, screenWidth, screenHeight, groundGrey);
     storePanelLayout();
     drawShapeButtons();
     drawSelectionButtons();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "display/drawing.h"
 #include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -34,10 +35,6 @@ Colour darkened(Rgb face, double factor) {
     return colourWord(darker(face.red, factor), darker(face.green, factor), darker(face.blue, factor));
 }
 
-void fillRelative(float x, float y, float width, float height, Colour colour) {
-    drawLine(x, y, width, height, colour, filledBoxKind, solidStyle, secondPointRelative);
-}
-
 void drawLabel(float x, float y, int width, std::string_view label) {
     const double offset = std::nearbyint((width - glyphWidth * static_cast<double>(label.size())) / 2.0);
     drawText(static_cast<float>(x + offset), y + labelDrop, foregroundText, label, black);
@@ -49,10 +46,10 @@ void drawBevel(float x, float y, int width, Rgb face) {
     const Colour top = lightened(face, topLightening);
     const Colour right = darkened(face, rightDarkening);
     const Colour bottom = darkened(face, bottomDarkening);
-    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y - i, 0, faceHeight + 2 * i, left);
-    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y - i, width + 2 * i, 0, top);
-    for (int i = 0; i < bevelWidth; ++i) fillRelative(x + width + i, y - i, 0, faceHeight + 2 * i, right);
-    for (int i = 0; i < bevelWidth; ++i) fillRelative(x - i, y + faceHeight + i, width + 2 * i, 0, bottom);
+    for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x - i, y - i, 0, faceHeight + 2 * i, left);
+    for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x - i, y - i, width + 2 * i, 0, top);
+    for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x + width + i, y - i, 0, faceHeight + 2 * i, right);
+    for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x - i, y + faceHeight + i, width + 2 * i, 0, bottom);
 }
 
 }  // namespace
@@ -61,7 +58,7 @@ void drawButton(float x, float y, int width, int red, int green, int blue, std::
     const Rgb face{red, green, blue};
     const Colour faceColour = colourWord(red, green, blue);
     setPages(0, 2);
-    fillRelative(x, y, width, faceHeight, faceColour);
+    fillBoxRelative(x, y, width, faceHeight, faceColour);
     setColours(black, faceColour);
     drawLabel(x, y, width, label);
     drawBevel(x, y, width, face);

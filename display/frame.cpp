@@ -3,6 +3,7 @@
 #include "display/frame.h"
 
 #include "app/simulation_state.h"
+#include "display/drawing.h"
 #include "display/palette.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -17,21 +18,11 @@ constexpr Colour continuationColour = 0xFFC80000;
 constexpr Colour mirrorColour = 0xFF808080;
 constexpr float ringRadius = 3;
 
-void line(double x1, double y1, double x2, double y2, Colour colour) {
-    drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), colour,
-             lineKind, solidStyle, bothPointsAbsolute);
-}
-
 void put(double x, double y, const Image& image) { putImage(static_cast<float>(x), static_cast<float>(y), image); }
 
 void ring(double x, double y, Colour colour) {
     drawCircle(static_cast<float>(x), static_cast<float>(y), ringRadius, colour, roundAspect, 0, fullCircle, 0,
                onePointAbsolute);
-}
-
-void fillStep(double x, double y, double width, double height) {
-    drawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height),
-             black, filledBoxKind, solidStyle, secondPointRelative);
 }
 
 bool looseEnd() { return state.endType == "l"; }
@@ -92,8 +83,8 @@ void drawRingsBeyondEnd() {
 void drawExciterGrip() {
     const double x = state.pointX[0] + 3;
     const double p = state.baseY1 + incidentWave(0);
-    fillStep(x, p, 10, -15);
-    fillStep(x, p + 16, 10, 15);
+    fillBoxRelative(x, p, 10, -15, black);
+    fillBoxRelative(x, p + 16, 10, 15, black);
 }
 
 }  // namespace

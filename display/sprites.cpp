@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/simulation_state.h"
+#include "display/drawing.h"
 #include "display/palette.h"
 #include "platform/screen.h"
 
@@ -36,10 +37,6 @@ Colour ringColour(Rgb centre, int ring) {
                       shadedChannel(centre.blue, state.shadeBlue, ring));
 }
 
-void fillField(int x1, int y1, int x2, int y2) {
-    drawLine(x1, y1, x2, y2, magentaField, filledBoxKind, solidStyle, bothPointsAbsolute);
-}
-
 // The smaller rings sit higher, which leaves the highlight near the top of the ball.
 void paintRings(Rgb centre, int outerRadius) {
     for (int ring = outerRadius; ring >= 0; --ring) {
@@ -55,14 +52,14 @@ void capture(int x, int y, int width, int height, Image& image) {
 
 void prepareRedBall(int r) {
     computeShades(redOuter, redCentre, r);
-    fillField(0, 0, 90, 90);
+    fillBox(0, 0, 90, 90, magentaField);
     paintRings(redCentre, smallBallRadius);
     capture(48 - r, 43, 2 * r + 4, 14, state.redBallImage);
 }
 
 void preparePurpleBall(int r) {
     computeShades(purpleOuter, purpleCentre, r);
-    fillField(1, 1, 80, 80);
+    fillBox(1, 1, 80, 80, magentaField);
     paintRings(purpleCentre, r);
     drawCircle(ballCentre, ballCentre, r, black, roundAspect, 0, fullCircle, 0, onePointAbsolute);
     capture(48 - r, 48 - r, 2 * r + 4, 2 * r + 4, state.purpleBallImage);
@@ -70,7 +67,7 @@ void preparePurpleBall(int r) {
 
 void prepareBlueBall(int r) {
     computeShades(blueOuter, blueCentre, r);
-    fillField(0, 0, 90, 90);
+    fillBox(0, 0, 90, 90, magentaField);
     paintRings(blueCentre, smallBallRadius);
     capture(43, 43, 14, 14, state.blueBallImage);
 }
@@ -79,7 +76,7 @@ void prepareBlueBall(int r) {
 
 void prepareSprites(int r) {
     state.frameDelay = startFrameDelay;
-    drawLine(1, 1, 640, 480, groundGrey, filledBoxKind, solidStyle, secondPointRelative);
+    fillBoxRelative(1, 1, 640, 480, groundGrey);
     setPages(1, 0);
     prepareRedBall(r);
     preparePurpleBall(r);
