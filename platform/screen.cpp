@@ -22,7 +22,6 @@ constexpr int pixelsPerPage = screenWidth * screenHeight;
 constexpr double coordinateLimit = 1 << 24;
 constexpr std::uint32_t pointModeMask = 7;
 constexpr Colour topByteMask = 0xFF000000u;
-constexpr Colour lowBitsMask = 0x00FFFFFFu;
 
 // Each page row is cut into tiles of tileWidth pixels, and every tile carries a stamp: two pages
 // whose tile has the same stamp hold the same pixels there. copyPage then moves only the tiles
@@ -371,7 +370,7 @@ void putImage(float x, float y, const Image& image) {
         for (int column = firstColumn; column < endColumn; ++column) {
             const Colour pixel = source[column];
             Colour& shown = target[origin.x + column];
-            shown = (pixel & lowBitsMask) == transparentColour ? shown : pixel & ~topByteMask;
+            shown = (pixel & rgbMask) == transparentColour ? shown : pixel & ~topByteMask;
         }
     }
     markWritten(origin.y + firstRow, origin.y + endRow - 1, origin.x + firstColumn, origin.x + endColumn - 1);

@@ -19,6 +19,7 @@ inline constexpr int screenWidth = 1022;
 inline constexpr int screenHeight = 480;
 inline constexpr int pageCount = 3;
 inline constexpr Colour clearColour = 0xFF000000;        // every page after openScreen
+inline constexpr Colour rgbMask = 0x00FFFFFF;            // the shown colour; the top byte never shows
 inline constexpr Colour transparentColour = 0x00FF00FF;  // images skip pixels whose low 24 bits match
 
 // drawLine kinds

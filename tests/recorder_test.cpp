@@ -30,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Colour rgbMask = 0x00FFFFFF;
 constexpr std::size_t pageSize = static_cast<std::size_t>(screenWidth) * screenHeight;
 
 struct Point {

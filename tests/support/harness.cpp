@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t rgbMask = 0x00FFFFFF;
 constexpr int buttonBits = 3;
 constexpr int leftButton = 0;
 
@@ -97,7 +96,7 @@ std::vector<int> pixelsOfColour(int page, Colour colour) {
 
 std::vector<int> pixelsOfText(float x, float y, std::string_view text, Colour colour) {
     constexpr int scratchPage = 1;
-    fillPage(scratchPage, colour ^ 0x00FFFFFF);
+    fillPage(scratchPage, colour ^ rgbMask);
     const int work = workPage();
     const int visible = visiblePage();
     setPages(scratchPage, visible);

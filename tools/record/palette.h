@@ -8,7 +8,6 @@
 #include "platform/screen.h"
 
 inline constexpr int largestPalette = 256;
-inline constexpr Colour rgbMask = 0x00FFFFFF;  // the shown colour; the top byte never shows
 
 struct Palette {
     static constexpr int slotCount = 1024;
