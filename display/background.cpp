@@ -28,7 +28,6 @@ constexpr Colour resultingLegendColour = 0xFFB40096;
 constexpr Colour pictureCurveColour = 0;  // black with a zero alpha byte
 
 constexpr std::uint32_t colourText = onePointAbsolute;
-constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
 constexpr std::uint32_t foregroundRelative = useForegroundColour | secondPointRelative;
 constexpr std::uint32_t foregroundFromCursor = useForegroundColour | firstPointFromCursor;
 

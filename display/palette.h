@@ -1,4 +1,4 @@
-// Colours and circle arguments that the display's drawing files share.
+// Colours, circle arguments and text flags that the display's drawing files share.
 #pragma once
 
 #include "platform/screen.h"
@@ -12,6 +12,8 @@ inline constexpr Colour black = 0xFF000000;
 inline constexpr Colour groundGrey = 0xFFDCDCDC;  // the page's ground and the panel's text background
 inline constexpr float fullCircle = 6.283186f;    // radians: every circle is drawn whole
 inline constexpr float roundAspect = 1.0f;
+// Text in the foreground colour setColours chose, at an absolute point.
+inline constexpr std::uint32_t foregroundText = useForegroundColour | onePointAbsolute;
 
 constexpr Colour colourWord(int red, int green, int blue) {
     return opaque | static_cast<Colour>(red) << 16 | static_cast<Colour>(green) << 8 | static_cast<Colour>(blue);
