@@ -27,9 +27,6 @@ void ring(double x, double y, Colour colour) {
 
 bool looseEnd() { return state.endType == "l"; }
 
-// The curve offset: from a ball image's top-left corner down to the row its curve runs on.
-double curveOffset() { return state.ballRadius + 1; }
-
 void drawVisibleCurves() {
     const double o = curveOffset();
     // The purple ball image is two rows taller than the others, so at a loose end its
@@ -88,6 +85,8 @@ void drawExciterGrip() {
 }
 
 }  // namespace
+
+double curveOffset() { return state.ballRadius + 1; }
 
 void frameStep() {
     copyPage(0, 1);

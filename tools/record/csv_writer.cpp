@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/simulation_state.h"
+#include "display/frame.h"
 #include "wave/rope.h"
 
 namespace {
@@ -22,11 +23,11 @@ void putNumber(std::FILE* file, double value, char after) {
 void writeCsvHeader(std::FILE* file) { std::fputs(header, file); }
 
 void writeCsvFrame(std::FILE* file, int frame) {
-    const double curveOffset = state.ballRadius + 1;
+    const double offset = curveOffset();
     for (int i = 0; i <= state.endPoint; ++i) {
         putNumber(file, frame, ',');
         putNumber(file, i, ',');
-        putNumber(file, state.pointX[i] + curveOffset, ',');
+        putNumber(file, state.pointX[i] + offset, ',');
         putNumber(file, incidentWave(i), ',');
         putNumber(file, reflectedWave(i), ',');
         putNumber(file, resultingWave(i), '\n');
