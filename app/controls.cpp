@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/frame_delay.h"
 #include "app/info_screen.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
@@ -17,8 +18,7 @@ namespace {
 constexpr int leftButtonAlone = 1;
 constexpr int buttonFaceHeight = 20;
 constexpr int stepWaitSliceMs = 100;
-constexpr int slowestDoublingBelow = 1012;  // tested before doubling, so 512 still becomes 1024
-constexpr int fastestHalvingAbove = 16;
+constexpr int slowestDoublingBelow = 1012;  // tested before doubling, so 512 still becomes slowestFrameDelay
 
 void readKeyOrClose() {
     state.lastKey = readKey();
@@ -72,7 +72,7 @@ void slowDown() {
 }
 
 void speedUp() {
-    if (state.frameDelay > fastestHalvingAbove)
+    if (state.frameDelay > fastestFrameDelay)
         state.frameDelay = static_cast<int>(std::nearbyint(state.frameDelay / 2.0));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/frame_delay.h"
 #include "app/simulation_state.h"
 #include "display/drawing.h"
 #include "display/palette.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int startFrameDelay = 32;  // ms
 constexpr Colour magentaField = 0xFFFF00FF;
 constexpr int ballCentre = 50;  // x of every ring and the lowest ring's y
 constexpr int smallBallRadius = 5;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/frame_delay.h"
 #include "tools/record/panel_buttons.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* shapeNames[] = {"gs", "g", "s", "t"};
 constexpr const char* endNames[] = {"fest", "lose"};
 constexpr const char* axesNames[] = {"1", "2", "3"};
-constexpr int fastestSpeedMs = 16;
-constexpr int slowestSpeedMs = 1024;
 constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
 
 bool oneOf(std::string_view value, std::span<const char* const> names) {
@@ -150,7 +149,7 @@ struct Parser {
             options.axes = value;
         } else if (name == "--speed") {
             int ms = 0;
-            if (!parseInt(value, fastestSpeedMs, slowestSpeedMs, ms) || !isPowerOfTwo(ms))
+            if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
                 return fail("--speed " + value + ": expected a power of two from 16 to 1024 (milliseconds)");
             options.speedMs = ms;
         } else if (name == "--shape") {

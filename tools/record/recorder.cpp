@@ -3,6 +3,7 @@
 #include "tools/record/recorder.h"
 
 #include "app/controls.h"
+#include "app/frame_delay.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "display/frame.h"
@@ -18,8 +19,7 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
-constexpr int startFrameDelayMs = 32;  // the program's own start value, which --speed clicks away from
-constexpr int buttonHalfHeight = 10;   // hit rows run from buttonRowY + 1 to buttonRowY + 19
+constexpr int buttonHalfHeight = 10;  // hit rows run from buttonRowY + 1 to buttonRowY + 19
 // Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
 constexpr int offPanelX = screenWidth / 2;
 constexpr int offPanelY = screenHeight / 2;
@@ -32,9 +32,9 @@ std::vector<std::string> settingClicks(const RecordOptions& options) {
     if (!options.endType.empty()) clicks.push_back(options.endType);
     if (!options.axes.empty()) clicks.push_back(options.axes);
     // Each click on a speed button doubles or halves the delay exactly, so the clicks can be counted out.
-    for (int delay = startFrameDelayMs; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
+    for (int delay = startFrameDelay; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
         clicks.push_back("slower");
-    for (int delay = startFrameDelayMs; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
+    for (int delay = startFrameDelay; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
         clicks.push_back("faster");
     // Step comes last: from then on every pass waits for a press.
     if (options.step) clicks.push_back("step");
