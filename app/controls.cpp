@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int leftButtonAlone = 1;
-constexpr int buttonFaceHeight = 20;
 constexpr int stepWaitSliceMs = 100;
 constexpr int slowestDoublingBelow = 1012;  // tested before doubling, so 512 still becomes slowestFrameDelay
 
@@ -102,7 +101,7 @@ constexpr PanelButton panelButtons[] = {
 
 bool pointerInButtonRow() {
     const int top = state.panel.buttonRowY;
-    return state.mouseButtons == leftButtonAlone && top < state.mouseY && state.mouseY < top + buttonFaceHeight;
+    return state.mouseButtons == leftButtonAlone && top < state.mouseY && state.mouseY < top + hitBandHeight;
 }
 
 // The geometry is read afresh for every button: an effect that redraws the background stores it again.

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
-constexpr int buttonHalfHeight = 10;  // hit rows run from buttonRowY + 1 to buttonRowY + 19
 // Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
 constexpr int offPanelX = screenWidth / 2;
 constexpr int offPanelY = screenHeight / 2;
@@ -145,7 +144,7 @@ bool pressButton(const std::string& name) {
     if (!area) return false;
     const PanelLayout& panel = state.panel;
     setMouseInside(true);
-    moveMouse(panel.*area->x + panel.*area->width / 2, panel.buttonRowY + buttonHalfHeight);
+    moveMouse(panel.*area->x + panel.*area->width / 2, panel.buttonRowY + hitBandHeight / 2);  // the band's middle row
     setMouseButton(leftButtonBit, true);
     return true;
 }
