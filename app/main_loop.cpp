@@ -56,10 +56,12 @@ void runPass() {
     handleInput();
 }
 
+bool exitRequested() { return state.lastKey == "e" || state.lastKey == windowCloseKey; }
+
 void runMainLoop() {
     for (;;) {
         runPass();
         // handleInput ends the program itself on the window-close key; this catches the rest.
-        if (state.lastKey == "e" || state.lastKey == windowCloseKey) endProgram(0);
+        if (exitRequested()) endProgram(0);
     }
 }

@@ -7,5 +7,7 @@ void startUp();
 void resetSimulation();
 // One pass: the frame step, then the input step.
 void runPass();
+// Whether the key read in the last pass ends the program: "e", or the window's close key.
+bool exitRequested();
 // Passes until "e" is read; never returns.
 [[noreturn]] void runMainLoop();

@@ -161,9 +161,6 @@ bool injectInput(const PassActions& actions) {
     return true;
 }
 
-// The main loop's own exit test: the program would end after this pass.
-bool programEnds() { return state.lastKey == "e"; }
-
 bool runPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
     headlessReset();
     state = SimulationState{};
@@ -176,7 +173,7 @@ bool runPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass
         const bool pressed = injectInput(plan.passes[static_cast<std::size_t>(pass)]);
         handleInput();
         if (pressed) setMouseButton(leftButtonBit, false);
-        if (programEnds()) {
+        if (exitRequested()) {  // the program would end after this pass
             endedInPass = frame;
             break;
         }
