@@ -131,7 +131,8 @@ void drawSelectionButtons() {
     button(p.looseEndX, p.looseEndWidth, state.endType == "l", selectedLooseFace, "lose");
 }
 
-// The disc sits left of the button's hit area; both are as the panel has always had them.
+// The disc reaches 8 px further left than the button's hit area (x 983 against 991), so a click
+// on its left edge does nothing; both are as the panel has always had them.
 void drawInfoButton() {
     const PanelLayout& p = state.panel;
     const int x = p.infoX + 3;

@@ -17,7 +17,7 @@ struct GifRecording {
     int height = 0;
     int scale = 1;
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
-    std::vector<Colour> previous;   // the last frame's low 24 bits; empty before the first frame
+    std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
     std::vector<unsigned char> indices;  // the changed rectangle's palette indices, reused per frame
     std::vector<unsigned char> row;      // one scaled row of them
     std::string error;              // set by the first failing call
