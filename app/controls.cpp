@@ -75,28 +75,21 @@ void speedUp() {
         state.frameDelay = static_cast<int>(std::nearbyint(state.frameDelay / 2.0));
 }
 
-struct PanelButton {
-    int PanelLayout::*x;
-    int PanelLayout::*width;
-    void (*effect)();
-};
-
-// In the order the buttons are tested; every one is tested in the same pass.
-constexpr PanelButton panelButtons[] = {
-    {&PanelLayout::shapeGsX, &PanelLayout::shapeGsWidth, [] { selectShape("gs"); }},
-    {&PanelLayout::shapeGX, &PanelLayout::shapeGWidth, [] { selectShape("g"); }},
-    {&PanelLayout::shapeSX, &PanelLayout::shapeSWidth, [] { selectShape("s"); }},
-    {&PanelLayout::shapeTX, &PanelLayout::shapeTWidth, [] { selectShape("t"); }},
-    {&PanelLayout::slowerX, &PanelLayout::slowerWidth, slowDown},
-    {&PanelLayout::fasterX, &PanelLayout::fasterWidth, speedUp},
-    {&PanelLayout::stepX, &PanelLayout::stepWidth, [] { selectRunMode("step"); }},
-    {&PanelLayout::runX, &PanelLayout::runWidth, [] { selectRunMode("run"); }},
-    {&PanelLayout::fixedEndX, &PanelLayout::fixedEndWidth, [] { selectEndType("f"); }},
-    {&PanelLayout::looseEndX, &PanelLayout::looseEndWidth, [] { selectEndType("l"); }},
-    {&PanelLayout::display1X, &PanelLayout::display1Width, [] { selectCurveSet("1", 200, 200, 200); }},
-    {&PanelLayout::display2X, &PanelLayout::display2Width, [] { selectCurveSet("2", 130, 130, 280); }},
-    {&PanelLayout::display3X, &PanelLayout::display3Width, [] { selectCurveSet("3", 100, 200, 340); }},
-    {&PanelLayout::infoX, &PanelLayout::infoWidth, showInfoScreen},
+constexpr PanelButton buttonTable[] = {
+    {"gs", &PanelLayout::shapeGsX, &PanelLayout::shapeGsWidth, [] { selectShape("gs"); }},
+    {"g", &PanelLayout::shapeGX, &PanelLayout::shapeGWidth, [] { selectShape("g"); }},
+    {"s", &PanelLayout::shapeSX, &PanelLayout::shapeSWidth, [] { selectShape("s"); }},
+    {"t", &PanelLayout::shapeTX, &PanelLayout::shapeTWidth, [] { selectShape("t"); }},
+    {"slower", &PanelLayout::slowerX, &PanelLayout::slowerWidth, slowDown},
+    {"faster", &PanelLayout::fasterX, &PanelLayout::fasterWidth, speedUp},
+    {"step", &PanelLayout::stepX, &PanelLayout::stepWidth, [] { selectRunMode("step"); }},
+    {"run", &PanelLayout::runX, &PanelLayout::runWidth, [] { selectRunMode("run"); }},
+    {"fest", &PanelLayout::fixedEndX, &PanelLayout::fixedEndWidth, [] { selectEndType("f"); }},
+    {"lose", &PanelLayout::looseEndX, &PanelLayout::looseEndWidth, [] { selectEndType("l"); }},
+    {"1", &PanelLayout::display1X, &PanelLayout::display1Width, [] { selectCurveSet("1", 200, 200, 200); }},
+    {"2", &PanelLayout::display2X, &PanelLayout::display2Width, [] { selectCurveSet("2", 130, 130, 280); }},
+    {"3", &PanelLayout::display3X, &PanelLayout::display3Width, [] { selectCurveSet("3", 100, 200, 340); }},
+    {"i", &PanelLayout::infoX, &PanelLayout::infoWidth, showInfoScreen},
 };
 
 bool pointerInButtonRow() {
@@ -112,7 +105,7 @@ bool pointerOver(const PanelButton& button) {
 
 void applyButtonsUnderPointer() {
     if (!pointerInButtonRow()) return;
-    for (const PanelButton& button : panelButtons)
+    for (const PanelButton& button : buttonTable)
         if (pointerOver(button)) button.effect();
 }
 
@@ -127,3 +120,5 @@ void handleInput() {
     applyButtonsUnderPointer();
     generatePulse();
 }
+
+std::span<const PanelButton> panelButtons() { return buttonTable; }

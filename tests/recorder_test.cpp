@@ -406,7 +406,7 @@ TEST_F(RecorderTest, HelpNamesEveryOptionWithAnExample) {
     for (const char* option : {"--end", "--axes", "--speed", "--step", "--shape", "--click", "--key", "--frames", "--scale"}) {
         EXPECT_NE(run.out.find(std::string("e.g. ") + option), std::string::npos) << option;
     }
-    for (const PanelButtonArea& button : panelButtonAreas) EXPECT_NE(run.out.find(button.name), std::string::npos);
+    for (const PanelButton& button : panelButtons()) EXPECT_NE(run.out.find(button.name), std::string::npos);
 }
 
 // A small picture of the given number of distinct colours, with a top byte that must not matter.

@@ -23,9 +23,9 @@ bool oneOf(std::string_view value, std::span<const char* const> names) {
 
 std::string buttonNames() {
     std::string text;
-    for (const PanelButtonArea& area : panelButtonAreas) {
+    for (const PanelButton& button : panelButtons()) {
         if (!text.empty()) text += ' ';
-        text += area.name;
+        text += button.name;
     }
     return text;
 }

@@ -18,7 +18,7 @@ struct OutputTarget {
 };
 
 struct ScriptClick {
-    std::string button;  // a name from panelButtonAreas
+    std::string button;  // a name from panelButtons()
     int pass = 0;        // counted from pass 0 of the recording
 };
 

@@ -140,11 +140,12 @@ void discardOutput(Recording& recording) {
 // --- Driving the program ---
 
 bool pressButton(const std::string& name) {
-    const PanelButtonArea* area = findPanelButton(name);
-    if (!area) return false;
+    const PanelButton* button = findPanelButton(name);
+    if (!button) return false;
     const PanelLayout& panel = state.panel;
     setMouseInside(true);
-    moveMouse(panel.*area->x + panel.*area->width / 2, panel.buttonRowY + hitBandHeight / 2);  // the band's middle row
+    // The middle of the button's hit area, across and down.
+    moveMouse(panel.*button->x + panel.*button->width / 2, panel.buttonRowY + hitBandHeight / 2);
     setMouseButton(leftButtonBit, true);
     return true;
 }
