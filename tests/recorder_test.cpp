@@ -21,6 +21,7 @@
 #include "support/harness.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
+#include "tools/record/output_kinds.h"
 #include "tools/record/panel_buttons.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recorder.h"
@@ -407,6 +408,24 @@ TEST_F(RecorderTest, HelpNamesEveryOptionWithAnExample) {
         EXPECT_NE(run.out.find(std::string("e.g. ") + option), std::string::npos) << option;
     }
     for (const PanelButton& button : panelButtons()) EXPECT_NE(run.out.find(button.name), std::string::npos);
+}
+
+// The examples --help shows are what a user copies first: each must parse, and as what it claims.
+TEST(RecorderOptionTable, EveryExampleInTheHelpParses) {
+    for (const RecorderOption& option : recorderOptions()) {
+        std::vector<std::string> args;
+        std::istringstream words(option.example);
+        for (std::string word; words >> word;) args.push_back(word);
+        args.push_back("out.png");
+        const ParseResult parsed = parseOptions(args);
+        EXPECT_EQ(parsed.error, "") << option.example;
+    }
+    for (const OutputKindRow& kind : outputKinds()) {
+        OutputTarget target;
+        std::string error;
+        EXPECT_TRUE(parseOutputTarget(kind.example, target, error)) << kind.example << ": " << error;
+        EXPECT_EQ(target.kind, kind.kind) << kind.example;
+    }
 }
 
 // A small picture of the given number of distinct colours, with a top byte that must not matter.

@@ -1,13 +1,14 @@
 // Parses the recorder's command line into RecordOptions, with one clear message for the first
-// thing wrong. The output name's number directive is parsed here by hand, so that user text is
-// never handed to printf as a format.
+// thing wrong. Every option is a row of one table, which --help is written from too. The output
+// name's number directive is parsed here by hand, so that user text is never handed to printf as
+// a format.
 #include "tools/record/options.h"
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 
 #include "app/frame_delay.h"
+#include "tools/record/output_kinds.h"
 #include "tools/record/panel_buttons.h"
 
 namespace {
@@ -69,6 +70,109 @@ bool parseFrameRange(std::string_view text, int& first, int& last) {
            parseInt(text.substr(colon + 1), 0, largestPassNumber, last);
 }
 
+// --- What each option does with its value: the reason it is refused, or nothing ---
+
+std::string choose(std::string_view value, std::span<const char* const> names, std::string& chosen) {
+    if (!oneOf(value, names)) return "expected " + joined(names);
+    chosen = value;
+    return {};
+}
+
+std::string applyEnd(std::string_view value, RecordOptions& options) {
+    return choose(value, endNames, options.endType);
+}
+
+std::string applyAxes(std::string_view value, RecordOptions& options) {
+    return choose(value, axesNames, options.axes);
+}
+
+std::string applyShape(std::string_view value, RecordOptions& options) {
+    return choose(value, shapeNames, options.shape);
+}
+
+std::string applySpeed(std::string_view value, RecordOptions& options) {
+    int ms = 0;
+    if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
+        return "expected a power of two from 16 to 1024 (milliseconds)";
+    options.speedMs = ms;
+    return {};
+}
+
+std::string applyStep(std::string_view, RecordOptions& options) {
+    options.step = true;
+    return {};
+}
+
+std::string applyClick(std::string_view value, RecordOptions& options) {
+    std::string_view button;
+    int pass = 0;
+    if (!parseAction(value, button, pass))
+        return "expected NAME@N with N from 0 to " + std::to_string(largestPassNumber);
+    if (!findPanelButton(button))
+        return "unknown button '" + std::string(button) + "', expected one of " + buttonNames();
+    options.clicks.push_back({std::string(button), pass});
+    return {};
+}
+
+std::string applyKey(std::string_view value, RecordOptions& options) {
+    std::string_view key;
+    int pass = 0;
+    if (!parseAction(value, key, pass)) return "expected K@N with N from 0 to " + std::to_string(largestPassNumber);
+    const bool printable = key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
+    if (!printable) return "the key must be one printable ASCII character";
+    options.keys.push_back({key[0], pass});
+    return {};
+}
+
+std::string applyFrames(std::string_view value, RecordOptions& options) {
+    if (!parseFrameRange(value, options.firstFrame, options.lastFrame))
+        return "expected A:B with whole numbers from 0 to " + std::to_string(largestPassNumber);
+    if (options.firstFrame > options.lastFrame) return "A must not be above B";
+    return {};
+}
+
+std::string applyScale(std::string_view value, RecordOptions& options) {
+    if (!parseInt(value, 1, largestScale, options.scale))
+        return "expected a whole number from 1 to " + std::to_string(largestScale);
+    return {};
+}
+
+std::string applyHelp(std::string_view, RecordOptions& options) {
+    options.help = true;
+    return {};
+}
+
+constexpr RecorderOption optionTable[] = {
+    {"--end", "fest|lose", OptionGroup::settings, "the end of the rope: fixed or loose", "--end fest", applyEnd},
+    {"--axes", "1|2|3", OptionGroup::settings, "number of axes for y1, y2, y3", "--axes 2", applyAxes},
+    {"--speed", "MS", OptionGroup::settings,
+     "frame delay in ms, a power of two from 16 to 1024 (start 32),\nreached by clicking the speed buttons",
+     "--speed 128", applySpeed},
+    {"--step", nullptr, OptionGroup::settings,
+     "step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass",
+     "--step", applyStep},
+    {"--shape", "gs|g|s|t", OptionGroup::settings,
+     "clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid", "--shape gs", applyShape},
+    {"--click", "NAME@N", OptionGroup::script,
+     "clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below",
+     "--click fest@40", applyClick},
+    {"--key", "K@N", OptionGroup::script,
+     "queues the key K (one printable ASCII character) in pass N;\nrepeatable", "--key e@60", applyKey},
+    {"--frames", "A:B", OptionGroup::frames, "the frames of passes A to B, both included (default 0:100)",
+     "--frames 40:60", applyFrames},
+    {"--scale", "K", OptionGroup::frames, "each pixel written as K x K, K from 1 to 8 (default 1)", "--scale 2",
+     applyScale},
+    {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
+};
+
+const RecorderOption* findOption(std::string_view name) {
+    for (const RecorderOption& option : optionTable)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// --- The output name ---
+
 // Reads one "%d" or "%0Nd" starting at text[0] == '%'; returns its length, 0 if it is neither.
 std::size_t parseNumberDirective(std::string_view text, int& digits) {
     if (text.size() >= 2 && text[1] == 'd') {
@@ -80,6 +184,24 @@ std::size_t parseNumberDirective(std::string_view text, int& digits) {
     if (d == std::string_view::npos || text[d] != 'd') return 0;
     if (!parseInt(text.substr(2, d - 2), 1, widestFrameNumber, digits)) return 0;
     return d + 1;
+}
+
+// The kind whose ending the name has, among the numbered or the plain kinds; null for none.
+const OutputKindRow* kindEndingIn(std::string_view name, bool numbered) {
+    for (const OutputKindRow& row : outputKinds())
+        if (row.numbered == numbered && endsWith(name, row.ending)) return &row;
+    return nullptr;
+}
+
+// ".png, .gif or .csv", or "a .png name with %d", from the table.
+std::string endingsOf(bool numbered) {
+    std::vector<const char*> endings;
+    for (const OutputKindRow& row : outputKinds())
+        if (row.numbered == numbered) endings.push_back(row.ending);
+    std::string text;
+    for (std::size_t i = 0; i < endings.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + std::string(endings[i]);
+    return text;
 }
 
 bool parseSequenceName(const std::string& path, OutputTarget& target, std::string& error) {
@@ -109,13 +231,16 @@ bool parseSequenceName(const std::string& path, OutputTarget& target, std::strin
         error = "output name '" + path + "': a name with % needs one %d or %0Nd for the frame number";
         return false;
     }
-    if (!endsWith(target.suffix, ".png")) {
-        error = "output name '" + path + "': a numbered sequence must end in .png";
+    const OutputKindRow* row = kindEndingIn(target.suffix, true);
+    if (!row) {
+        error = "output name '" + path + "': a numbered sequence must end in " + endingsOf(true);
         return false;
     }
-    target.kind = OutputKind::pngSequence;
+    target.kind = row->kind;
     return true;
 }
+
+// --- The arguments in order ---
 
 struct Parser {
     std::span<const std::string> args;
@@ -140,94 +265,31 @@ struct Parser {
         return true;
     }
 
-    bool applyValue(std::string_view name, const std::string& value) {
-        if (name == "--end") {
-            if (!oneOf(value, endNames)) return fail("--end " + value + ": expected " + joined(endNames));
-            options.endType = value;
-        } else if (name == "--axes") {
-            if (!oneOf(value, axesNames)) return fail("--axes " + value + ": expected " + joined(axesNames));
-            options.axes = value;
-        } else if (name == "--speed") {
-            int ms = 0;
-            if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
-                return fail("--speed " + value + ": expected a power of two from 16 to 1024 (milliseconds)");
-            options.speedMs = ms;
-        } else if (name == "--shape") {
-            if (!oneOf(value, shapeNames)) return fail("--shape " + value + ": expected " + joined(shapeNames));
-            options.shape = value;
-        } else if (name == "--click") {
-            return applyClick(value);
-        } else if (name == "--key") {
-            return applyKey(value);
-        } else if (name == "--frames") {
-            return applyFrames(value);
-        } else if (name == "--scale") {
-            if (!parseInt(value, 1, largestScale, options.scale))
-                return fail("--scale " + value + ": expected a whole number from 1 to " + std::to_string(largestScale));
-        } else {
-            return fail("unknown option " + std::string(name) + " (see --help)");
-        }
-        return true;
-    }
-
-    bool applyClick(const std::string& value) {
-        std::string_view button;
-        int pass = 0;
-        if (!parseAction(value, button, pass))
-            return fail("--click " + value + ": expected NAME@N with N from 0 to " + std::to_string(largestPassNumber));
-        if (!findPanelButton(button))
-            return fail("--click " + value + ": unknown button '" + std::string(button) + "', expected one of " +
-                        buttonNames());
-        options.clicks.push_back({std::string(button), pass});
-        return true;
-    }
-
-    bool applyKey(const std::string& value) {
-        std::string_view key;
-        int pass = 0;
-        if (!parseAction(value, key, pass))
-            return fail("--key " + value + ": expected K@N with N from 0 to " + std::to_string(largestPassNumber));
-        const bool printable = key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
-        if (!printable) return fail("--key " + value + ": the key must be one printable ASCII character");
-        options.keys.push_back({key[0], pass});
-        return true;
-    }
-
-    bool applyFrames(const std::string& value) {
-        if (!parseFrameRange(value, options.firstFrame, options.lastFrame))
-            return fail("--frames " + value + ": expected A:B with whole numbers from 0 to " +
-                        std::to_string(largestPassNumber));
-        if (options.firstFrame > options.lastFrame) return fail("--frames " + value + ": A must not be above B");
-        return true;
-    }
-
     bool applyOutput(const std::string& arg) {
         if (sawOutput) return fail("more than one OUTPUT given: '" + options.output.path + "' and '" + arg + "'");
         sawOutput = true;
         return parseOutputTarget(arg, options.output, error);
     }
 
-    bool applyArgument(const std::string& arg) {
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return true;
-        }
-        if (arg == "--step") {
-            options.step = true;
-            return true;
-        }
-        if (arg.size() < 2 || arg[0] != '-') return applyOutput(arg);
-        if (arg.rfind("--", 0) != 0) return fail("unknown option " + arg + " (see --help)");
+    bool applyOption(const std::string& arg) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const bool hasInline = equals != std::string::npos;
-        const std::string_view inlineValue = hasInline ? std::string_view(arg).substr(equals + 1) : std::string_view();
-        constexpr std::string_view valued[] = {"--end",   "--axes", "--speed",  "--shape",
-                                               "--click", "--key",  "--frames", "--scale"};
-        if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued))
+        const RecorderOption* option = findOption(arg == "-h" ? "--help" : name);
+        if (!option || (!option->value && equals != std::string::npos))
             return fail("unknown option " + std::string(name) + " (see --help)");
         std::string value;
-        return takeValue(name, inlineValue, hasInline, value) && applyValue(name, value);
+        if (option->value &&
+            !takeValue(name, std::string_view(arg).substr(std::min(equals + 1, arg.size())), equals != std::string::npos,
+                       value))
+            return false;
+        const std::string problem = option->apply(value, options);
+        return problem.empty() || fail(std::string(name) + " " + value + ": " + problem);
+    }
+
+    bool applyArgument(const std::string& arg) {
+        if (arg.size() < 2 || arg[0] != '-') return applyOutput(arg);
+        if (arg.rfind("--", 0) != 0 && arg != "-h") return fail("unknown option " + arg + " (see --help)");
+        return applyOption(arg);
     }
 
     bool run() {
@@ -241,25 +303,24 @@ struct Parser {
 
 }  // namespace
 
+std::span<const RecorderOption> recorderOptions() { return optionTable; }
+
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error) {
     target = OutputTarget{};
     target.path = path;
     if (path.find('%') != std::string::npos) return parseSequenceName(path, target, error);
-    if (endsWith(path, ".png")) {
-        target.kind = OutputKind::png;
-    } else if (endsWith(path, ".gif")) {
-        target.kind = OutputKind::gif;
-    } else if (endsWith(path, ".csv")) {
-        target.kind = OutputKind::csv;
-    } else {
-        error = "output name '" + path + "': expected a name ending in .png, .gif or .csv, or a .png name with %d";
+    const OutputKindRow* row = kindEndingIn(path, false);
+    if (!row) {
+        error = "output name '" + path + "': expected a name ending in " + endingsOf(false) + ", or a " +
+                endingsOf(true) + " name with %d";
         return false;
     }
+    target.kind = row->kind;
     return true;
 }
 
 std::string framePath(const OutputTarget& target, int frame) {
-    if (target.kind != OutputKind::pngSequence) return target.path;
+    if (!outputKindRow(target.kind).numbered) return target.path;
     std::string number = std::to_string(frame);
     if (static_cast<int>(number.size()) < target.digits)
         number.insert(0, static_cast<std::size_t>(target.digits) - number.size(), '0');

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class OutputKind { png, pngSequence, gif, csv };
@@ -42,6 +43,21 @@ struct RecordOptions {
     OutputTarget output;
 };
 
+// The parts of --help the options are listed under, in this order.
+enum class OptionGroup { settings, script, frames };
+
+// One command-line option: how --help shows it and how its value is read. A switch has no value.
+struct RecorderOption {
+    const char* name;       // "--end"
+    const char* value;      // the value as --help names it ("fest|lose"), null for a switch
+    OptionGroup group;
+    const char* help;       // what it does, lines separated by '\n'
+    const char* example;    // a whole example, "--end fest"
+    // Stores the value in options; returns what is wrong with it, empty when nothing is. A switch
+    // gets an empty value.
+    std::string (*apply)(std::string_view value, RecordOptions& options);
+};
+
 struct ParseResult {
     RecordOptions options;
     std::string error;  // one line for stderr; empty on success
@@ -50,6 +66,8 @@ struct ParseResult {
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
 
+// Every option, in the order --help lists them within a group.
+std::span<const RecorderOption> recorderOptions();
 ParseResult parseOptions(std::span<const std::string> args);
 // Which output a name asks for, decided by its frame-number directive and its extension.
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error);

@@ -10,11 +10,9 @@
 #include "platform/events.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
-#include "tools/record/csv_writer.h"
-#include "tools/record/gif_writer.h"
-#include "tools/record/output_file.h"
+#include "tools/record/output_kinds.h"
 #include "tools/record/panel_buttons.h"
-#include "tools/record/png_writer.h"
+#include "tools/record/recording.h"
 
 namespace {
 
@@ -53,82 +51,21 @@ bool placeClick(RecordingPlan& plan, int pass, const std::string& button, std::s
 
 // --- Taking the frames ---
 
-struct Recording {
-    explicit Recording(const RecordOptions& chosen) : options(chosen) {}
-    const RecordOptions& options;
-    PendingFile file;                   // the single output file, or the sequence's current frame
-    std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
-    GifRecording gif;
-    std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
-    int framesTaken = 0;
-    std::string error;
-};
-
 bool openOutput(Recording& recording) {
     const OutputTarget& target = recording.options.output;
     if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error)) return false;
-    if (target.kind == OutputKind::csv) writeCsvHeader(recording.file.file);
-    if (target.kind == OutputKind::gif &&
-        !gifBegin(recording.gif, recording.file.file, screenWidth, screenHeight, recording.options.scale)) {
-        recording.error = recording.gif.error;
-        return false;
-    }
-    return true;
-}
-
-bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
-    if (!recording.file.file &&
-        !openPending(recording.file, framePath(recording.options.output, frame), recording.error))
-        return false;
-    if (!writePng(recording.file.file, pixels, screenWidth, screenHeight, recording.options.scale, recording.error))
-        return false;
-    if (!closePending(recording.file, recording.error)) return false;
-    recording.sequence.push_back(recording.file);
-    recording.file = PendingFile{};
-    return true;
+    return outputKindRow(target.kind).begin(recording);
 }
 
 bool takeFrame(Recording& recording, int frame) {
-    const Colour* pixels = pagePixels(visiblePage());
     ++recording.framesTaken;
-    switch (recording.options.output.kind) {
-    case OutputKind::png:
-        recording.lastFrame.assign(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight);
-        return true;
-    case OutputKind::pngSequence:
-        return writeSequenceFrame(recording, frame, pixels);
-    case OutputKind::gif:
-        if (gifAddFrame(recording.gif, pixels, state.frameDelay)) return true;
-        recording.error = recording.gif.error;
-        return false;
-    case OutputKind::csv:
-        writeCsvFrame(recording.file.file, frame);
-        return true;
-    }
-    return false;
+    return outputKindRow(recording.options.output.kind).take(recording, frame, pagePixels(visiblePage()));
 }
 
+// A kind that writes its files as it goes has none open at the end.
 bool finishOutput(Recording& recording) {
-    switch (recording.options.output.kind) {
-    case OutputKind::png:
-        if (!writePng(recording.file.file, recording.lastFrame.data(), screenWidth, screenHeight,
-                      recording.options.scale, recording.error))
-            return false;
-        break;
-    case OutputKind::gif:
-        if (!gifFinish(recording.gif)) {
-            recording.error = recording.gif.error;
-            return false;
-        }
-        break;
-    case OutputKind::pngSequence:
-    case OutputKind::csv:
-        break;
-    }
-    if (recording.options.output.kind != OutputKind::pngSequence) return commitPending(recording.file, recording.error);
-    for (PendingFile& frame : recording.sequence)
-        if (!commitPending(frame, recording.error)) return false;
-    return true;
+    if (!outputKindRow(recording.options.output.kind).finish(recording)) return false;
+    return recording.file.finalPath.empty() || commitPending(recording.file, recording.error);
 }
 
 void discardOutput(Recording& recording) {
@@ -230,61 +167,6 @@ bool buildPlan(const RecordOptions& options, RecordingPlan& plan, std::string& e
         if (key.pass <= options.lastFrame)
             plan.passes[static_cast<std::size_t>(plan.setupPasses + key.pass)].keys += key.key;
     return true;
-}
-
-std::string recorderHelp() {
-    return R"(Usage: seilwelle-record [options] OUTPUT
-
-Runs seilwelle without a window on a virtual clock (nothing really sleeps), clicks its
-panel buttons and presses keys as told, and writes the frames the window would have shown.
-
-OUTPUT, chosen by the name:
-  NAME.png        the last frame asked for                          e.g. crest.png
-  NAME.gif        every frame asked for, animated and looping, each shown for the frame
-                  delay of its pass (in 1/100 s, at least 2)        e.g. reflection.gif
-  NAME%03d.png    one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a
-                  literal %                                         e.g. frame-%03d.png
-  NAME.csv        per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the
-                  point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),
-                  y1, y2, y3 the displacements in pixels, negative upwards as on screen
-                                                                    e.g. waves.csv
-
-Settings, clicked on the panel in consecutive passes before pass 0, in this order:
-  --end fest|lose     the end of the rope: fixed or loose           e.g. --end fest
-  --axes 1|2|3        number of axes for y1, y2, y3                 e.g. --axes 2
-  --speed MS          frame delay in ms, a power of two from 16 to 1024 (start 32),
-                      reached by clicking the speed buttons         e.g. --speed 128
-  --step              step mode: from then on every pass gets one left press, off the
-                      panel unless a --click falls in that pass     e.g. --step
-  --shape gs|g|s|t    clicks that shape's button in pass 0: narrow hump, wide hump,
-                      sine wave, trapezoid                          e.g. --shape gs
-
-Script:
-  --click NAME@N      clicks the centre of a panel button in pass N (repeatable); NAME is
-                      gs g s t slower faster step run fest lose 1 2 3 i
-                                                                    e.g. --click fest@40
-  --key K@N           queues the key K (one printable ASCII character) in pass N;
-                      repeatable                                    e.g. --key e@60
-
-Frames:
-  --frames A:B        the frames of passes A to B, both included (default 0:100)
-                                                                    e.g. --frames 40:60
-  --scale K           each pixel written as K x K, K from 1 to 8 (default 1)
-                                                                    e.g. --scale 2
-  --help              this text
-
-Pass 0 is the pass in which --shape clicks its button, or without --shape the first pass
-after the settings; one click per pass. The frame of a pass is the picture shown while the
-pass sleeps after drawing it. The info screen ("i") shows only during the input step that
-follows, so no frame holds it. A key "e" that the program reads ends it after that pass, as
-in the window: the recording stops there and the frames up to that pass are written (in step
-mode the wait reads keys again and overwrites it, as in the window). Actions after the last
-frame change nothing. Bad input exits with 2, a failure while writing with 1; either way
-no file is left behind.
-
-Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
-  seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif
-)";
 }
 
 int runRecorder(std::span<const std::string> args, std::ostream& out, std::ostream& err) {

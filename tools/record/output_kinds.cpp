@@ -1,0 +1,104 @@
+// The rows of the output table and their writers: a single PNG of the last frame, a numbered PNG
+// per frame, an animated GIF and the wave model's values as CSV.
+#include "tools/record/output_kinds.h"
+
+#include "app/simulation_state.h"
+#include "tools/record/csv_writer.h"
+#include "tools/record/png_writer.h"
+#include "tools/record/recording.h"
+
+namespace {
+
+bool nothingToDo(Recording&) { return true; }
+
+// --- One PNG ---
+
+bool keepLastFrame(Recording& recording, int, const Colour* pixels) {
+    recording.lastFrame.assign(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight);
+    return true;
+}
+
+bool writeLastFrame(Recording& recording) {
+    return writePng(recording.file.file, recording.lastFrame.data(), screenWidth, screenHeight,
+                    recording.options.scale, recording.error);
+}
+
+// --- A numbered PNG per frame ---
+
+bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
+    if (!recording.file.file &&
+        !openPending(recording.file, framePath(recording.options.output, frame), recording.error))
+        return false;
+    if (!writePng(recording.file.file, pixels, screenWidth, screenHeight, recording.options.scale, recording.error))
+        return false;
+    if (!closePending(recording.file, recording.error)) return false;
+    recording.sequence.push_back(recording.file);
+    recording.file = PendingFile{};
+    return true;
+}
+
+// The frames appear together, only once every one of them is written.
+bool commitSequence(Recording& recording) {
+    for (PendingFile& frame : recording.sequence)
+        if (!commitPending(frame, recording.error)) return false;
+    return true;
+}
+
+// --- An animated GIF ---
+
+bool beginGif(Recording& recording) {
+    if (gifBegin(recording.gif, recording.file.file, screenWidth, screenHeight, recording.options.scale)) return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+bool addGifFrame(Recording& recording, int, const Colour* pixels) {
+    if (gifAddFrame(recording.gif, pixels, state.frameDelay)) return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+bool finishGif(Recording& recording) {
+    if (gifFinish(recording.gif)) return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+// --- CSV ---
+
+bool beginCsv(Recording& recording) {
+    writeCsvHeader(recording.file.file);
+    return true;
+}
+
+bool addCsvFrame(Recording& recording, int frame, const Colour*) {
+    writeCsvFrame(recording.file.file, frame);
+    return true;
+}
+
+constexpr OutputKindRow kindTable[] = {
+    {OutputKind::png, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
+     writeLastFrame},
+    {OutputKind::gif, ".gif", false, "NAME.gif",
+     "every frame asked for, animated and looping, each shown for the frame\n"
+     "delay of its pass (in 1/100 s, at least 2)",
+     "reflection.gif", beginGif, addGifFrame, finishGif},
+    {OutputKind::pngSequence, ".png", true, "NAME%03d.png",
+     "one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a\nliteral %", "frame-%03d.png",
+     nothingToDo, writeSequenceFrame, commitSequence},
+    {OutputKind::csv, ".csv", false, "NAME.csv",
+     "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
+     "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"
+     "y1, y2, y3 the displacements in pixels, negative upwards as on screen",
+     "waves.csv", beginCsv, addCsvFrame, nothingToDo},
+};
+
+}  // namespace
+
+std::span<const OutputKindRow> outputKinds() { return kindTable; }
+
+const OutputKindRow& outputKindRow(OutputKind kind) {
+    for (const OutputKindRow& row : kindTable)
+        if (row.kind == kind) return row;
+    return kindTable[0];  // every kind has a row; the tests walk them all
+}

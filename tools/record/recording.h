@@ -1,0 +1,21 @@
+// A recording under way: the output being written and what its writer keeps between frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "tools/record/gif_writer.h"
+#include "tools/record/options.h"
+#include "tools/record/output_file.h"
+
+struct Recording {
+    explicit Recording(const RecordOptions& chosen) : options(chosen) {}
+    const RecordOptions& options;
+    PendingFile file;                   // the single output file, or the sequence's current frame
+    std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
+    GifRecording gif;
+    std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
+    int framesTaken = 0;
+    std::string error;
+};
