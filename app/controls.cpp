@@ -3,7 +3,6 @@
 #include "app/controls.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "app/frame_delay.h"
 #include "app/info_screen.h"
@@ -42,27 +41,28 @@ void waitForLeftPress() {
 }
 
 // A running shape keeps its time, so holding its button lets the disturbance run on.
-void selectShape(std::string_view shape) {
+void selectShape(PulseShape shape) {
     if (state.pulseShape != shape) state.pulseTime = 0;
     state.pulseShape = shape;
     drawBackgroundPage();
 }
 
-void selectRunMode(std::string_view mode) {
+void selectRunMode(RunMode mode) {
     state.runMode = mode;
     drawBackgroundPage();
 }
 
-void selectEndType(std::string_view end) {
+void selectEndType(EndType end) {
     state.endType = end;
     resetSimulation();
 }
 
-void selectCurveSet(std::string_view curves, int y1, int y2, int y3) {
+void selectCurveSet(CurveSet curves) {
+    const AxisRows& rows = axisRowsOf(curves);
     state.curveSet = curves;
-    state.baseY1 = y1;
-    state.baseY2 = y2;
-    state.baseY3 = y3;
+    state.baseY1 = rows.baseY1;
+    state.baseY2 = rows.baseY2;
+    state.baseY3 = rows.baseY3;
     resetSimulation();
 }
 
@@ -75,21 +75,29 @@ void speedUp() {
         state.frameDelay = static_cast<int>(std::nearbyint(state.frameDelay / 2.0));
 }
 
+// A button that selects a value is named by that value's word, so each name has one home.
+using P = PanelLayout;
 constexpr PanelButton buttonTable[] = {
-    {"gs", &PanelLayout::shapeGsX, &PanelLayout::shapeGsWidth, [] { selectShape("gs"); }},
-    {"g", &PanelLayout::shapeGX, &PanelLayout::shapeGWidth, [] { selectShape("g"); }},
-    {"s", &PanelLayout::shapeSX, &PanelLayout::shapeSWidth, [] { selectShape("s"); }},
-    {"t", &PanelLayout::shapeTX, &PanelLayout::shapeTWidth, [] { selectShape("t"); }},
-    {"slower", &PanelLayout::slowerX, &PanelLayout::slowerWidth, slowDown},
-    {"faster", &PanelLayout::fasterX, &PanelLayout::fasterWidth, speedUp},
-    {"step", &PanelLayout::stepX, &PanelLayout::stepWidth, [] { selectRunMode("step"); }},
-    {"run", &PanelLayout::runX, &PanelLayout::runWidth, [] { selectRunMode("run"); }},
-    {"fest", &PanelLayout::fixedEndX, &PanelLayout::fixedEndWidth, [] { selectEndType("f"); }},
-    {"lose", &PanelLayout::looseEndX, &PanelLayout::looseEndWidth, [] { selectEndType("l"); }},
-    {"1", &PanelLayout::display1X, &PanelLayout::display1Width, [] { selectCurveSet("1", 200, 200, 200); }},
-    {"2", &PanelLayout::display2X, &PanelLayout::display2Width, [] { selectCurveSet("2", 130, 130, 280); }},
-    {"3", &PanelLayout::display3X, &PanelLayout::display3Width, [] { selectCurveSet("3", 100, 200, 340); }},
-    {"i", &PanelLayout::infoX, &PanelLayout::infoWidth, showInfoScreen},
+    {wordOf(pulseShapeWords, PulseShape::narrowHump), &P::shapeGsX, &P::shapeGsWidth,
+     [] { selectShape(PulseShape::narrowHump); }},
+    {wordOf(pulseShapeWords, PulseShape::wideHump), &P::shapeGX, &P::shapeGWidth,
+     [] { selectShape(PulseShape::wideHump); }},
+    {wordOf(pulseShapeWords, PulseShape::sine), &P::shapeSX, &P::shapeSWidth, [] { selectShape(PulseShape::sine); }},
+    {wordOf(pulseShapeWords, PulseShape::trapezoid), &P::shapeTX, &P::shapeTWidth,
+     [] { selectShape(PulseShape::trapezoid); }},
+    {"slower", &P::slowerX, &P::slowerWidth, slowDown},
+    {"faster", &P::fasterX, &P::fasterWidth, speedUp},
+    {wordOf(runModeWords, RunMode::step), &P::stepX, &P::stepWidth, [] { selectRunMode(RunMode::step); }},
+    {wordOf(runModeWords, RunMode::run), &P::runX, &P::runWidth, [] { selectRunMode(RunMode::run); }},
+    {wordOf(endTypeWords, EndType::fixed), &P::fixedEndX, &P::fixedEndWidth, [] { selectEndType(EndType::fixed); }},
+    {wordOf(endTypeWords, EndType::loose), &P::looseEndX, &P::looseEndWidth, [] { selectEndType(EndType::loose); }},
+    {wordOf(curveSetWords, CurveSet::oneAxis), &P::display1X, &P::display1Width,
+     [] { selectCurveSet(CurveSet::oneAxis); }},
+    {wordOf(curveSetWords, CurveSet::twoAxes), &P::display2X, &P::display2Width,
+     [] { selectCurveSet(CurveSet::twoAxes); }},
+    {wordOf(curveSetWords, CurveSet::threeAxes), &P::display3X, &P::display3Width,
+     [] { selectCurveSet(CurveSet::threeAxes); }},
+    {"i", &P::infoX, &P::infoWidth, showInfoScreen},
 };
 
 bool pointerInButtonRow() {
@@ -113,7 +121,7 @@ void applyButtonsUnderPointer() {
 
 void handleInput() {
     readKeyOrClose();
-    if (state.runMode == "step")
+    if (state.runMode == RunMode::step)
         waitForLeftPress();
     else
         pollMouseIntoState();

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "app/simulation_state.h"
 
 // A panel button: the name a script calls it by, the PanelLayout fields that hold its hit area
 // and what a press on it does.
 struct PanelButton {
-    const char* name;
+    std::string_view name;
     int PanelLayout::*x;
     int PanelLayout::*width;
     void (*effect)();

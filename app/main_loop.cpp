@@ -17,25 +17,31 @@ namespace {
 constexpr int textColumns = 127;
 constexpr int textRows = 30;
 constexpr int requestedBitsPerPixel = 24;
+constexpr CurveSet startCurveSet = CurveSet::threeAxes;
 
 }  // namespace
 
 void startUp() {
     openScreen(screenWidth, screenHeight, requestedBitsPerPixel, pageCount, 0, 0);
     setTextGrid(textColumns, textRows);
-    state.baseY1 = 100;
-    state.baseY2 = 200;
-    state.baseY3 = 340;
+    setStartValues();
+    prepareSprites(static_cast<int>(std::nearbyint(state.ballRadius)));
+    resetSimulation();
+}
+
+void setStartValues() {
+    const AxisRows& rows = axisRowsOf(startCurveSet);
+    state.baseY1 = rows.baseY1;
+    state.baseY2 = rows.baseY2;
+    state.baseY3 = rows.baseY3;
     state.ballRadius = 6.0;
     state.lastPoint = 80;
     state.endPoint = 40;
     state.pointSpacing = 19;
     state.ropeLeftX = 15;
-    state.endType = "l";
-    state.runMode = "run";
-    state.curveSet = "3";
-    prepareSprites(static_cast<int>(std::nearbyint(state.ballRadius)));
-    resetSimulation();
+    state.endType = EndType::loose;
+    state.runMode = RunMode::run;
+    state.curveSet = startCurveSet;
 }
 
 void resetSimulation() {
@@ -47,7 +53,7 @@ void resetSimulation() {
         state.ropeV[i] = 0;
         state.ropeVNext[i] = 0;
     }
-    state.pulseShape.clear();
+    state.pulseShape = PulseShape::none;
     drawBackgroundPage();
 }
 

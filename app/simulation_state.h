@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/selections.h"
 #include "platform/screen.h"
 
 inline constexpr int ropeArraySize = 91;  // points 0..lastPoint used, the rest stays 0
@@ -27,13 +28,13 @@ struct PanelLayout {
 };
 
 struct SimulationState {
-    // Geometry, fixed at start-up
+    // Geometry: fixed at start-up, but for the axis rows, which the display buttons move
     double ballRadius = 0;  // px, 6.0; curves run ballRadius + 1 below a ball image's top
     int pointSpacing = 0;   // px between neighbouring rope points, 19
     int ropeLeftX = 0;      // px, x of rope point 0, 15
-    int baseY1 = 0;         // px, row of y1 (axis at +7): 100, 130 or 200; start-up and controls
-    int baseY2 = 0;         // px, row of y2: 200, 130 or 200
-    int baseY3 = 0;         // px, row of y3: 340, 280 or 200
+    int baseY1 = 0;         // px, row of y1 (axis at +7), from axisRowTable for curveSet
+    int baseY2 = 0;         // px, row of y2
+    int baseY3 = 0;         // px, row of y3
     int lastPoint = 0;      // last simulated rope point, 80
     int endPoint = 0;       // rope point shown as the rope's end, 40
 
@@ -54,18 +55,20 @@ struct SimulationState {
     double ropeVNext[ropeArraySize] = {};  // change during the step being computed
 
     // The disturbance
-    double pulseTime = 0;   // generator time since the disturbance began
-    std::string pulseShape; // "gs", "g", "s", "t", or empty when none runs
+    double pulseTime = 0;                  // generator time since the disturbance began
+    PulseShape pulseShape = PulseShape::none;  // the disturbance being fed in
 
-    // Selections, byte strings compared exactly
-    std::string endType;    // "l" loose, "f" fixed
-    std::string runMode;    // "run" or "step"
-    std::string curveSet;   // "1", "2" or "3" axes
+    // Selections made on the panel
+    EndType endType = EndType::loose;
+    RunMode runMode = RunMode::run;
+    CurveSet curveSet = CurveSet::threeAxes;  // with the axis rows baseY1..baseY3 above
+    int frameDelay = 0;                       // ms slept after each frame: 16..1024, a power of two
 
-    // Input, as the last poll left it
-    std::string lastKey;    // the key read last, empty when none waited
-    PanelLayout panel;      // written by the background page
-    int frameDelay = 0;     // ms slept after each frame: 16..1024, a power of two
+    // The panel's geometry, written by the background page
+    PanelLayout panel;
+
+    // Input, as the input step last read it
+    std::string lastKey;    // the key read last, byte for byte ("e" and "E" differ); empty when none waited
     int mouseX = 0;         // px, -1 when the pointer is outside
     int mouseY = 0;
     int mouseButtons = 0;   // 1 = left button alone

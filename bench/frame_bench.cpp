@@ -27,7 +27,7 @@ void startProgram() {
 // A sine at the hand keeps every point moving, so the curves cross many rows each frame.
 void startProgramWithMovingRope() {
     startProgram();
-    state.pulseShape = "s";
+    state.pulseShape = PulseShape::sine;
     for (int pass = 0; pass < warmUpPasses; ++pass) {
         frameStep();
         generatePulse();

@@ -14,8 +14,8 @@ void startRopeWithSine() {
     state.endPoint = 40;
     state.pointSpacing = 19;
     state.ropeLeftX = 15;
-    state.endType = "l";
-    state.pulseShape = "s";
+    state.endType = EndType::loose;
+    state.pulseShape = PulseShape::sine;
     for (int pass = 0; pass < 200; ++pass) {
         advanceRope();
         generatePulse();

@@ -8,6 +8,7 @@
 #include "app/simulation_state.h"
 #include "display/button.h"
 #include "display/drawing.h"
+#include "display/grip.h"
 #include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -105,30 +106,40 @@ void drawTrapezoidPicture(int left) {
     }
 }
 
+void shapeButton(int x, int width, PulseShape shape) {
+    button(x, width, state.pulseShape == shape, selectedFace, "");
+}
+
 void drawShapeButtons() {
     const PanelLayout& p = state.panel;
-    const std::string& shape = state.pulseShape;
-    button(p.shapeGsX, p.shapeGsWidth, shape == "gs", selectedFace, "");
+    shapeButton(p.shapeGsX, p.shapeGsWidth, PulseShape::narrowHump);
     drawCosineHump(p.shapeGsX + 11, 12, 0.5, p.shapeGsX + 4, 6, p.shapeGsX + 25, 5);
-    button(p.shapeGX, p.shapeGWidth, shape == "g", selectedFace, "");
+    shapeButton(p.shapeGX, p.shapeGWidth, PulseShape::wideHump);
     drawCosineHump(p.shapeGX + 5, 24, 0.25, p.shapeGX + 2, 2, p.shapeGX + 30, 2);
-    button(p.shapeSX, p.shapeSWidth, shape == "s", selectedFace, "");
+    shapeButton(p.shapeSX, p.shapeSWidth, PulseShape::sine);
     drawSinePicture(p.shapeSX + 4);
-    button(p.shapeTX, p.shapeTWidth, shape == "t", selectedFace, "");
+    shapeButton(p.shapeTX, p.shapeTWidth, PulseShape::trapezoid);
     drawTrapezoidPicture(p.shapeTX);
+}
+
+// A button that selects value, labelled from the selection's word table and pink while value is selected.
+template <typename Value, std::size_t count>
+void selectionButton(int x, int width, const SelectionWord<Value> (&words)[count], Value value, Value selected,
+                     Rgb selectedColour = selectedFace) {
+    button(x, width, value == selected, selectedColour, wordRow(words, value).label);
 }
 
 void drawSelectionButtons() {
     const PanelLayout& p = state.panel;
     button(p.slowerX, p.slowerWidth, false, greyFace, "\x11");
     button(p.fasterX, p.fasterWidth, false, greyFace, "\x10");
-    button(p.stepX, p.stepWidth, state.runMode == "step", selectedFace, "Step");
-    button(p.runX, p.runWidth, state.runMode == "run", selectedFace, "Run");
-    button(p.display1X, p.display1Width, state.curveSet == "1", selectedFace, "1");
-    button(p.display2X, p.display2Width, state.curveSet == "2", selectedFace, "2");
-    button(p.display3X, p.display3Width, state.curveSet == "3", selectedFace, "3");
-    button(p.fixedEndX, p.fixedEndWidth, state.endType == "f", selectedFace, "fest");
-    button(p.looseEndX, p.looseEndWidth, state.endType == "l", selectedLooseFace, "lose");
+    selectionButton(p.stepX, p.stepWidth, runModeWords, RunMode::step, state.runMode);
+    selectionButton(p.runX, p.runWidth, runModeWords, RunMode::run, state.runMode);
+    selectionButton(p.display1X, p.display1Width, curveSetWords, CurveSet::oneAxis, state.curveSet);
+    selectionButton(p.display2X, p.display2Width, curveSetWords, CurveSet::twoAxes, state.curveSet);
+    selectionButton(p.display3X, p.display3Width, curveSetWords, CurveSet::threeAxes, state.curveSet);
+    selectionButton(p.fixedEndX, p.fixedEndWidth, endTypeWords, EndType::fixed, state.endType);
+    selectionButton(p.looseEndX, p.looseEndWidth, endTypeWords, EndType::loose, state.endType, selectedLooseFace);
 }
 
 // The disc reaches 8 px further left than the button's hit area (x 983 against 991), so a click
@@ -169,12 +180,11 @@ void drawAxes() {
     drawAxis(state.baseY3, -60, 130, 28, resultingLegend, resultingLegendColour);
 }
 
-// The clamp matches the exciter grip that the frame draws at the start of the y1 row.
+// The clamp is the exciter's grip, holding the end ball of the y3 row.
 void drawFixedEnd(int endX) {
     const double diameter = 2 * state.ballRadius;
     fillBox(endX + 3, state.baseY1 - 69, endX + 1 + diameter, state.baseY3 + 84, axisColour);
-    fillBoxRelative(endX + 3, state.baseY3, 10, -15, black);
-    fillBoxRelative(endX + 3, state.baseY3 + 16, 10, 15, black);
+    drawGrip(endX + 3, state.baseY3);
 }
 
 void drawEndMarker() {
@@ -182,7 +192,7 @@ void drawEndMarker() {
     const double diameter = 2 * state.ballRadius;
     drawLine(endX + 2, state.baseY1 - 70, static_cast<float>(endX + 2 + diameter), state.baseY3 + 85, endFrameColour,
              boxKind, solidStyle, bothPointsAbsolute);
-    if (state.endType == "f") drawFixedEnd(endX);
+    if (state.endType == EndType::fixed) drawFixedEnd(endX);
 }
 
 }  // namespace

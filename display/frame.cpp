@@ -4,6 +4,7 @@
 
 #include "app/simulation_state.h"
 #include "display/drawing.h"
+#include "display/grip.h"
 #include "display/palette.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -25,7 +26,7 @@ void ring(double x, double y, Colour colour) {
                onePointAbsolute);
 }
 
-bool looseEnd() { return state.endType == "l"; }
+bool looseEnd() { return state.endType == EndType::loose; }
 
 void drawVisibleCurves() {
     const double o = curveOffset();
@@ -76,13 +77,8 @@ void drawRingsBeyondEnd() {
     }
 }
 
-// Two blocks above and below the first red ball, as wide as it, following the drive.
-void drawExciterGrip() {
-    const double x = state.pointX[0] + 3;
-    const double p = state.baseY1 + incidentWave(0);
-    fillBoxRelative(x, p, 10, -15, black);
-    fillBoxRelative(x, p + 16, 10, 15, black);
-}
+// The hand holds the first red ball and follows the drive.
+void drawExciterGrip() { drawGrip(state.pointX[0] + 3, state.baseY1 + incidentWave(0)); }
 
 }  // namespace
 

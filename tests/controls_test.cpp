@@ -43,7 +43,7 @@ void holdNow(int x, int y, int buttons) { mouseAt(headlessNow(), x, y, buttons);
 void startInStepMode() {
     startProgram();
     runPasses(1, {.beforeInput = [](int) { clickNow(stepX, rowY); }});
-    ASSERT_EQ(state.runMode, "step");
+    ASSERT_EQ(state.runMode, RunMode::step);
 }
 
 // The virtual time the input step of each pass took, in order.
@@ -79,7 +79,7 @@ TEST(PanelHits, NarrowHumpButtonTakesTheOpenRectangleInsideItsFace) {
     for (const HitCase& c : cases) {
         startProgram();
         runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, c.y); }});
-        EXPECT_EQ(state.pulseShape == "gs", c.hit) << "click at (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(state.pulseShape == PulseShape::narrowHump, c.hit) << "click at (" << c.x << ", " << c.y << ")";
     }
 }
 
@@ -97,7 +97,7 @@ TEST(PanelHits, InfoButtonActsOnlyInsideItsHitArea) {
 TEST(PanelHits, LeftAndRightTogetherHitNothing) {
     startProgram();
     runPasses(1, {.beforeInput = [](int) { holdNow(narrowHumpX, rowY, 3); }});
-    EXPECT_EQ(state.pulseShape, "");
+    EXPECT_EQ(state.pulseShape, PulseShape::none);
 }
 
 TEST(PanelHits, LeftAndRightTogetherDoNotEndTheStepWait) {
@@ -107,7 +107,7 @@ TEST(PanelHits, LeftAndRightTogetherDoNotEndTheStepWait) {
         mouseAt(headlessNow() + 450, narrowHumpX, rowY, 1);
     });
     EXPECT_EQ(durations[0], 500);
-    EXPECT_EQ(state.pulseShape, "gs");
+    EXPECT_EQ(state.pulseShape, PulseShape::narrowHump);
 }
 
 TEST(HeldButtons, SpeedButtonsStepOncePerPassUpToTheirBounds) {
@@ -134,7 +134,7 @@ TEST(HeldButtons, HeldNarrowHumpStartsAgainEvery17Passes) {
     holdNow(narrowHumpX, rowY, 1);
     std::vector<int> starts;
     runPasses(60, {.afterPass = [&](int pass) {
-                       if (state.pulseShape == "gs" && state.pulseTime == 0.02) starts.push_back(pass);
+                       if (state.pulseShape == PulseShape::narrowHump && state.pulseTime == 0.02) starts.push_back(pass);
                    }});
     EXPECT_EQ(starts, (std::vector<int>{0, 17, 34, 51}));
 }
@@ -153,10 +153,10 @@ TEST(HeldButtons, ReselectingTheCurrentEndOrAxesStillResetsTheRope) {
         runPasses(5, {.beforeInput = [](int pass) {
                           if (pass == 0) clickNow(narrowHumpX, rowY);
                       }});
-        ASSERT_EQ(state.pulseShape, "gs");
+        ASSERT_EQ(state.pulseShape, PulseShape::narrowHump);
         ASSERT_NE(state.ropeY[1], 0);
         runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, rowY); }});
-        EXPECT_EQ(state.pulseShape, "");
+        EXPECT_EQ(state.pulseShape, PulseShape::none);
         expectRopeAtRest();
     }
 }
@@ -164,13 +164,16 @@ TEST(HeldButtons, ReselectingTheCurrentEndOrAxesStillResetsTheRope) {
 TEST(Shapes, OnlyAnotherShapeRestartsTheDisturbance) {
     struct ShapeCase {
         int x;
-        const char* shape;
+        PulseShape shape;
         double pulseTimeAfter;  // 0 plus one step when restarted
     };
     double running = 0;
     for (int pass = 0; pass < 5; ++pass) running += 0.02;
     const ShapeCase cases[] = {
-        {narrowHumpX, "gs", running}, {wideHumpX, "g", 0.02}, {sineX, "s", 0.1}, {trapezoidX, "t", 0.1}};
+        {narrowHumpX, PulseShape::narrowHump, running},
+        {wideHumpX, PulseShape::wideHump, 0.02},
+        {sineX, PulseShape::sine, 0.1},
+        {trapezoidX, PulseShape::trapezoid, 0.1}};
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.shape);
         startProgram();

@@ -244,7 +244,7 @@ TEST_F(Background, ShapePicturesAreTwoPixelStrokes) {
 }
 
 struct AxisVariant {
-    const char* curveSet;
+    CurveSet curveSet;
     int baseY[3];
     int axisRow[3];
     int verticalSpan[3][2];
@@ -253,9 +253,9 @@ struct AxisVariant {
 };
 
 const AxisVariant axisVariants[] = {
-    {"3", {100, 200, 340}, {107, 207, 347}, {{60, 140}, {160, 240}, {280, 410}}, {42, 156, 312}, 30, 425},
-    {"2", {130, 130, 280}, {137, 137, 287}, {{90, 170}, {90, 170}, {220, 350}}, {72, 86, 252}, 60, 365},
-    {"1", {200, 200, 200}, {207, 207, 207}, {{160, 240}, {160, 240}, {140, 270}}, {142, 156, 172}, 130, 285},
+    {CurveSet::threeAxes, {100, 200, 340}, {107, 207, 347}, {{60, 140}, {160, 240}, {280, 410}}, {42, 156, 312}, 30, 425},
+    {CurveSet::twoAxes, {130, 130, 280}, {137, 137, 287}, {{90, 170}, {90, 170}, {220, 350}}, {72, 86, 252}, 60, 365},
+    {CurveSet::oneAxis, {200, 200, 200}, {207, 207, 207}, {{160, 240}, {160, 240}, {140, 270}}, {142, 156, 172}, 130, 285},
 };
 
 const char* const legendTexts[] = {
@@ -281,7 +281,7 @@ void drawVariant(const AxisVariant& v) {
 
 TEST_F(Background, AxesLegendAndEndFrameFollowTheDisplayVariant) {
     for (const AxisVariant& v : axisVariants) {
-        SCOPED_TRACE(std::string("variant ") + v.curveSet);
+        SCOPED_TRACE(::testing::Message() << "variant " << v.curveSet);
         drawVariant(v);
         for (int row : v.axisRow) {
             EXPECT_EQ(pixelAt(0, 21, row), ground);
@@ -309,7 +309,7 @@ TEST_F(Background, AxesLegendAndEndFrameFollowTheDisplayVariant) {
 }
 
 TEST_F(Background, FixedEndIsFilledAndClamped) {
-    state.endType = "f";
+    state.endType = EndType::fixed;
     drawBackgroundPage();
     for (int y = 31; y <= 424; ++y) {
         const bool clamp = (y >= 325 && y <= 340) || (y >= 356 && y <= 371);
@@ -323,11 +323,11 @@ TEST_F(Background, FixedEndIsFilledAndClamped) {
 // of what the page showed before.
 TEST_F(Background, RepaintsAllButTheBlackBorder) {
     const std::vector<Colour> loose = copyOfPage(0);
-    state.endType = "f";
-    state.pulseShape = "t";
+    state.endType = EndType::fixed;
+    state.pulseShape = PulseShape::trapezoid;
     drawBackgroundPage();
-    state.endType = "l";
-    state.pulseShape.clear();
+    state.endType = EndType::loose;
+    state.pulseShape = PulseShape::none;
     drawBackgroundPage();
     EXPECT_EQ(copyOfPage(0), loose);
     for (int x = 0; x < screenWidth; ++x) ASSERT_EQ(pixelAt(0, x, 0), black) << x;
@@ -353,23 +353,22 @@ const PanelButton panelButtons[] = {
 };
 
 struct SelectionCase {
-    std::string SimulationState::*field;  // null for the start values
-    const char* value;
+    const char* name;
+    void (*select)();  // changes one selection from its start value
     std::vector<std::string> highlighted;
 };
 
 const std::vector<SelectionCase>& selectionCases() {
     static const std::vector<SelectionCase> cases = {
-        {nullptr, "", {"Run", "3", "lose"}},
-        {&SimulationState::pulseShape, "gs", {"gs", "Run", "3", "lose"}},
-        {&SimulationState::pulseShape, "g", {"g", "Run", "3", "lose"}},
-        {&SimulationState::pulseShape, "s", {"s", "Run", "3", "lose"}},
-        {&SimulationState::pulseShape, "t", {"t", "Run", "3", "lose"}},
-        {&SimulationState::pulseShape, "GS", {"Run", "3", "lose"}},
-        {&SimulationState::runMode, "step", {"Step", "3", "lose"}},
-        {&SimulationState::curveSet, "1", {"Run", "1", "lose"}},
-        {&SimulationState::curveSet, "2", {"Run", "2", "lose"}},
-        {&SimulationState::endType, "f", {"Run", "3", "fest"}},
+        {"start", [] {}, {"Run", "3", "lose"}},
+        {"gs", [] { state.pulseShape = PulseShape::narrowHump; }, {"gs", "Run", "3", "lose"}},
+        {"g", [] { state.pulseShape = PulseShape::wideHump; }, {"g", "Run", "3", "lose"}},
+        {"s", [] { state.pulseShape = PulseShape::sine; }, {"s", "Run", "3", "lose"}},
+        {"t", [] { state.pulseShape = PulseShape::trapezoid; }, {"t", "Run", "3", "lose"}},
+        {"step", [] { state.runMode = RunMode::step; }, {"Step", "3", "lose"}},
+        {"1", [] { state.curveSet = CurveSet::oneAxis; }, {"Run", "1", "lose"}},
+        {"2", [] { state.curveSet = CurveSet::twoAxes; }, {"Run", "2", "lose"}},
+        {"fest", [] { state.endType = EndType::fixed; }, {"Run", "3", "fest"}},
     };
     return cases;
 }
@@ -382,9 +381,9 @@ bool listed(const std::vector<std::string>& names, const char* name) {
 
 TEST_F(Background, EachSelectionHighlightsExactlyItsButton) {
     for (const SelectionCase& c : selectionCases()) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.name);
         startProgram();
-        if (c.field != nullptr) state.*c.field = std::string_view(c.value);
+        c.select();
         drawBackgroundPage();
         for (const PanelButton& b : panelButtons) {
             const Colour face = listed(c.highlighted, b.name) ? b.selected : rgb(220, 220, 220);
@@ -414,12 +413,12 @@ struct BallRow {
 };
 
 TEST_F(Frame, AtRestEveryBallIsCentredOnItsAxis) {
-    for (const char* endType : {"l", "f"}) {
-        SCOPED_TRACE(std::string("end ") + endType);
+    for (EndType endType : {EndType::loose, EndType::fixed}) {
+        SCOPED_TRACE(::testing::Message() << "end " << endType);
         state.endType = endType;
         resetSimulation();
         frameStep();
-        const bool loose = state.endType == "l";
+        const bool loose = state.endType == EndType::loose;
         const BallRow rows[] = {
             {"red", &SimulationState::redBallImage, 0, 8, 7, &SimulationState::baseY1, 7},
             {"blue", &SimulationState::blueBallImage, 1, 7, 7, &SimulationState::baseY2, 7},
@@ -490,11 +489,11 @@ void writeDriveAfterPass(int pass) {
 }
 
 TEST_F(Frame, EndBallStaysInTheClampAtAFixedEndAndDoublesAtALooseOne) {
-    for (const char* endType : {"f", "l"}) {
-        SCOPED_TRACE(std::string("end ") + endType);
+    for (EndType endType : {EndType::fixed, EndType::loose}) {
+        SCOPED_TRACE(::testing::Message() << "end " << endType);
         state.endType = endType;
         resetSimulation();
-        const bool loose = state.endType == "l";
+        const bool loose = state.endType == EndType::loose;
         double deepest = 0;
         for (int pass = 0; pass < 100; ++pass) {
             frameStep();
@@ -511,13 +510,13 @@ TEST_F(Frame, EndBallStaysInTheClampAtAFixedEndAndDoublesAtALooseOne) {
 }
 
 struct MirrorCase {
-    const char* endType;
+    EndType endType;
     int mirrorRow;  // where the crest stands on the y2 row, beyond the end and on the visible rope
 };
 
 TEST_F(Frame, CrestBeyondTheEndIsMirroredUprightOrInverted) {
-    for (const MirrorCase& c : {MirrorCase{"l", 187}, MirrorCase{"f", 227}}) {
-        SCOPED_TRACE(std::string("end ") + c.endType);
+    for (const MirrorCase& c : {MirrorCase{EndType::loose, 187}, MirrorCase{EndType::fixed, 227}}) {
+        SCOPED_TRACE(::testing::Message() << "end " << c.endType);
         state.endType = c.endType;
         resetSimulation();
         for (int pass = 0; pass < 49; ++pass) {

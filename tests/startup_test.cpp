@@ -35,12 +35,12 @@ TEST(StartUp, GivesTheStateItsStartValues) {
     EXPECT_EQ(state.baseY3, 340);
     EXPECT_EQ(state.lastPoint, 80);
     EXPECT_EQ(state.endPoint, 40);
-    EXPECT_EQ(state.endType, "l");
-    EXPECT_EQ(state.runMode, "run");
-    EXPECT_EQ(state.curveSet, "3");
+    EXPECT_EQ(state.endType, EndType::loose);
+    EXPECT_EQ(state.runMode, RunMode::run);
+    EXPECT_EQ(state.curveSet, CurveSet::threeAxes);
     EXPECT_EQ(state.frameDelay, 32) << "before the first frame";
     EXPECT_EQ(state.pointX[80], 1535);
-    EXPECT_TRUE(state.pulseShape.empty());
+    EXPECT_EQ(state.pulseShape, PulseShape::none);
     expectRopeAtRest();
 }
 
@@ -52,15 +52,15 @@ TEST(StartUp, ResetStopsTheDisturbanceAndKeepsItsClockAndTheModes) {
         state.plotY[i] = 2.5;
     }
     state.pulseTime = 1.23;
-    state.pulseShape = "g";
+    state.pulseShape = PulseShape::wideHump;
     state.frameDelay = 128;
-    state.runMode = "step";
+    state.runMode = RunMode::step;
     resetSimulation();
     expectRopeAtRest();
     EXPECT_EQ(state.pulseTime, 1.23);
-    EXPECT_TRUE(state.pulseShape.empty());
+    EXPECT_EQ(state.pulseShape, PulseShape::none);
     EXPECT_EQ(state.frameDelay, 128);
-    EXPECT_EQ(state.runMode, "step");
+    EXPECT_EQ(state.runMode, RunMode::step);
     EXPECT_EQ(state.plotY[7], 2.5);
 }
 
@@ -97,7 +97,7 @@ TEST(StartUpDeathTest, ClosingTheWindowEndsTheProgramWithZero) {
     EXPECT_EXIT(
         {
             startProgram();
-            state.runMode = "step";
+            state.runMode = RunMode::step;
             pressKeyAt(250, windowCloseKey);
             runMainLoop();
         },

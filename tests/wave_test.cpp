@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "display/background.h"
 #include "platform/screen.h"
@@ -30,22 +31,12 @@ protected:
 
     static void startState() {
         state = SimulationState{};
-        state.baseY1 = 100;
-        state.baseY2 = 200;
-        state.baseY3 = 340;
-        state.ballRadius = 6.0;
-        state.lastPoint = lastPoint;
-        state.endPoint = endPoint;
-        state.pointSpacing = 19;
-        state.ropeLeftX = 15;
-        state.endType = "l";
-        state.runMode = "run";
-        state.curveSet = "3";
+        setStartValues();
         state.frameDelay = 32;
     }
 
     // What the shape button does: a new shape starts from time 0.
-    static void selectShape(const std::string& shape) {
+    static void selectShape(PulseShape shape) {
         state.pulseTime = 0;
         state.pulseShape = shape;
     }
@@ -59,15 +50,15 @@ std::vector<Colour> pageCopy(int page) {
 // ---- the pulse generator ----
 
 struct Timeline {
-    const char* shape;
+    PulseShape shape;
     std::array<double, 10> values;  // ropeYNext[0] after passes 0..9, to two decimals
 };
 
 const Timeline timelines[] = {
-    {"gs", {0.00, -8.69, -30.44, -54.45, -68.81, -66.39, -48.38, -23.74, -4.68, 0}},
-    {"g", {0.00, -1.56, -6.11, -13.24, -22.32, -32.52, -42.95, -52.67, -60.81, -66.64}},
-    {"t", {-20, -40, -40, -40, -40, -40, -40, -20, 0, 0}},
-    {"s", {0.00, -10.34, -19.76, -27.42, -32.62, -34.91, -34.08, -30.21, -23.64, -14.96}},
+    {PulseShape::narrowHump, {0.00, -8.69, -30.44, -54.45, -68.81, -66.39, -48.38, -23.74, -4.68, 0}},
+    {PulseShape::wideHump, {0.00, -1.56, -6.11, -13.24, -22.32, -32.52, -42.95, -52.67, -60.81, -66.64}},
+    {PulseShape::trapezoid, {-20, -40, -40, -40, -40, -40, -40, -20, 0, 0}},
+    {PulseShape::sine, {0.00, -10.34, -19.76, -27.42, -32.62, -34.91, -34.08, -30.21, -23.64, -14.96}},
 };
 
 TEST_F(WaveTest, EveryShapeFollowsItsTimelineWhateverPointZeroHeld) {
@@ -83,12 +74,12 @@ TEST_F(WaveTest, EveryShapeFollowsItsTimelineWhateverPointZeroHeld) {
 }
 
 struct HumpCase {
-    const char* shape;
+    PulseShape shape;
     double frequency;
     int lastHumpPass;
 };
 
-const HumpCase humpCases[] = {{"gs", 36, 8}, {"g", 15, 20}};
+const HumpCase humpCases[] = {{PulseShape::narrowHump, 36, 8}, {PulseShape::wideHump, 15, 20}};
 
 // The reference form of the hump; any rearrangement such as 35 * (cos - 1) differs in the last bits.
 TEST_F(WaveTest, HumpValuesAreBitExact) {
@@ -104,7 +95,7 @@ TEST_F(WaveTest, HumpValuesAreBitExact) {
 }
 
 TEST_F(WaveTest, WideHumpBottomsOutInPassTenAndIsOverFromPassTwentyOne) {
-    selectShape("g");
+    selectShape(PulseShape::wideHump);
     std::vector<double> drive;
     for (int pass = 0; pass < 30; ++pass) {
         generatePulse();
@@ -124,7 +115,7 @@ TEST_F(WaveTest, WideHumpBottomsOutInPassTenAndIsOverFromPassTwentyOne) {
 
 // The exact comparisons of the trapezoid see the accumulated time, not pass * 0.1.
 TEST_F(WaveTest, TrapezoidPlateauAndFlanksAreExact) {
-    selectShape("t");
+    selectShape(PulseShape::trapezoid);
     std::vector<double> timeSeen;
     std::vector<double> drive;
     for (int pass = 0; pass < 10; ++pass) {
@@ -140,16 +131,16 @@ TEST_F(WaveTest, TrapezoidPlateauAndFlanksAreExact) {
 }
 
 struct DisturbanceEnd {
-    const char* shape;
+    PulseShape shape;
     int endPass;
     double timeSeenAtEnd;
     double timeStepWhileRunning;
 };
 
 const DisturbanceEnd disturbanceEnds[] = {
-    {"gs", 16, 0.32, 0.02},
-    {"g", 45, 0.9000000000000005, 0.02},
-    {"t", 20, 2.0000000000000004, 0.1},
+    {PulseShape::narrowHump, 16, 0.32, 0.02},
+    {PulseShape::wideHump, 45, 0.9000000000000005, 0.02},
+    {PulseShape::trapezoid, 20, 2.0000000000000004, 0.1},
 };
 
 // Ends in exactly the pass named, advances time by the running shape's step until then and by
@@ -170,7 +161,7 @@ TEST_F(WaveTest, FiniteShapesEndInTheirPassAtRestAndRedrawTheBackground) {
         const double before = state.pulseTime;
         EXPECT_EQ(before, end.timeSeenAtEnd);
         generatePulse();
-        EXPECT_EQ(state.pulseShape, "");
+        EXPECT_EQ(state.pulseShape, PulseShape::none);
         EXPECT_EQ(state.ropeYNext[0], 0.0);
         EXPECT_EQ(state.pulseTime, 0.1 + before);
 
@@ -187,18 +178,18 @@ TEST_F(WaveTest, FiniteShapesEndInTheirPassAtRestAndRedrawTheBackground) {
 }
 
 TEST_F(WaveTest, NarrowHumpSeesExactlyPointThreeInPassFifteenAndGoesOn) {
-    selectShape("gs");
+    selectShape(PulseShape::narrowHump);
     for (int pass = 0; pass < 15; ++pass) generatePulse();
     EXPECT_EQ(state.pulseTime, 0.3);
     generatePulse();
-    EXPECT_EQ(state.pulseShape, "gs");
+    EXPECT_EQ(state.pulseShape, PulseShape::narrowHump);
 }
 
 TEST_F(WaveTest, SwitchingFromARunningSineRestartsTheNarrowHumpAtZero) {
-    selectShape("s");
+    selectShape(PulseShape::sine);
     for (int pass = 0; pass < 5; ++pass) generatePulse();
     ASSERT_LT(state.ropeYNext[0], -30);
-    selectShape("gs");
+    selectShape(PulseShape::narrowHump);
     generatePulse();
     EXPECT_EQ(state.ropeYNext[0], 0.0);
     EXPECT_EQ(state.pulseTime, 0.02);
@@ -314,17 +305,16 @@ TEST_F(WaveTest, IrregularDriveCrossesTheChainUnchangedAtEveryPoint) {
 }
 
 struct EndCase {
-    const char* endType;
+    EndType endType;
     double sign;
 };
 
-// Any byte string but "l" is a fixed end, so "L" is one too.
-const EndCase endCases[] = {{"l", 1.0}, {"f", -1.0}, {"L", -1.0}};
+const EndCase endCases[] = {{EndType::loose, 1.0}, {EndType::fixed, -1.0}};
 
 TEST_F(WaveTest, EndTypeOnlySignsTheMirrorImage) {
     const std::vector<double> drive = irregularDrive();
     const int steps = static_cast<int>(drive.size()) + lastPoint + 10;
-    state.endType = "l";
+    state.endType = EndType::loose;
     const auto looseFrames = runRope(drive, steps);
 
     for (const EndCase& end : endCases) {
@@ -368,7 +358,7 @@ TEST_F(WaveTest, NarrowHumpClickedInPassZeroEchoesAtPointZeroInPassEightyFive) {
         SCOPED_TRACE(end.endType);
         startState();
         state.endType = end.endType;
-        selectShape("gs");
+        selectShape(PulseShape::narrowHump);
         Deepest atStart, atEnd, echo;
         double echoInPass85 = 0;
         int endedInPass = -1;
@@ -379,7 +369,7 @@ TEST_F(WaveTest, NarrowHumpClickedInPassZeroEchoesAtPointZeroInPassEightyFive) {
             keepDeepest(echo, pass, end.sign * reflectedWave(0));  // turned upright for the search
             if (pass == 85) echoInPass85 = reflectedWave(0);
             generatePulse();
-            if (endedInPass < 0 && state.pulseShape.empty()) endedInPass = pass;
+            if (endedInPass < 0 && state.pulseShape == PulseShape::none) endedInPass = pass;
         }
         EXPECT_EQ(endedInPass, 16);
         EXPECT_EQ(atStart.pass, 5);

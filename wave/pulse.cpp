@@ -3,7 +3,6 @@
 #include "wave/pulse.h"
 
 #include <cmath>
-#include <string>
 
 #include "app/simulation_state.h"
 #include "display/background.h"
@@ -31,7 +30,7 @@ constexpr double otherTimeStep = 0.1;     // also while no disturbance runs
 
 // The shape button is drawn selected until the background is redrawn without it.
 void endDisturbance() {
-    state.pulseShape.clear();
+    state.pulseShape = PulseShape::none;
     drawBackgroundPage();
 }
 
@@ -68,16 +67,16 @@ void feedWideHump() {
 
 // Looks at the shape as the feeding left it: the pass that ends a hump already steps by 0.1.
 void advancePulseTime() {
-    const bool humpRuns = state.pulseShape == "g" || state.pulseShape == "gs";
+    const bool humpRuns = state.pulseShape == PulseShape::wideHump || state.pulseShape == PulseShape::narrowHump;
     state.pulseTime = (humpRuns ? humpTimeStep : otherTimeStep) + state.pulseTime;
 }
 
 }  // namespace
 
 void generatePulse() {
-    if (state.pulseShape == "s") feedSine();
-    if (state.pulseShape == "t") feedTrapezoid();
-    if (state.pulseShape == "gs") feedNarrowHump();
-    if (state.pulseShape == "g") feedWideHump();
+    if (state.pulseShape == PulseShape::sine) feedSine();
+    if (state.pulseShape == PulseShape::trapezoid) feedTrapezoid();
+    if (state.pulseShape == PulseShape::narrowHump) feedNarrowHump();
+    if (state.pulseShape == PulseShape::wideHump) feedWideHump();
     advancePulseTime();
 }

@@ -50,7 +50,7 @@ void advanceRope() {
 }
 
 double endSign() {
-    return state.endType == "l" ? 1.0 : -1.0;
+    return state.endType == EndType::loose ? 1.0 : -1.0;
 }
 
 double incidentWave(int i) {

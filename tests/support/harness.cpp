@@ -44,6 +44,14 @@ int countNotRgb(int page, std::uint32_t rgb) {
     return screenWidth * screenHeight - countRgb(page, 0, 0, screenWidth - 1, screenHeight - 1, rgb);
 }
 
+std::ostream& operator<<(std::ostream& out, PulseShape shape) {
+    if (shape == PulseShape::none) return out << "none";
+    return out << wordOf(pulseShapeWords, shape);
+}
+std::ostream& operator<<(std::ostream& out, EndType end) { return out << wordOf(endTypeWords, end); }
+std::ostream& operator<<(std::ostream& out, RunMode mode) { return out << wordOf(runModeWords, mode); }
+std::ostream& operator<<(std::ostream& out, CurveSet curves) { return out << wordOf(curveSetWords, curves); }
+
 void pressKeyAt(std::int64_t ms, std::string_view key) {
     headlessAt(ms, [key = std::string(key)] { queueKey(key); });
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/selections.h"
 #include "platform/screen.h"
 
 // headlessReset, openScreen at the program's size, and the 127 x 30 text grid.
@@ -23,6 +24,12 @@ std::uint32_t rgbAt(int page, int x, int y);
 int countRgb(int page, int left, int top, int right, int bottom, std::uint32_t rgb);
 // Pixels of the whole page whose low 24 bits differ from rgb.
 int countNotRgb(int page, std::uint32_t rgb);
+
+// The selections print as their button names in failure messages, a shape of none as "none".
+std::ostream& operator<<(std::ostream& out, PulseShape shape);
+std::ostream& operator<<(std::ostream& out, EndType end);
+std::ostream& operator<<(std::ostream& out, RunMode mode);
+std::ostream& operator<<(std::ostream& out, CurveSet curves);
 
 // Scripted input at a virtual time in ms.
 void pressKeyAt(std::int64_t ms, std::string_view key);

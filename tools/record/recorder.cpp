@@ -92,7 +92,7 @@ bool injectInput(const PassActions& actions) {
     for (char key : actions.keys) queueKey(std::string_view(&key, 1));
     if (!actions.click.empty()) return pressButton(actions.click);
     // The step-mode wait returns only on a left press: without one the program would wait forever.
-    if (state.runMode != "step") return false;
+    if (state.runMode != RunMode::step) return false;
     setMouseInside(true);
     moveMouse(offPanelX, offPanelY);
     setMouseButton(leftButtonBit, true);
