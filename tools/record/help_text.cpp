@@ -73,7 +73,10 @@ std::string entry(const std::string& label, std::size_t labelWidth, std::string_
 
 std::string buttonList() {
     std::string text = "Panel buttons for --click:";
-    for (const PanelButton& button : panelButtons()) text += std::string(" ") + button.name;
+    for (const PanelButton& button : panelButtons()) {
+        text += ' ';
+        text += button.name;
+    }
     return text + '\n';
 }
 
