@@ -1,39 +1,106 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running seilwelle need, with --test also those
-# its tests need, if any is missing.
+# Installs the Debian packages seilwelle needs, if any is missing:
+#   install-deps.sh --run      what building and starting the program needs, nothing more
+#   install-deps.sh            what building everything needs: tools, tests, benchmarks, the package
+#   install-deps.sh --test     that and what the test command needs besides
+# It looks first. When everything is there it does nothing, on any system. When something is
+# missing it installs it with apt-get on Debian (as root, or through sudo for an ordinary user),
+# and elsewhere names what is missing and stops.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libgif-dev libx11-dev
+# One line per Debian package: the package, then how to see without dpkg that what it brings is
+# there: "command NAME", "header FILE" (found by the C++ compiler) or "file PATH".
+run_packages=(
+  "cmake               command cmake"
+  "g++                 command g++"
+  "make                command make"
+  "pkg-config          command pkg-config"
+  "libsdl2-dev         header SDL2/SDL.h"
 )
-if [[ ${1:-} == --test ]]; then
-  # The real-window tests, the font source, and the browser build with its headless browser test.
-  packages+=(xvfb xdotool imagemagick x11-utils x11-apps console-data python3 emscripten chromium nodejs npm)
-fi
+build_packages=(
+  "libpng-dev          header png.h"
+  "libgif-dev          header gif_lib.h"
+  "libgtest-dev        header gtest/gtest.h"
+  "libbenchmark-dev    header benchmark/benchmark.h"
+  "libx11-dev          header X11/Xlib.h"
+  # The Debian package: dpkg-shlibdeps for its dependencies, and file, which CPack asks about binaries.
+  "dpkg-dev            command dpkg-shlibdeps"
+  "file                command file"
+)
+test_packages=(
+  # The real-window tests and the installed package's start under a private X server.
+  "xvfb                command Xvfb"
+  "xdotool             command xdotool"
+  "imagemagick         command convert"
+  "x11-utils           command xwininfo"
+  "x11-apps            command xwd"
+  # The font source and its converter.
+  "console-data        file /usr/share/consolefonts/default8x16.psf.gz"
+  "python3             command python3"
+  # The validators for the desktop entry, the metainfo, the manual pages and the package.
+  "desktop-file-utils  command desktop-file-validate"
+  "appstream           command appstreamcli"
+  "man-db              command man"
+  "lintian             command lintian"
+  # The browser build and its headless browser test.
+  "emscripten          command emcc"
+  "chromium            command chromium"
+  "nodejs              command node"
+  "npm                 command npm"
+)
 
-if ! command -v apt-get >/dev/null 2>&1 || [[ ! -f /etc/debian_version ]]; then
-  echo "seilwelle needs these Debian packages (install them with your system's tools): ${packages[*]}" >&2
-  exit 1
-fi
+case ${1:-} in
+  --run) wanted=("${run_packages[@]}") ;;
+  "") wanted=("${run_packages[@]}" "${build_packages[@]}") ;;
+  --test) wanted=("${run_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run | --test]" >&2; exit 2 ;;
+esac
+
+is_debian() { [[ -f /etc/debian_version ]] && command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; }
+
+header_found() { printf '#include <%s>\n' "$1" | c++ -E -x c++ - >/dev/null 2>&1; }
+
+# Whether what the package brings is there, whoever installed it.
+provided() {
+  local kind=$1 what=$2
+  case $kind in
+    command) command -v "$what" >/dev/null 2>&1 ;;
+    header) command -v c++ >/dev/null 2>&1 && header_found "$what" ;;
+    file) [[ -e $what ]] ;;
+  esac
+}
 
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return 0
-  # Node.js from its own repository brings npm along and conflicts with Debian's npm package.
-  [[ $1 == npm ]] && command -v npm >/dev/null 2>&1
+  local package=$1
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'
 }
 
 missing=()
-for package in "${packages[@]}"; do
-  installed "$package" || missing+=("$package")
+for line in "${wanted[@]}"; do
+  read -r package kind what <<<"$line"
+  if is_debian; then
+    # Node.js from its own repository brings npm along and conflicts with Debian's npm package.
+    installed "$package" || { [[ $package == npm ]] && provided "$kind" "$what"; } || missing+=("$package")
+  else
+    provided "$kind" "$what" || missing+=("$package")
+  fi
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "seilwelle needs these Debian packages, run as root to install them: ${missing[*]}" >&2
+if ! is_debian; then
+  echo "seilwelle needs what these Debian packages hold; install the same with your system's tools: ${missing[*]}" >&2
   exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q "${missing[@]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "seilwelle needs these Debian packages; install them as root (apt-get install ${missing[*]})" >&2
+    exit 1
+  fi
+  echo "seilwelle needs these Debian packages and installs them with sudo: ${missing[*]}" >&2
+  as_root=(sudo)
+fi
+
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q -o DPkg::Lock::Timeout=600
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"

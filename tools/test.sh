@@ -48,5 +48,7 @@ for dir in build build-asan; do
   echo "== window tests in $dir (DISPLAY=$xvfb_display)"
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
+# The Debian package from the plain build: validated, unpacked into a scratch root and started there.
+DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
 "$root/tools/test-web.sh" || status=1
 exit $status

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build directory (default build/), checks it and its
+# files with Debian's validators, unpacks it into a scratch root, starts the installed seilwelle
+# the way the menu entry does, closes it with the key e, runs the installed seilwelle-record, and
+# removes the scratch root again. Needs an X server in DISPLAY (tools/test.sh passes its own).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+window_deadline_s=20  # the window shows within a second; a loaded machine may take longer
+exit_deadline_s=10
+
+[[ -n ${DISPLAY:-} ]] || { echo "test-package.sh needs an X server: run it under xvfb-run -a, or through tools/test.sh" >&2; exit 1; }
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+scratch=$(mktemp -d)
+program_pid=
+cleanup() {
+  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+echo "== package"
+(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null) || fail "cpack failed"
+deb=$(echo "$scratch"/out/seilwelle_*_*.deb)
+[[ -f $deb ]] || fail "no seilwelle_VERSION_ARCH.deb in $scratch/out"
+echo "built $(basename "$deb"), depends: $(dpkg-deb -f "$deb" Depends)"
+lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors in $(basename "$deb")"
+
+# Installed: unpacked as dpkg would, into a root of its own, so that nothing on the machine changes.
+installed=$scratch/root
+dpkg-deb -x "$deb" "$installed"
+usr=$installed/usr
+desktop=$(echo "$usr"/share/applications/*.desktop)
+desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+appstreamcli validate-tree --no-net "$installed" >/dev/null || fail "appstreamcli validate-tree: $installed"
+for page in "$usr"/share/man/man1/seilwelle.1.gz "$usr"/share/man/man1/seilwelle-record.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "man finds fault with $(basename "$page"): $warnings"
+done
+for size in 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/seilwelle.png
+  # A PNG's width and height are the big-endian words at bytes 16 and 20.
+  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$icon" 2>/dev/null) || fail "no icon $icon"
+  [[ $width == "$size" && $height == "$size" ]] || fail "$icon is ${width}x${height}"
+done
+
+echo "== installed seilwelle, started as the menu entry says"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[[ $exec_line == seilwelle ]] || fail "the menu entry starts '$exec_line', not seilwelle"
+PATH=$usr/bin:$PATH "$exec_line" &
+program_pid=$!
+window=$(timeout "$window_deadline_s" xdotool search --sync --onlyvisible --name '^seilwelle$' | head -n1) ||
+  fail "no window within ${window_deadline_s}s"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Keys go to the window under the pointer when no window manager gives out the focus.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.2 key e
+code=0
+for _ in $(seq $((exit_deadline_s * 10))); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the window stayed open ${exit_deadline_s}s after the key e"
+wait "$program_pid" || code=$?
+program_pid=
+[[ $code -eq 0 ]] || fail "seilwelle ended with exit code $code"
+echo "window opened and closed, exit code 0"
+
+echo "== installed seilwelle-record"
+"$usr/bin/seilwelle-record" --help | grep -q '^Usage: seilwelle-record' || fail "seilwelle-record --help"
+"$usr/bin/seilwelle-record" --end fest --shape gs --frames 45:45 "$scratch/crest.png" || fail "seilwelle-record"
+
+rm -rf "$installed"
+[[ ! -e $installed ]] || fail "the scratch root stayed"
+echo "removed again"
