@@ -73,10 +73,6 @@ EM_JS(int, prepareCanvas, (int width, int height), {
     canvas.oncontextmenu = function(event) { event.preventDefault(); };
     Module.seilwelleContext = canvas.getContext('2d', { alpha: false });
     Module.seilwelleImage = Module.seilwelleContext.createImageData(width, height);
-    var file = decodeURIComponent(location.pathname.split("/").pop());
-    var dot = file.lastIndexOf(".");
-    if (dot > 0) file = file.substring(0, dot);
-    if (file) document.title = file;
     return 1;
 });
 
@@ -134,6 +130,10 @@ void takeHeldButtons(unsigned short buttons) {
     for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, (buttons >> bit) & 1);
 }
 
+void releaseButtons() {
+    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
+}
+
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     movePointer(*event);
     return EM_FALSE;
@@ -145,8 +145,11 @@ EM_BOOL onMouseEnter(int, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
+// A button held while the pointer leaves is let go, as if released at the edge; coming back with
+// it still held presses it again.
 EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*) {
     web.pointerOverCanvas = false;
+    releaseButtons();
     updateMouseInside();
     return EM_FALSE;
 }
@@ -184,7 +187,7 @@ EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     web.focused = false;
     // The release of a button held while focus goes may never reach us.
-    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
+    releaseButtons();
     updateMouseInside();
     return EM_FALSE;
 }

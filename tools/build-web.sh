@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version into build-web/: seilwelle.html, seilwelle.js and seilwelle.wasm.
+# Builds the browser version into build-web/site/: the one page seilwelle.html, and beside it
+# the app manifest, its icons and the service worker for a page that is served.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,4 +12,4 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WEB=ON \
   -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
 cmake --build "$build" --target seilwelle_browser -j"$(nproc)"
-echo "open $build/seilwelle.html through a web server, e.g. python3 -m http.server -b 127.0.0.1 -d $build"
+echo "$build/site/seilwelle.html: open it directly, or serve the folder $build/site"
