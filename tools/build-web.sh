@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser version into build-web/site/: the one page seilwelle.html, and beside it
-# the app manifest, its icons and the service worker for a page that is served.
+# Builds the browser version into build-web/site/: the one page seilwelle.html, which runs alone,
+# and beside it, for a page that is served, the app manifest, its icons and the service worker.
+# The icons are drawn by the native seilwelle-icon tool: SEILWELLE_ICON_TOOL names a built one,
+# otherwise it is built into build-web/icon-tool/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +11,17 @@ build=${SEILWELLE_WEB_BUILD:-$root/build-web}
 # Debian keeps their modules (acorn and friends).
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
+icon_tool=${SEILWELLE_ICON_TOOL:-}
+if [[ -z $icon_tool ]]; then
+  cmake -S "$root" -B "$build/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
+    -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+  cmake --build "$build/icon-tool" --target seilwelle-icon -j"$(nproc)"
+  icon_tool=$build/icon-tool/tools/seilwelle-icon
+fi
+"$icon_tool" "$build/icons"
+
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WEB=ON \
-  -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+  -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF \
+  -DSEILWELLE_ICON_DIR="$build/icons" >/dev/null
 cmake --build "$build" --target seilwelle_browser -j"$(nproc)"
 echo "$build/site/seilwelle.html: open it directly, or serve the folder $build/site"

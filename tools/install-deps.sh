@@ -2,6 +2,7 @@
 # Installs the Debian packages seilwelle needs, if any is missing:
 #   install-deps.sh --run      what building and starting the program needs, nothing more
 #   install-deps.sh            what building everything needs: tools, tests, benchmarks, the package
+#   install-deps.sh --web      what building and serving the browser page needs (with its icons)
 #   install-deps.sh --test     that and what the test command needs besides
 # It looks first. When everything is there it does nothing, on any system. When something is
 # missing it installs it with apt-get on Debian (as root, or through sudo for an ordinary user),
@@ -26,6 +27,12 @@ build_packages=(
   # The Debian package: dpkg-shlibdeps for its dependencies, and file, which CPack asks about binaries.
   "dpkg-dev            command dpkg-shlibdeps"
   "file                command file"
+)
+web_packages=(
+  "libpng-dev          header png.h"
+  "libgif-dev          header gif_lib.h"
+  "emscripten          command emcc"
+  "python3             command python3"
 )
 test_packages=(
   # The real-window tests and the installed package's start under a private X server.
@@ -52,8 +59,9 @@ test_packages=(
 case ${1:-} in
   --run) wanted=("${run_packages[@]}") ;;
   "") wanted=("${run_packages[@]}" "${build_packages[@]}") ;;
+  --web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
   --test) wanted=("${run_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--run | --test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--run | --web | --test]" >&2; exit 2 ;;
 esac
 
 is_debian() { [[ -f /etc/debian_version ]] && command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; }

@@ -50,5 +50,6 @@ for dir in build build-asan; do
 done
 # The Debian package from the plain build: validated, unpacked into a scratch root and started there.
 DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
-"$root/tools/test-web.sh" || status=1
+# The plain build's icon tool draws the web app's icons, so the browser build needs no third build.
+SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon "$root/tools/test-web.sh" || status=1
 exit $status
