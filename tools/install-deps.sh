@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages seilwelle needs, if any is missing:
 #   install-deps.sh --run      what building and starting the program needs, nothing more
-#   install-deps.sh            what building everything needs: tools, tests, benchmarks, the package
+#   install-deps.sh --package  what building the Debian package needs: that, the tools, dpkg-dev
 #   install-deps.sh --web      what building and serving the browser page needs (with its icons)
+#   install-deps.sh            what building everything needs: the package, the tests, the benchmarks
 #   install-deps.sh --test     that and what the test command needs besides
 # It looks first. When everything is there it does nothing, on any system. When something is
 # missing it installs it with apt-get on Debian (as root, or through sudo for an ordinary user),
@@ -18,15 +19,18 @@ run_packages=(
   "pkg-config          command pkg-config"
   "libsdl2-dev         header SDL2/SDL.h"
 )
-build_packages=(
+package_packages=(
+  # The recorder and the icon tool.
   "libpng-dev          header png.h"
   "libgif-dev          header gif_lib.h"
+  # dpkg-shlibdeps for the package's dependencies, and file, which CPack asks about the binaries.
+  "dpkg-dev            command dpkg-shlibdeps"
+  "file                command file"
+)
+build_packages=(
   "libgtest-dev        header gtest/gtest.h"
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"
-  # The Debian package: dpkg-shlibdeps for its dependencies, and file, which CPack asks about binaries.
-  "dpkg-dev            command dpkg-shlibdeps"
-  "file                command file"
 )
 web_packages=(
   "libpng-dev          header png.h"
@@ -58,10 +62,11 @@ test_packages=(
 
 case ${1:-} in
   --run) wanted=("${run_packages[@]}") ;;
-  "") wanted=("${run_packages[@]}" "${build_packages[@]}") ;;
+  --package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
+  "") wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}") ;;
   --web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
-  --test) wanted=("${run_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--run | --web | --test]" >&2; exit 2 ;;
+  --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run | --package | --web | --test]" >&2; exit 2 ;;
 esac
 
 is_debian() { [[ -f /etc/debian_version ]] && command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; }
@@ -86,6 +91,7 @@ installed() {
 missing=()
 for line in "${wanted[@]}"; do
   read -r package kind what <<<"$line"
+  [[ " ${missing[*]} " == *" $package "* ]] && continue  # a package two sets share
   if is_debian; then
     # Node.js from its own repository brings npm along and conflicts with Debian's npm package.
     installed "$package" || { [[ $package == npm ]] && provided "$kind" "$what"; } || missing+=("$package")
