@@ -10,12 +10,14 @@ build=${SEILWELLE_WEB_BUILD:-$root/build-web}
 # Debian's Emscripten runs its JavaScript tools with the node on PATH, which may not look where
 # Debian keeps their modules (acorn and friends).
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+# Every core unless the caller says otherwise, in CMake's own variable.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 icon_tool=${SEILWELLE_ICON_TOOL:-}
 if [[ -z $icon_tool ]]; then
   cmake -S "$root" -B "$build/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
-  cmake --build "$build/icon-tool" --target seilwelle-icon -j"$(nproc)"
+  cmake --build "$build/icon-tool" --target seilwelle-icon
   icon_tool=$build/icon-tool/tools/seilwelle-icon
 fi
 "$icon_tool" "$build/icons"
@@ -23,5 +25,5 @@ fi
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WEB=ON \
   -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF \
   -DSEILWELLE_ICON_DIR="$build/icons" >/dev/null
-cmake --build "$build" --target seilwelle_browser -j"$(nproc)"
+cmake --build "$build" --target seilwelle_browser
 echo "$build/site/seilwelle.html: open it directly, or serve the folder $build/site"
