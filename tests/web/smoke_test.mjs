@@ -453,6 +453,10 @@ async function installsAndRunsOffline(browser) {
     }
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: waitMs });
     pass('the service worker controls the page');
+    // A test browser's profile is private, which alone keeps it from installing anything.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const blocking = installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
+    check(blocking.length === 0, 'the browser could install the page as an app' + (blocking.length ? ': ' + blocking.join(', ') : ''));
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await new Promise((resolve) => server.close(resolve));
