@@ -7,6 +7,8 @@
 // Opens a window of width x height page pixels; on failure returns false and backendError() says why.
 bool backendOpen(int width, int height);
 const char* backendError();
+// Shows the one-line start-up error, already on stderr, wherever else this system's user sees it.
+void backendReportStartupError(const char* line);
 // The window shows these screenWidth x screenHeight pixels from now on.
 void backendShow(const Colour* pixels);
 // Feeds pending window events into the core through the calls in platform/events.h.

@@ -55,6 +55,8 @@ bool backendOpen(int, int) {
 
 const char* backendError() { return headless.error.c_str(); }
 
+void backendReportStartupError(const char*) {}
+
 void backendShow(const Colour* pixels) {
     ++headless.shownCount;
     headless.lastShown.assign(pixels, pixels + screenWidth * screenHeight);

@@ -3,9 +3,9 @@
 #include "platform/backend.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -19,6 +19,14 @@
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/key_codes.h"
+
+// ---- Windows: the system header
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -65,9 +73,67 @@ struct SdlState {
 };
 SdlState sdl;
 
-volatile std::sig_atomic_t closeSignalled = 0;
+// Set by a signal handler or, on Windows, by the console's own control thread; both may touch
+// only a lock-free atomic.
+std::atomic<bool> closeSignalled = false;
 
-void onCloseSignal(int) { closeSignalled = 1; }
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+std::string executablePath();  // each system's own, in its section below
+
+// The executable's name without folder and extension: the window's title.
+std::string programName() {
+    std::string name = executablePath();
+    name.erase(0, name.find_last_of("/\\") + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// ---- Windows: Ctrl+C, the executable's path, the display, the start-up error
+#ifdef _WIN32
+
+// A console's Ctrl+C and Ctrl+Break end the program like the window's close button; SDL's own
+// handlers are off, as on the other systems.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    closeSignalled = true;
+    return TRUE;
+}
+
+void installCloseSignals() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
+
+std::string executablePath() {
+    constexpr DWORD longestPath = 32768;  // the limit of a long path, in UTF-16 units
+    std::vector<wchar_t> path(longestPath, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), longestPath);
+    if (length == 0 || length >= longestPath) return {};
+    const int units = static_cast<int>(length);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return {};
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), units, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+// Only SDL's own driver opens a window on Windows; under wine DISPLAY is set as well, but asking
+// for "x11" there fails.
+std::string displayDrivers() { return "windows"; }
+
+std::string noDisplayReason() { return std::string("no display (Windows gives no desktop: ") + SDL_GetError() + ")"; }
+
+// A program without a console has nowhere else to say why it did not start.
+void showStartupError(const char* line) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName().c_str(), line, nullptr);
+}
+
+// ---- POSIX: signals, the executable's path, the display, the start-up error
+#else
+
+void onCloseSignal(int) { closeSignalled = true; }
 
 // SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
 // install none, so Ctrl+C and kill end the program the same way as the window's close button.
@@ -79,31 +145,11 @@ void installCloseSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-std::string programName() {
+std::string executablePath() {
     std::vector<char> path(PATH_MAX + 1, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
     if (length <= 0) return {};
-    std::string name(path.data(), static_cast<std::size_t>(length));
-    name.erase(0, name.find_last_of('/') + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
-}
-
-bool fail(std::string reason) {
-    sdl.error = std::move(reason);
-    return false;
-}
-
-bool failWithSdl(const char* what) {
-    std::string reason = std::string(what) + ": " + SDL_GetError();
-    backendQuit();
-    return fail(std::move(reason));
-}
-
-bool isSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
+    return std::string(path.data(), static_cast<std::size_t>(length));
 }
 
 // Left to itself SDL falls back to its offscreen driver, a window nobody sees, and its Wayland
@@ -118,6 +164,23 @@ std::string displayDrivers() {
 std::string noDisplayReason() {
     if (!isSet("DISPLAY")) return "no display (DISPLAY is not set)";
     return std::string("no display (cannot open DISPLAY ") + std::getenv("DISPLAY") + ")";
+}
+
+// The terminal already has the line.
+void showStartupError(const char*) {}
+
+#endif
+// ---- end of the systems' sections
+
+bool fail(std::string reason) {
+    sdl.error = std::move(reason);
+    return false;
+}
+
+bool failWithSdl(const char* what) {
+    std::string reason = std::string(what) + ": " + SDL_GetError();
+    backendQuit();
+    return fail(std::move(reason));
 }
 
 void repaint() {
@@ -204,8 +267,7 @@ void handleEvent(const SDL_Event& event) {
 }
 
 void turnSignalIntoCloseKey() {
-    if (!closeSignalled) return;
-    closeSignalled = 0;
+    if (!closeSignalled.exchange(false)) return;
     queueKey(windowCloseKey);
 }
 
@@ -251,6 +313,8 @@ bool backendOpen(int width, int height) {
 }
 
 const char* backendError() { return sdl.error.c_str(); }
+
+void backendReportStartupError(const char* line) { showStartupError(line); }
 
 void backendShow(const Colour* pixels) {
     SDL_UpdateTexture(sdl.texture, nullptr, pixels, sdl.width * static_cast<int>(sizeof(Colour)));

@@ -263,6 +263,8 @@ bool backendOpen(int width, int height) {
 
 const char* backendError() { return web.error.c_str(); }
 
+void backendReportStartupError(const char*) {}
+
 void backendShow(const Colour* pixels) {
     for (std::size_t i = 0; i < web.rgba.size(); ++i) web.rgba[i] = canvasWord(pixels[i]);
     paintCanvas(web.rgba.data(), static_cast<int>(web.rgba.size() * sizeof(std::uint32_t)));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -289,7 +290,9 @@ void openScreen(int width, int height, int, int, int, int) {
     resetTextState();
     resetInputState();
     if (!backendOpen(width, height)) {
-        std::fprintf(stderr, "seilwelle: cannot open the window: %s\n", backendError());
+        const std::string line = std::string("seilwelle: cannot open the window: ") + backendError();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        backendReportStartupError(line.c_str());
         std::exit(1);
     }
 }

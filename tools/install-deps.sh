@@ -3,8 +3,9 @@
 #   install-deps.sh --run      what building and starting the program needs, nothing more
 #   install-deps.sh --package  what building the Debian package needs: that, the tools, dpkg-dev
 #   install-deps.sh --web      what building and serving the browser page needs (with its icons)
+#   install-deps.sh --windows  what building the Windows program needs (with its icon)
 #   install-deps.sh            what building everything needs: the package, the tests, the benchmarks
-#   install-deps.sh --test     that and what the test command needs besides
+#   install-deps.sh --test     all of that and what the test command needs besides
 # It looks first. When everything is there it does nothing, on any system. When something is
 # missing it installs it with apt-get on Debian (as root, or through sudo for an ordinary user),
 # and elsewhere names what is missing and stops.
@@ -58,6 +59,18 @@ test_packages=(
   "chromium            command chromium"
   "nodejs              command node"
   "npm                 command npm"
+  # The Windows program's test under wine, with a window manager that closes windows at once.
+  "wine                command wine"
+  "wine64              file /usr/lib/wine/wine64"
+  "openbox             command openbox"
+)
+# The Windows program: the cross compiler, dpkg-source to unpack Debian's SDL2 source package, and
+# what the native icon tool needs.
+windows_packages=(
+  "g++-mingw-w64-x86-64-posix  command x86_64-w64-mingw32-g++-posix"
+  "dpkg-dev            command dpkg-source"
+  "libpng-dev          header png.h"
+  "libgif-dev          header gif_lib.h"
 )
 
 case ${1:-} in
@@ -65,8 +78,9 @@ case ${1:-} in
   --package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   "") wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}") ;;
   --web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
-  --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--run | --package | --web | --test]" >&2; exit 2 ;;
+  --windows) wanted=("${run_packages[@]}" "${windows_packages[@]}") ;;
+  --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run | --package | --web | --windows | --test]" >&2; exit 2 ;;
 esac
 
 is_debian() { [[ -f /etc/debian_version ]] && command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Windows program build-windows/seilwelle.exe with Debian's MinGW-w64 cross compiler: one
+# static file without a console window, with the program's icon and version in its resources, the
+# same bytes on every build. SDL2 is built once from Debian's own source package into
+# build-windows/sdl2/ and reused from there; delete that folder to build it anew.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${SEILWELLE_WINDOWS_BUILD:-$root/build-windows}
+jobs=$(nproc)
+toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
+sdl=$build/sdl2
+sdl_prefix=$sdl/install
+sdl_config=$sdl_prefix/lib/cmake/SDL2
+
+"$root/tools/install-deps.sh" --windows
+
+# ---- SDL2 from Debian's source package
+
+# The archive and suite this machine installs SDL2 from, read from apt's own policy, so that the
+# source matches the Linux build's library and comes from the mirror the machine already trusts.
+sdl_archive() {
+  apt-cache policy libsdl2-dev |
+    awk '$1 ~ /^[0-9]+$/ && $2 ~ /:\/\// && $3 ~ /\/main$/ && $NF == "Packages" { sub(/\/main$/, "", $3); print $2, $3; exit }'
+}
+
+# apt runs on a sources list, package lists and cache of our own: the machine's apt state stays as
+# it was, and no deb-src entry is left behind.
+fetch_sdl_source() {
+  local archive apt_dir
+  archive=$(sdl_archive)
+  if [[ -z $archive ]]; then
+    echo "build-windows: apt knows no archive for libsdl2-dev; run apt-get update first" >&2
+    exit 1
+  fi
+  apt_dir=$sdl/apt
+  rm -rf "$sdl/source"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sdl/source"
+  read -r uri suite <<<"$archive"
+  echo "deb-src $uri $suite main" >"$apt_dir/sources.list"
+  local options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
+  flock /tmp/apt.lock apt-get "${options[@]}" update
+  (cd "$sdl/source" && flock /tmp/apt.lock apt-get "${options[@]}" source libsdl2)
+}
+
+build_sdl() {
+  local source
+  source=$(find "$sdl/source" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+  [[ -n $source ]] || { echo "build-windows: no unpacked libsdl2 source in $sdl/source" >&2; exit 1; }
+  cmake -S "$source" -B "$sdl/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$sdl_prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$sdl/configure.log"
+  cmake --build "$sdl/build" -j"$jobs" >"$sdl/build.log"
+  cmake --install "$sdl/build" >"$sdl/install.log"
+}
+
+if [[ ! -f $sdl_config/SDL2Config.cmake ]]; then
+  echo "== SDL2 for Windows, once, into $sdl"
+  fetch_sdl_source
+  build_sdl
+fi
+
+# ---- the icon, drawn by the native seilwelle-icon from the program's own picture
+
+native=$build/native
+echo "== the icon (native build in $native)"
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF \
+  -DSEILWELLE_BENCH=OFF >/dev/null
+cmake --build "$native" --target seilwelle-icon -j"$jobs"
+"$native/tools/seilwelle-icon" "$build/icon"
+
+# ---- the program
+
+program=$build/program
+echo "== seilwelle.exe (in $program)"
+cmake -S "$root" -B "$program" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DSDL2_DIR="$sdl_config" -DSEILWELLE_WINDOWS_ICON="$build/icon/seilwelle.ico" \
+  -DSEILWELLE_TOOLS=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+cmake --build "$program" --target seilwelle -j"$jobs"
+cp "$program/app/seilwelle.exe" "$build/seilwelle.exe"
+echo "built $build/seilwelle.exe"
