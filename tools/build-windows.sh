@@ -2,7 +2,14 @@
 # Builds the Windows program build-windows/seilwelle.exe with Debian's MinGW-w64 cross compiler: one
 # static file without a console window, with the program's icon and version in its resources, the
 # same bytes on every build. SDL2 is built once from Debian's own source package into
-# build-windows/sdl2/ and reused from there; delete that folder to build it anew.
+# build-windows/sdl2/ and reused from there; delete that folder to build it anew. The icon is drawn
+# by the native seilwelle-icon tool: SEILWELLE_ICON_TOOL names a built one, otherwise it is built
+# into build-windows/native/.
+#
+#   tools/build-windows.sh [PROGRAM_BUILD_DIR]
+#
+# PROGRAM_BUILD_DIR holds the program's own CMake build (default build-windows/program; the test
+# builds a second one to see the same bytes); the program is copied to build-windows/seilwelle.exe.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -62,16 +69,19 @@ fi
 
 # ---- the icon, drawn by the native seilwelle-icon from the program's own picture
 
-native=$build/native
-echo "== the icon (native build in $native)"
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF \
-  -DSEILWELLE_BENCH=OFF >/dev/null
-cmake --build "$native" --target seilwelle-icon -j"$jobs"
-"$native/tools/seilwelle-icon" "$build/icon"
+icon_tool=${SEILWELLE_ICON_TOOL:-}
+if [[ -z $icon_tool ]]; then
+  echo "== the icon tool (native, in $build/native)"
+  cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
+    -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+  cmake --build "$build/native" --target seilwelle-icon -j"$jobs"
+  icon_tool=$build/native/tools/seilwelle-icon
+fi
+"$icon_tool" "$build/icon"
 
 # ---- the program
 
-program=$build/program
+program=${1:-$build/program}
 echo "== seilwelle.exe (in $program)"
 cmake -S "$root" -B "$program" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DSDL2_DIR="$sdl_config" -DSEILWELLE_WINDOWS_ICON="$build/icon/seilwelle.ico" \

@@ -14,25 +14,7 @@ build() {
   cmake --build "$root/$dir" -j"$jobs"
 }
 
-# Xvfb picks a free display itself and reports its number on the descriptor given to -displayfd.
-start_xvfb() {
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 2560x1200x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s $number_file ]] && break
-    sleep 0.1
-  done
-  xvfb_display=:$(tr -d '\n' <"$number_file")
-  rm -f "$number_file"
-  [[ $xvfb_display != ":" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-}
-
-stop_xvfb() {
-  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  return 0
-}
+source "$root/tests/support/xvfb.sh"
 
 build build
 build build-asan -DSEILWELLE_SANITIZE=ON
@@ -52,4 +34,7 @@ done
 DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
 # The plain build's icon tool draws the web app's icons, so the browser build needs no third build.
 SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon "$root/tools/test-web.sh" || status=1
+# The Windows program takes its icon from the plain build's tool and is compared with its recorder.
+SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/tools/seilwelle-record \
+  "$root/tools/test-windows.sh" || status=1
 exit $status
