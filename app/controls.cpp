@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int leftButtonAlone = 1;
+constexpr int leftButtonAlone = mouseButtonBit(MouseButton::left);  // left down, right and middle up
 constexpr int stepWaitSliceMs = 100;
 constexpr int slowestDoublingBelow = 1012;  // tested before doubling, so 512 still becomes slowestFrameDelay
 

@@ -11,13 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/events.h"
-#include "platform/input.h"
 #include "platform/key_codes.h"
 
 // ---- Windows: the system header
@@ -30,8 +27,7 @@
 
 namespace {
 
-// Keys without a character queue 255 and their PC scan code, as text-mode programs have always
-// read them. 'k' stays free: 255 + 'k' is the window-close key.
+// SDL's names for the keys without a character.
 struct SpecialKey {
     SDL_Keycode key;
     char code;
@@ -192,10 +188,6 @@ void repaint() {
 
 void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
 
-void releaseAllButtons() {
-    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
-}
-
 // With a logical size set, SDL hands the events page coordinates; over the bars they fall outside.
 void movePointer(int x, int y) {
     sdl.overPicture = x >= 0 && y >= 0 && x < sdl.width && y < sdl.height;
@@ -203,13 +195,20 @@ void movePointer(int x, int y) {
     if (sdl.overPicture) moveMouse(x, y);
 }
 
-int buttonBit(Uint8 button) {
-    switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
-    }
+struct NamedButton {
+    Uint8 sdlButton;
+    MouseButton button;
+};
+constexpr NamedButton namedButtons[] = {
+    {SDL_BUTTON_LEFT, MouseButton::left},
+    {SDL_BUTTON_RIGHT, MouseButton::right},
+    {SDL_BUTTON_MIDDLE, MouseButton::middle},
+};
+
+// Buttons beyond the three (side buttons) are not the program's.
+void takeButton(Uint8 sdlButton, bool down) {
+    for (const NamedButton& named : namedButtons)
+        if (named.sdlButton == sdlButton) setMouseButton(named.button, down);
 }
 
 void handleWindowEvent(const SDL_WindowEvent& event) {
@@ -220,7 +219,7 @@ void handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             sdl.focused = false;
             // The release of a button held while focus goes may never reach us.
-            releaseAllButtons();
+            releaseMouseButtons();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -231,30 +230,23 @@ void handleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void handleKeyDown(SDL_Keycode key) {
-    for (const ControlKey& control : controlKeys) {
-        if (control.key == key) return queueKey(std::string_view(&control.byte, 1));
-    }
-    for (const SpecialKey& special : specialKeys) {
-        if (special.key == key) return queueKey(std::string{'\xFF', special.code});
-    }
-}
-
-void handleText(const char* utf8) {
-    for (const char byte : cp437FromUtf8(utf8)) queueKey(std::string_view(&byte, 1));
+    for (const ControlKey& control : controlKeys)
+        if (control.key == key) return queueControlKey(control.byte);
+    for (const SpecialKey& special : specialKeys)
+        if (special.key == key) return queueSpecialKey(special.code);
 }
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: queueKey(windowCloseKey); break;
+        case SDL_QUIT: queueWindowClose(); break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
         case SDL_KEYDOWN: handleKeyDown(event.key.keysym.sym); break;
-        case SDL_TEXTINPUT: handleText(event.text.text); break;
+        case SDL_TEXTINPUT: queueTypedText(event.text.text); break;
         case SDL_MOUSEMOTION: movePointer(event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             movePointer(event.button.x, event.button.y);
-            const int bit = buttonBit(event.button.button);
-            if (bit >= 0) setMouseButton(bit, event.type == SDL_MOUSEBUTTONDOWN);
+            takeButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -268,14 +260,10 @@ void handleEvent(const SDL_Event& event) {
 
 void turnSignalIntoCloseKey() {
     if (!closeSignalled.exchange(false)) return;
-    queueKey(windowCloseKey);
+    queueWindowClose();
 }
 
 }  // namespace
-
-// SDL's session-bus connection keeps libdbus allocations that are never freed; LeakSanitizer would
-// turn every clean exit of a sanitizer build into a failure over them. Other builds never call this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 bool backendOpen(int width, int height) {
     installCloseSignals();

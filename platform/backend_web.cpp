@@ -12,17 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/events.h"
-#include "platform/input.h"
 #include "platform/key_codes.h"
 
 namespace {
 
 constexpr const char* canvasSelector = "#canvas";
 
-// Keys without a character queue 255 and their PC scan code, as in the window backend; 'k' stays
-// free for the window-close key.
+// The DOM's names for the keys without a character.
 struct SpecialKey {
     std::string_view name;  // KeyboardEvent.key
     char code;
@@ -115,23 +112,27 @@ void movePointer(const EmscriptenMouseEvent& event) {
     if (web.pointerOverCanvas) moveMouse(x, y);
 }
 
-// DOM button numbers: 0 left, 1 middle, 2 right.
-int buttonBit(unsigned short button) {
-    switch (button) {
-        case 0: return 0;
-        case 1: return 2;
-        case 2: return 1;
-        default: return -1;
-    }
+// The DOM numbers a pressed button one way (MouseEvent.button) and the held ones another
+// (the bits of MouseEvent.buttons).
+struct NamedButton {
+    unsigned short domButton;
+    unsigned short domHeldBit;
+    MouseButton button;
+};
+constexpr NamedButton namedButtons[] = {
+    {0, 1, MouseButton::left},
+    {2, 2, MouseButton::right},
+    {1, 4, MouseButton::middle},
+};
+
+// Buttons beyond the three (back, forward) are not the program's.
+void takeButton(unsigned short domButton, bool down) {
+    for (const NamedButton& named : namedButtons)
+        if (named.domButton == domButton) setMouseButton(named.button, down);
 }
 
-// DOM's held-buttons mask already has our bit order: 1 left, 2 right, 4 middle.
-void takeHeldButtons(unsigned short buttons) {
-    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, (buttons >> bit) & 1);
-}
-
-void releaseButtons() {
-    for (int bit = 0; bit < 3; ++bit) setMouseButton(bit, false);
+void takeHeldButtons(unsigned short domButtons) {
+    for (const NamedButton& named : namedButtons) setMouseButton(named.button, domButtons & named.domHeldBit);
 }
 
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
@@ -149,22 +150,20 @@ EM_BOOL onMouseEnter(int, const EmscriptenMouseEvent* event, void*) {
 // it still held presses it again.
 EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*) {
     web.pointerOverCanvas = false;
-    releaseButtons();
+    releaseMouseButtons();
     updateMouseInside();
     return EM_FALSE;
 }
 
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
     movePointer(*event);
-    const int bit = buttonBit(event->button);
-    if (bit >= 0) setMouseButton(bit, true);
+    takeButton(event->button, true);
     return EM_FALSE;  // the press must still give an inactive page the focus
 }
 
 // Listened for on the whole window, so a release beside the canvas still lets go.
 EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* event, void*) {
-    const int bit = buttonBit(event->button);
-    if (bit >= 0) setMouseButton(bit, false);
+    takeButton(event->button, false);
     return EM_FALSE;
 }
 
@@ -187,7 +186,7 @@ EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void*) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     web.focused = false;
     // The release of a button held while focus goes may never reach us.
-    releaseButtons();
+    releaseMouseButtons();
     updateMouseInside();
     return EM_FALSE;
 }
@@ -210,19 +209,19 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const std::string_view name = event->key;
     for (const ControlKey& control : controlKeys) {
         if (control.name == name) {
-            queueKey(std::string_view(&control.byte, 1));
+            queueControlKey(control.byte);
             return EM_TRUE;
         }
     }
     for (const SpecialKey& special : specialKeys) {
         if (special.name == name) {
-            queueKey(std::string{'\xFF', special.code});
+            queueSpecialKey(special.code);
             const bool functionKey = name[0] == 'F';
             return !functionKey;  // reload, full screen and the developer tools keep working
         }
     }
     if (!typesCharacter(*event)) return EM_FALSE;
-    for (const char byte : cp437FromUtf8(name)) queueKey(std::string_view(&byte, 1));
+    queueTypedText(name);
     return EM_TRUE;
 }
 

@@ -6,13 +6,15 @@
 
 #include "platform/backend.h"
 #include "platform/core.h"
+#include "platform/cp437.h"
 #include "platform/events.h"
+#include "platform/internal.h"
 
 namespace {
 
 constexpr int plainWaitLimitMs = 99;
 constexpr int keyCheckSliceMs = 50;
-constexpr int buttonCount = 3;
+constexpr char specialKeyPrefix = '\xFF';
 
 struct Keyboard {
     std::deque<std::string> queue;
@@ -89,6 +91,22 @@ void queueKey(std::string_view key) {
     keyboard.keyArrived = true;
 }
 
+void queueTypedText(std::string_view utf8) {
+    for (const char byte : cp437FromUtf8(utf8)) queueKey(std::string_view(&byte, 1));
+}
+
+void queueSpecialKey(char scanCode) {
+    const char key[] = {specialKeyPrefix, scanCode};
+    queueKey(std::string_view(key, 2));
+}
+
+// Only the bytes below the space can come this way; anything else would be a backend's mistake.
+void queueControlKey(char controlByte) {
+    if (static_cast<unsigned char>(controlByte) < 0x20) queueKey(std::string_view(&controlByte, 1));
+}
+
+void queueWindowClose() { queueKey(windowCloseKey); }
+
 void moveMouse(int x, int y) {
     mouse.x = x;
     mouse.y = y;
@@ -96,12 +114,13 @@ void moveMouse(int x, int y) {
 
 void setMouseInside(bool inside) { mouse.inside = inside; }
 
-void setMouseButton(int bit, bool down) {
-    if (bit < 0 || bit >= buttonCount) return;
-    const int mask = 1 << bit;
+void setMouseButton(MouseButton button, bool down) {
+    const int mask = mouseButtonBit(button);
     if (down && !(mouse.held & mask)) mouse.pressedSincePoll |= mask;
     mouse.held = down ? (mouse.held | mask) : (mouse.held & ~mask);
 }
+
+void releaseMouseButtons() { mouse.held = 0; }
 
 void addMouseWheel(int notches) { mouse.wheel += notches; }
 

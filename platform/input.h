@@ -7,11 +7,17 @@
 inline constexpr std::string_view windowCloseKey = "\xFFk";  // queued when the window is closed
 inline constexpr int keyQueueCapacity = 15;                   // a 16th key drops the oldest
 
+enum class MouseButton { left, right, middle };
+inline constexpr MouseButton mouseButtons[] = {MouseButton::left, MouseButton::right, MouseButton::middle};
+
+// The button's bit in MousePoll::buttons: 1 left, 2 right, 4 middle.
+constexpr int mouseButtonBit(MouseButton button) { return 1 << static_cast<int>(button); }
+
 struct MousePoll {
     int x = -1;
     int y = -1;
     int wheel = -1;
-    int buttons = -1;  // bit 0 left, bit 1 right, bit 2 middle
+    int buttons = -1;  // the mouseButtonBit of every button down or pressed since the last poll
     int clip = -1;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/core.h"
 #include "platform/font8x16.h"
+#include "platform/internal.h"
 #include "platform/text.h"
 
 namespace {

@@ -45,9 +45,3 @@ void drawCircle(float x, float y, float radius, Colour colour, float aspect, flo
 void captureImage(float x1, float y1, float x2, float y2, Image& image, std::uint32_t flags);
 void putImage(float x, float y, const Image& image);
 void drawText(float x, float y, std::uint32_t flags, std::string_view text, Colour colour);
-
-// Inspection, for the backends, the tests and the recorder.
-const Colour* pagePixels(int page);  // screenWidth * screenHeight words, row by row
-Colour pixelAt(int page, int x, int y);
-int workPage();
-int visiblePage();

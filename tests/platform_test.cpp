@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/font8x16.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/key_codes.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/harness.h"
@@ -430,6 +432,33 @@ TEST_F(Platform, KeysKeepTheirBytes) {
     EXPECT_EQ(readKey(), "\x94");
 }
 
+// What a backend hands over is encoded by the core: typed text as code page 437 bytes, one key
+// each; keys without a character as 255 and their scan code; control keys as their byte.
+TEST_F(Platform, BackendKeysArriveInTheQueuesEncoding) {
+    struct Case {
+        const char* name;
+        void (*hand)();
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"typed text", [] { queueTypedText("\xC3\xA4 E"); }, {"\x84", " ", "E"}},
+        {"typed control characters", [] { queueTypedText("\r\t"); }, {}},
+        {"arrow up", [] { queueSpecialKey(keyCode::up); }, {"\xFFH"}},
+        {"F12", [] { queueSpecialKey(keyCode::f12); }, {"\xFF\x86"}},
+        {"enter", [] { queueControlKey('\r'); }, {"\r"}},
+        {"a printable byte as a control key", [] { queueControlKey('a'); }, {}},
+        {"window closed", [] { queueWindowClose(); }, {std::string(windowCloseKey)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startHeadlessScreen();
+        c.hand();
+        std::vector<std::string> read;
+        for (std::string key = readKey(); !key.empty(); key = readKey()) read.push_back(key);
+        EXPECT_EQ(read, c.keys);
+    }
+}
+
 TEST_F(Platform, SleepIsCutShortOnlyByAKeyAtASliceBoundary) {
     struct Case {
         int sleep;
@@ -484,6 +513,16 @@ TEST_F(Platform, MouseReportsPositionWheelAndHeldButtons) {
         EXPECT_EQ(pollMouse().buttons, 5) << "held at " << at;
     }
     sleepMs(20);
+    EXPECT_EQ(pollMouse().buttons, 0);
+}
+
+TEST_F(Platform, NamedButtonsHaveTheirBitsAndLosingFocusReleasesThemAll) {
+    setMouseInside(true);
+    setMouseButton(MouseButton::right, true);
+    EXPECT_EQ(pollMouse().buttons, 2);
+    setMouseButton(MouseButton::middle, true);
+    EXPECT_EQ(pollMouse().buttons, 2 | 4);
+    releaseMouseButtons();
     EXPECT_EQ(pollMouse().buttons, 0);
 }
 

@@ -48,7 +48,7 @@ std::vector<Colour> shownColours(std::vector<Colour> page) {
 void pressLeftAt(Point point) {
     setMouseInside(true);
     moveMouse(point.x, point.y);
-    setMouseButton(0, true);
+    setMouseButton(MouseButton::left, true);
 }
 
 // The program's passes with a left click at the given point in the passes of the map, pressed
@@ -59,7 +59,7 @@ void runClickScript(const std::map<int, Point>& clicks, int passes, const std::f
                            takeFrame(pass);
                            if (clicks.count(pass)) pressLeftAt(clicks.at(pass));
                        },
-                       [](int) { setMouseButton(0, false); }});
+                       [](int) { setMouseButton(MouseButton::left, false); }});
 }
 
 // The pages the program shows after the frame step of passes first..last.

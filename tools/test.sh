@@ -22,6 +22,8 @@ build build-asan -DSEILWELLE_SANITIZE=ON
 trap stop_xvfb EXIT
 start_xvfb
 
+# Leaks that are the libraries' and not ours; the programs the tests start inherit this too.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 status=0
 for dir in build build-asan; do
   echo "== tests in $dir"

@@ -12,13 +12,6 @@
 #include "platform/headless.h"
 #include "platform/text.h"
 
-namespace {
-
-constexpr int buttonBits = 3;
-constexpr int leftButton = 0;
-
-}  // namespace
-
 void startHeadlessScreen() {
     headlessReset();
     openScreen(screenWidth, screenHeight, 24, pageCount, 0, 0);
@@ -60,7 +53,7 @@ void mouseAt(std::int64_t ms, int x, int y, int buttons) {
     headlessAt(ms, [x, y, buttons] {
         setMouseInside(true);
         moveMouse(x, y);
-        for (int bit = 0; bit < buttonBits; ++bit) setMouseButton(bit, (buttons >> bit) & 1);
+        for (MouseButton button : mouseButtons) setMouseButton(button, buttons & mouseButtonBit(button));
     });
 }
 
@@ -68,8 +61,8 @@ void quickClickAt(std::int64_t ms, int x, int y) {
     headlessAt(ms, [x, y] {
         setMouseInside(true);
         moveMouse(x, y);
-        setMouseButton(leftButton, true);
-        setMouseButton(leftButton, false);
+        setMouseButton(MouseButton::left, true);
+        setMouseButton(MouseButton::left, false);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/selections.h"
+#include "platform/internal.h"
 #include "platform/screen.h"
 
 // headlessReset, openScreen at the program's size, and the 127 x 30 text grid.

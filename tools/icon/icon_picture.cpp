@@ -10,10 +10,10 @@
 #include "display/frame.h"
 #include "platform/events.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
 
 namespace {
 
-constexpr int leftButtonBit = 0;
 // The settings clicked before the hump starts, one per pass, then the hump itself.
 constexpr std::string_view settingClicks[] = {"fest", "1"};
 constexpr std::string_view shapeClick = "gs";
@@ -28,7 +28,7 @@ void pressButton(std::string_view name) {
         if (name != button.name) continue;
         setMouseInside(true);
         moveMouse(state.panel.*button.x + state.panel.*button.width / 2, state.panel.buttonRowY + hitBandHeight / 2);
-        setMouseButton(leftButtonBit, true);
+        setMouseButton(MouseButton::left, true);
     }
 }
 
@@ -36,7 +36,7 @@ void passClicking(std::string_view name) {
     frameStep();
     if (!name.empty()) pressButton(name);
     handleInput();
-    setMouseButton(leftButtonBit, false);
+    setMouseButton(MouseButton::left, false);
 }
 
 std::vector<Colour> cutSquare(const Colour* page) {

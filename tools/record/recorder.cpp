@@ -9,6 +9,7 @@
 #include "display/frame.h"
 #include "platform/events.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
 #include "platform/screen.h"
 #include "tools/record/output_kinds.h"
 #include "tools/record/panel_buttons.h"
@@ -20,7 +21,6 @@ constexpr const char* programName = "seilwelle-record";
 // Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
 constexpr int offPanelX = screenWidth / 2;
 constexpr int offPanelY = screenHeight / 2;
-constexpr int leftButtonBit = 0;
 
 // --- The plan: which input goes into which pass ---
 
@@ -83,19 +83,19 @@ bool pressButton(const std::string& name) {
     setMouseInside(true);
     // The middle of the button's hit area, across and down.
     moveMouse(panel.*button->x + panel.*button->width / 2, panel.buttonRowY + hitBandHeight / 2);
-    setMouseButton(leftButtonBit, true);
+    setMouseButton(MouseButton::left, true);
     return true;
 }
 
 // Returns whether the left button went down, to be released after the input step.
 bool injectInput(const PassActions& actions) {
-    for (char key : actions.keys) queueKey(std::string_view(&key, 1));
+    for (char key : actions.keys) queueTypedText(std::string_view(&key, 1));
     if (!actions.click.empty()) return pressButton(actions.click);
     // The step-mode wait returns only on a left press: without one the program would wait forever.
     if (state.runMode != RunMode::step) return false;
     setMouseInside(true);
     moveMouse(offPanelX, offPanelY);
-    setMouseButton(leftButtonBit, true);
+    setMouseButton(MouseButton::left, true);
     return true;
 }
 
@@ -110,7 +110,7 @@ bool runPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass
         if (frame >= recording.options.firstFrame && !takeFrame(recording, frame)) return false;
         const bool pressed = injectInput(plan.passes[static_cast<std::size_t>(pass)]);
         handleInput();
-        if (pressed) setMouseButton(leftButtonBit, false);
+        if (pressed) setMouseButton(MouseButton::left, false);
         if (exitRequested()) {  // the program would end after this pass
             endedInPass = frame;
             break;
