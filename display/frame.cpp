@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr Colour incidentColour = 0xFFFF0000;
-constexpr Colour reflectedColour = 0xFF0000FF;
-constexpr Colour resultingColour = 0xFFB400B4;
 constexpr Colour continuationColour = 0xFFC80000;
 constexpr Colour mirrorColour = 0xFF808080;
 constexpr float ringRadius = 3;
@@ -36,9 +33,9 @@ void drawVisibleCurves() {
     for (int i = 0; i < state.endPoint; ++i) {
         const double xa = state.pointX[i] + o;
         const double xb = state.pointX[i + 1] + o;
-        line(xa, state.baseY1 + incidentWave(i) + o, xb, state.baseY1 + incidentWave(i + 1) + o, incidentColour);
-        line(xa, state.baseY2 + reflectedWave(i) + o, xb, state.baseY2 + reflectedWave(i + 1) + o, reflectedColour);
-        line(xa, state.baseY3 + resultingWave(i) + d, xb, state.baseY3 + resultingWave(i + 1) + d, resultingColour);
+        line(xa, state.baseY1 + incidentWave(i) + o, xb, state.baseY1 + incidentWave(i + 1) + o, incidentCurveColour);
+        line(xa, state.baseY2 + reflectedWave(i) + o, xb, state.baseY2 + reflectedWave(i + 1) + o, reflectedCurveColour);
+        line(xa, state.baseY3 + resultingWave(i) + d, xb, state.baseY3 + resultingWave(i + 1) + d, resultingCurveColour);
     }
 }
 
@@ -72,8 +69,8 @@ void drawRingsBeyondEnd() {
     const double o = curveOffset();
     for (int i = state.endPoint + 1; i <= state.lastPoint; ++i) {
         const double x = state.pointX[i] + state.ballRadius;
-        ring(x, state.baseY1 + incidentWave(i) + o, incidentColour);
-        ring(x, state.baseY2 + mirrorWave(i) + o, reflectedColour);
+        ring(x, state.baseY1 + incidentWave(i) + o, incidentCurveColour);
+        ring(x, state.baseY2 + mirrorWave(i) + o, reflectedCurveColour);
     }
 }
 

@@ -10,6 +10,10 @@ struct Rgb {
 inline constexpr Colour opaque = 0xFF000000;
 inline constexpr Colour black = 0xFF000000;
 inline constexpr Colour groundGrey = 0xFFDCDCDC;  // the page's ground and the panel's text background
+// The curves of y1, y2 and y3, also the recorder's time diagram's.
+inline constexpr Colour incidentCurveColour = 0xFFFF0000;
+inline constexpr Colour reflectedCurveColour = 0xFF0000FF;
+inline constexpr Colour resultingCurveColour = 0xFFB400B4;
 inline constexpr float fullCircle = 6.283186f;    // radians: every circle is drawn whole
 inline constexpr float roundAspect = 1.0f;
 // Text in the foreground colour setColours chose, at an absolute point.

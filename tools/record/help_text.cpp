@@ -28,6 +28,7 @@ constexpr GroupHeading groupHeadings[] = {
     {OptionGroup::settings, "Settings, clicked on the panel in consecutive passes before pass 0, in this order:"},
     {OptionGroup::script, "Script:"},
     {OptionGroup::frames, "Frames:"},
+    {OptionGroup::worksheets, "Worksheets and slides:"},
 };
 
 constexpr const char* closing = R"(

@@ -137,6 +137,13 @@ std::string applyScale(std::string_view value, RecordOptions& options) {
     return {};
 }
 
+std::string applyTrace(std::string_view value, RecordOptions& options) {
+    if (!parseInt(value, 0, ropeEndPoint, options.tracePoint))
+        return "expected a rope point from 0 to " + std::to_string(ropeEndPoint) + " (" +
+               std::to_string(ropeEndPoint) + " is the end)";
+    return {};
+}
+
 std::string applyHelp(std::string_view, RecordOptions& options) {
     options.help = true;
     return {};
@@ -162,6 +169,9 @@ constexpr RecorderOption optionTable[] = {
      "--frames 40:60", applyFrames},
     {"--scale", "K", OptionGroup::frames, "each pixel written as K x K, K from 1 to 8 (default 1)", "--scale 2",
      applyScale},
+    {"--trace", "POINT", OptionGroup::worksheets,
+     "the time diagram of rope point POINT (0..40, 40 is the end): y1, y2\nand y3 over the frames asked for",
+     "--trace 40", applyTrace},
     {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
 };
 
@@ -186,18 +196,18 @@ std::size_t parseNumberDirective(std::string_view text, int& digits) {
     return d + 1;
 }
 
-// The kind whose ending the name has, among the numbered or the plain kinds; null for none.
-const OutputKindRow* kindEndingIn(std::string_view name, bool numbered) {
+// The kind of the mode whose ending the name has, among the numbered or the plain kinds; null for none.
+const OutputKindRow* kindEndingIn(std::string_view name, bool numbered, OutputMode mode) {
     for (const OutputKindRow& row : outputKinds())
-        if (row.numbered == numbered && endsWith(name, row.ending)) return &row;
+        if (row.mode == mode && row.numbered == numbered && endsWith(name, row.ending)) return &row;
     return nullptr;
 }
 
-// ".png, .gif or .csv", or "a .png name with %d", from the table.
-std::string endingsOf(bool numbered) {
+// ".png, .gif or .csv", from the table.
+std::string endingsOf(bool numbered, OutputMode mode) {
     std::vector<const char*> endings;
     for (const OutputKindRow& row : outputKinds())
-        if (row.numbered == numbered) endings.push_back(row.ending);
+        if (row.mode == mode && row.numbered == numbered) endings.push_back(row.ending);
     std::string text;
     for (std::size_t i = 0; i < endings.size(); ++i)
         text += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + std::string(endings[i]);
@@ -231,9 +241,9 @@ bool parseSequenceName(const std::string& path, OutputTarget& target, std::strin
         error = "output name '" + path + "': a name with % needs one %d or %0Nd for the frame number";
         return false;
     }
-    const OutputKindRow* row = kindEndingIn(target.suffix, true);
+    const OutputKindRow* row = kindEndingIn(target.suffix, true, OutputMode::frames);
     if (!row) {
-        error = "output name '" + path + "': a numbered sequence must end in " + endingsOf(true);
+        error = "output name '" + path + "': a numbered sequence must end in " + endingsOf(true, OutputMode::frames);
         return false;
     }
     target.kind = row->kind;
@@ -265,10 +275,12 @@ struct Parser {
         return true;
     }
 
+    // The name is read once every option is known, since --trace changes what it may be.
     bool applyOutput(const std::string& arg) {
         if (sawOutput) return fail("more than one OUTPUT given: '" + options.output.path + "' and '" + arg + "'");
         sawOutput = true;
-        return parseOutputTarget(arg, options.output, error);
+        options.output.path = arg;
+        return true;
     }
 
     bool applyOption(const std::string& arg) {
@@ -297,7 +309,8 @@ struct Parser {
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
         if (!sawOutput) return fail("no OUTPUT given (see --help)");
-        return true;
+        const std::string path = options.output.path;  // the target is rebuilt from it
+        return parseOutputTarget(path, options.output, error, outputMode(options));
     }
 };
 
@@ -305,14 +318,23 @@ struct Parser {
 
 std::span<const RecorderOption> recorderOptions() { return optionTable; }
 
-bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error) {
+OutputMode outputMode(const RecordOptions& options) {
+    return options.tracePoint >= 0 ? OutputMode::trace : OutputMode::frames;
+}
+
+bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error, OutputMode mode) {
     target = OutputTarget{};
     target.path = path;
-    if (path.find('%') != std::string::npos) return parseSequenceName(path, target, error);
-    const OutputKindRow* row = kindEndingIn(path, false);
+    if (mode == OutputMode::frames && path.find('%') != std::string::npos)
+        return parseSequenceName(path, target, error);
+    const OutputKindRow* row = kindEndingIn(path, false, mode);
+    if (!row && mode == OutputMode::frames) {
+        error = "output name '" + path + "': expected a name ending in " + endingsOf(false, mode) + ", or a " +
+                endingsOf(true, mode) + " name with %d";
+        return false;
+    }
     if (!row) {
-        error = "output name '" + path + "': expected a name ending in " + endingsOf(false) + ", or a " +
-                endingsOf(true) + " name with %d";
+        error = "output name '" + path + "': --trace writes a name ending in " + endingsOf(false, mode);
         return false;
     }
     target.kind = row->kind;

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
-enum class OutputKind { png, pngSequence, gif, csv };
+enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng };
+
+// What the frames become: pictures or values of each frame, or the time diagram of one point.
+enum class OutputMode { frames, trace };
 
 // Where the frames go. A sequence name is split around its one frame-number directive.
 struct OutputTarget {
@@ -40,11 +43,14 @@ struct RecordOptions {
     int firstFrame = 0;
     int lastFrame = 100;
     int scale = 1;
+    int tracePoint = -1;  // the rope point of a time diagram, -1 for none
     OutputTarget output;
 };
 
+OutputMode outputMode(const RecordOptions& options);
+
 // The parts of --help the options are listed under, in this order.
-enum class OptionGroup { settings, script, frames };
+enum class OptionGroup { settings, script, frames, worksheets };
 
 // One command-line option: how --help shows it and how its value is read. A switch has no value.
 struct RecorderOption {
@@ -65,11 +71,14 @@ struct ParseResult {
 
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
+inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown, where it is reflected
 
 // Every option, in the order --help lists them within a group.
 std::span<const RecorderOption> recorderOptions();
 ParseResult parseOptions(std::span<const std::string> args);
-// Which output a name asks for, decided by its frame-number directive and its extension.
-bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error);
+// Which output a name asks for, decided by its frame-number directive and its extension among
+// the kinds of that mode.
+bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error,
+                       OutputMode mode = OutputMode::frames);
 // The file a sequence writes for one frame; the name itself for every other kind.
 std::string framePath(const OutputTarget& target, int frame);

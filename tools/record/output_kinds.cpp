@@ -1,11 +1,13 @@
 // The rows of the output table and their writers: a single PNG of the last frame, a numbered PNG
-// per frame, an animated GIF and the wave model's values as CSV.
+// per frame, an animated GIF, the wave model's values as CSV, and the time diagram of one point.
 #include "tools/record/output_kinds.h"
 
 #include "app/simulation_state.h"
 #include "tools/record/csv_writer.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recording.h"
+#include "tools/record/trace_diagram.h"
+#include "wave/rope.h"
 
 namespace {
 
@@ -76,21 +78,50 @@ bool addCsvFrame(Recording& recording, int frame, const Colour*) {
     return true;
 }
 
+// --- The time diagram of one point ---
+
+bool fixedEnd() { return state.endType == "f"; }
+
+bool addTraceSample(Recording& recording, int frame, const Colour*) {
+    const int point = recording.options.tracePoint;
+    recording.trace.samples.push_back(
+        {frame, incidentWave(point), reflectedWave(point), resultingWave(point), fixedEnd()});
+    return true;
+}
+
+bool drawTrace(Recording& recording, PageFormat format) {
+    recording.trace.point = recording.options.tracePoint;
+    recording.trace.scale = recording.options.scale;
+    return writeTraceDiagram(recording.file.file, format, recording.trace, recording.error);
+}
+
+bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat::svg); }
+bool drawTracePdf(Recording& recording) { return drawTrace(recording, PageFormat::pdf); }
+bool drawTracePng(Recording& recording) { return drawTrace(recording, PageFormat::png); }
+
 constexpr OutputKindRow kindTable[] = {
-    {OutputKind::png, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
+    {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
      writeLastFrame},
-    {OutputKind::gif, ".gif", false, "NAME.gif",
+    {OutputKind::gif, OutputMode::frames, ".gif", false, "NAME.gif",
      "every frame asked for, animated and looping, each shown for the frame\n"
      "delay of its pass (in 1/100 s, at least 2)",
      "reflection.gif", beginGif, addGifFrame, finishGif},
-    {OutputKind::pngSequence, ".png", true, "NAME%03d.png",
+    {OutputKind::pngSequence, OutputMode::frames, ".png", true, "NAME%03d.png",
      "one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a\nliteral %", "frame-%03d.png",
      nothingToDo, writeSequenceFrame, commitSequence},
-    {OutputKind::csv, ".csv", false, "NAME.csv",
+    {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
      "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
      "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"
      "y1, y2, y3 the displacements in pixels, negative upwards as on screen",
      "waves.csv", beginCsv, addCsvFrame, nothingToDo},
+    {OutputKind::traceSvg, OutputMode::trace, ".svg", false, "NAME.svg",
+     "with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG",
+     "end-point.svg", nothingToDo, addTraceSample, drawTraceSvg},
+    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same as a PDF page",
+     "end-point.pdf", nothingToDo, addTraceSample, drawTracePdf},
+    {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
+     "with --trace: the same as a PNG of 900 x 500 pixels times --scale", "end-point.png", nothingToDo,
+     addTraceSample, drawTracePng},
 };
 
 }  // namespace

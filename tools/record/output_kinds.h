@@ -11,6 +11,7 @@ struct Recording;
 
 struct OutputKindRow {
     OutputKind kind;
+    OutputMode mode;
     const char* ending;   // the name's extension, ".png"
     bool numbered;        // the name holds a frame-number directive
     const char* name;     // as --help shows it, "NAME.png"

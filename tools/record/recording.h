@@ -8,6 +8,7 @@
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_file.h"
+#include "tools/record/trace_diagram.h"
 
 struct Recording {
     explicit Recording(const RecordOptions& chosen) : options(chosen) {}
@@ -16,6 +17,7 @@ struct Recording {
     std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
     GifRecording gif;
     std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
+    TraceDiagram trace;                 // the time diagram's values, drawn at the end
     int framesTaken = 0;
     std::string error;
 };
