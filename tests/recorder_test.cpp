@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/recorder_run.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_kinds.h"
@@ -71,48 +72,6 @@ std::vector<std::vector<Colour>> programPages(const std::map<int, Point>& clicks
     return pages;
 }
 
-struct RecorderRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-class RecorderTest : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "seilwelle-recorder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string in(const std::string& name) const { return (dir / name).string(); }
-
-    RecorderRun record(std::vector<std::string> args) const {
-        std::ostringstream out, err;
-        RecorderRun run;
-        run.code = runRecorder(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
-    }
-
-    std::vector<std::string> filesLeft() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-};
-
-std::vector<Colour> readShownPng(const std::string& path, int& width, int& height) {
-    std::vector<Colour> pixels;
-    EXPECT_TRUE(readPng(path, width, height, pixels)) << path;
-    for (Colour& c : pixels) c &= rgbMask;
-    return pixels;
-}
-
 std::vector<Colour> enlarged(const std::vector<Colour>& page, int scale) {
     std::vector<Colour> big(pageSize * scale * scale);
     const int bigWidth = screenWidth * scale;
@@ -120,16 +79,6 @@ std::vector<Colour> enlarged(const std::vector<Colour>& page, int scale) {
         for (int x = 0; x < bigWidth; ++x)
             big[static_cast<std::size_t>(y) * bigWidth + x] = page[static_cast<std::size_t>(y / scale) * screenWidth + x / scale];
     return big;
-}
-
-::testing::AssertionResult samePicture(const std::vector<Colour>& actual, const std::vector<Colour>& expected, int width) {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size " << actual.size() << " instead of " << expected.size();
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i])
-            return ::testing::AssertionFailure() << "first difference at (" << i % width << ", " << i / width << "): 0x"
-                                                 << std::hex << actual[i] << " instead of 0x" << expected[i];
-    return ::testing::AssertionSuccess();
 }
 
 // A decoded GIF: each frame composed over the one before, as a viewer shows it, and its delay.
@@ -381,6 +330,10 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"OUT/frame-%d-%d.png"},
         {"OUT/frame-%5d.png"},
         {"OUT/frame-%d.gif"},
+        {"--trace", "41", "OUT/t.svg"},
+        {"--trace", "-1", "OUT/t.svg"},
+        {"--trace", "40", "OUT/t.gif"},
+        {"--trace", "40", "OUT/t.csv"},
         {"OUT/missing/a.png"},
         {"OUT/adir.png"},
         {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame
@@ -423,7 +376,7 @@ TEST(RecorderOptionTable, EveryExampleInTheHelpParses) {
     for (const OutputKindRow& kind : outputKinds()) {
         OutputTarget target;
         std::string error;
-        EXPECT_TRUE(parseOutputTarget(kind.example, target, error)) << kind.example << ": " << error;
+        EXPECT_TRUE(parseOutputTarget(kind.example, target, error, kind.mode)) << kind.example << ": " << error;
         EXPECT_EQ(target.kind, kind.kind) << kind.example;
     }
 }

@@ -24,6 +24,9 @@ package_packages=(
   # The recorder and the icon tool.
   "libpng-dev          header png.h"
   "libgif-dev          header gif_lib.h"
+  # The recorder's time diagrams and contact sheets: cairo, and DejaVu Sans for their labels.
+  "libcairo2-dev       header cairo/cairo.h"
+  "fonts-dejavu-core   file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   # dpkg-shlibdeps for the package's dependencies, and file, which CPack asks about the binaries.
   "dpkg-dev            command dpkg-shlibdeps"
   "file                command file"
@@ -49,6 +52,8 @@ test_packages=(
   # The font source and its converter.
   "console-data        file /usr/share/consolefonts/default8x16.psf.gz"
   "python3             command python3"
+  # The recorder's PDFs read back: their text, page size and embedded images.
+  "poppler-utils       command pdfimages"
   # The validators for the desktop entry, the metainfo, the manual pages and the package.
   "desktop-file-utils  command desktop-file-validate"
   "appstream           command appstreamcli"

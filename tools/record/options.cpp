@@ -8,19 +8,13 @@
 #include <charconv>
 
 #include "app/frame_delay.h"
+#include "app/selections.h"
 #include "tools/record/output_kinds.h"
 #include "tools/record/panel_buttons.h"
 
 namespace {
 
-constexpr const char* shapeNames[] = {"gs", "g", "s", "t"};
-constexpr const char* endNames[] = {"fest", "lose"};
-constexpr const char* axesNames[] = {"1", "2", "3"};
 constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
-
-bool oneOf(std::string_view value, std::span<const char* const> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
-}
 
 std::string buttonNames() {
     std::string text;
@@ -31,11 +25,13 @@ std::string buttonNames() {
     return text;
 }
 
-std::string joined(std::span<const char* const> names) {
+// "fest|lose", the words of a selection's table.
+template <typename Value, std::size_t count>
+std::string joined(const SelectionWord<Value> (&words)[count]) {
     std::string text;
-    for (const char* name : names) {
+    for (const SelectionWord<Value>& row : words) {
         if (!text.empty()) text += '|';
-        text += name;
+        text += row.word;
     }
     return text;
 }
@@ -72,22 +68,25 @@ bool parseFrameRange(std::string_view text, int& first, int& last) {
 
 // --- What each option does with its value: the reason it is refused, or nothing ---
 
-std::string choose(std::string_view value, std::span<const char* const> names, std::string& chosen) {
-    if (!oneOf(value, names)) return "expected " + joined(names);
+// A selection is set by clicking its button, so the button's name is what is kept.
+template <typename Value, std::size_t count>
+std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::string& chosen) {
+    Value ignored{};
+    if (!valueOf(words, value, ignored)) return "expected " + joined(words);
     chosen = value;
     return {};
 }
 
 std::string applyEnd(std::string_view value, RecordOptions& options) {
-    return choose(value, endNames, options.endType);
+    return choose(value, endTypeWords, options.endType);
 }
 
 std::string applyAxes(std::string_view value, RecordOptions& options) {
-    return choose(value, axesNames, options.axes);
+    return choose(value, curveSetWords, options.axes);
 }
 
 std::string applyShape(std::string_view value, RecordOptions& options) {
-    return choose(value, shapeNames, options.shape);
+    return choose(value, pulseShapeWords, options.shape);
 }
 
 std::string applySpeed(std::string_view value, RecordOptions& options) {

@@ -80,7 +80,7 @@ bool addCsvFrame(Recording& recording, int frame, const Colour*) {
 
 // --- The time diagram of one point ---
 
-bool fixedEnd() { return state.endType == "f"; }
+bool fixedEnd() { return state.endType == EndType::fixed; }
 
 bool addTraceSample(Recording& recording, int frame, const Colour*) {
     const int point = recording.options.tracePoint;
