@@ -334,6 +334,13 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--trace", "-1", "OUT/t.svg"},
         {"--trace", "40", "OUT/t.gif"},
         {"--trace", "40", "OUT/t.csv"},
+        {"--sheet", "4x3", "--frames", "0:12", "OUT/s.pdf"},  // 13 frames for 12 places
+        {"--sheet", "0x3", "OUT/s.pdf"},
+        {"--sheet", "4", "OUT/s.pdf"},
+        {"--sheet", "2x2", "--frames", "0:3", "OUT/s.gif"},
+        {"--sheet", "2x2", "--frames", "0:3", "--trace", "4", "OUT/s.pdf"},
+        {"--title", "Welle", "OUT/a.png"},
+        {"--frames", "0:10:0", "OUT/a.png"},
         {"OUT/missing/a.png"},
         {"OUT/adir.png"},
         {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame

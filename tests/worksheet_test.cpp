@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@
 
 #include "display/palette.h"
 #include "support/recorder_run.h"
+#include "tools/record/contact_sheet.h"
+#include "tools/record/recorder.h"
 
 namespace {
 
@@ -54,16 +55,33 @@ std::vector<std::vector<double>> csvCurves(const std::string& path, int point) {
     return curves;
 }
 
+// The text between open and the next close after start, moving start past it; empty at the end.
+std::string between(const std::string& text, const std::string& open, const std::string& close, std::size_t& start) {
+    const std::size_t begin = text.find(open, start);
+    if (begin == std::string::npos) return start = std::string::npos, "";
+    const std::size_t end = text.find(close, begin + open.size());
+    start = end;
+    return text.substr(begin + open.size(), end - begin - open.size());
+}
+
+// A stroke's colour in cairo's SVG form, rgb(R%,G%,B%).
+Colour strokeColour(const std::string& style) {
+    std::size_t at = 0;
+    std::istringstream channels(between(style, "stroke:rgb(", ")", at));
+    Colour colour = 0;
+    for (std::string channel; std::getline(channels, channel, ',');)
+        colour = colour << 8 | static_cast<Colour>(std::lround(std::stod(channel) * 255 / 100));
+    return colour;
+}
+
 // The longest stroked path of that colour in an SVG cairo wrote, as its vertices.
 std::vector<Vertex> svgCurve(const std::string& svg, Colour colour) {
     std::vector<Vertex> longest;
-    const std::regex path(R"re(<path style="[^"]*stroke:rgb\(([0-9.]+)%,([0-9.]+)%,([0-9.]+)%\)[^"]*" d="([^"]*)")re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
-        Colour stroke = 0;
-        for (int channel = 1; channel <= 3; ++channel)
-            stroke = stroke << 8 | static_cast<Colour>(std::lround(std::stod((*it)[channel].str()) * 255 / 100));
-        if (stroke != (colour & rgbMask)) continue;
-        std::istringstream words((*it)[4].str());
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::string style = between(svg, "<path style=\"", "\"", at);
+        if (at == std::string::npos) break;
+        std::istringstream words(between(svg, "d=\"", "\"", at));
+        if (style.find("stroke:rgb(") == std::string::npos || strokeColour(style) != (colour & rgbMask)) continue;
         std::vector<Vertex> vertices;
         std::string op;
         for (Vertex v; words >> op >> v.x >> v.y;) vertices.push_back(v);
@@ -143,7 +161,7 @@ TEST_F(RecorderTest, TimeDiagramIsLabelledInGerman) {
     for (const char* label : {"Punkt 40 \u2013 festes Ende, ab Schritt 61 loses Ende", "Schritt", "Auslenkung",
                               "y1 einlaufend", "y2 reflektiert", "y3 = y1 + y2"})
         EXPECT_NE(text.find(label), std::string::npos) << label << " in:\n" << text;
-    EXPECT_TRUE(std::regex_search(commandOutput("pdfinfo '" + in("t.pdf") + "'"), std::regex("Pages: +1\n")));
+    EXPECT_NE(commandOutput("pdfinfo '" + in("t.pdf") + "' | tr -s ' '").find("Pages: 1\n"), std::string::npos);
 }
 
 TEST_F(RecorderTest, TimeDiagramPngHasThePagesGroundAndScale) {
@@ -154,6 +172,74 @@ TEST_F(RecorderTest, TimeDiagramPngHasThePagesGroundAndScale) {
     EXPECT_EQ(width, 1800);
     EXPECT_EQ(height, 1000);
     EXPECT_EQ(png.at(0), groundGrey & rgbMask);
+}
+
+// The recorder's own PNG of one frame, the reference for every sheet picture.
+std::vector<Colour> framePng(const std::vector<std::string>& script, int frame, int& width, int& height,
+                             const std::string& path) {
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--frames", std::to_string(frame) + ":" + std::to_string(frame), path});
+    std::ostringstream out, err;
+    EXPECT_EQ(runRecorder(args, out, err), 0) << err.str();
+    return readShownPng(path, width, height);
+}
+
+TEST_F(RecorderTest, SheetPdfIsA4LandscapeWithEveryFrameAsItsExactPixels) {
+    const std::vector<std::string> script = {"--end", "fest", "--shape", "gs"};
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--frames", "40:55:5", "--sheet", "2x2", "--title", "Reflexion \u2013 \u00dcbung 1",
+                             in("s.pdf")});
+    const RecorderRun run = record(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string info = commandOutput("pdfinfo '" + in("s.pdf") + "' | tr -s ' '");
+    EXPECT_NE(info.find("Page size: 841.89 x 595.28 pts (A4)"), std::string::npos) << info;
+    const std::string text = commandOutput("pdftotext '" + in("s.pdf") + "' -");
+    for (const char* label : {"Reflexion \u2013 \u00dcbung 1", "Schritt 40", "Schritt 45", "Schritt 50", "Schritt 55"})
+        EXPECT_NE(text.find(label), std::string::npos) << label << " in:\n" << text;
+    // Not smoothed: every image asks viewers and printers not to interpolate.
+    const std::string list = commandOutput("pdfimages -list '" + in("s.pdf") + "' | tail -n +3 | tr -s ' '");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4) << list;
+    EXPECT_EQ(list.find(" yes "), std::string::npos) << list;
+
+    ASSERT_EQ(std::system(("pdfimages -png '" + in("s.pdf") + "' '" + in("image") + "'").c_str()), 0);
+    for (int n = 0; n < 4; ++n) {
+        const int frame = 40 + 5 * n;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
+        const std::vector<Colour> expected = framePng(script, frame, expectedWidth, expectedHeight, in("f.png"));
+        const std::vector<Colour> image = readShownPng(in("image-00" + std::to_string(n) + ".png"), width, height);
+        EXPECT_EQ(width, expectedWidth);
+        EXPECT_TRUE(samePicture(image, expected, width));
+    }
+}
+
+TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
+    const std::vector<std::string> script = {"--shape", "gs", "--scale", "2"};
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--frames", "10:30:10", "--sheet", "2x2", "--title", "Schmaler Buckel", in("s.png")});
+    const RecorderRun run = record(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    int sheetWidth = 0, sheetHeight = 0;
+    const std::vector<Colour> sheetPixels = readShownPng(in("s.png"), sheetWidth, sheetHeight);
+    ContactSheet sheet;
+    sheet.columns = sheet.rows = 2;
+    sheet.title = "Schmaler Buckel";
+    sheet.width = screenWidth;
+    sheet.height = screenHeight;
+    sheet.scale = 2;
+    for (int n = 0; n < 3; ++n) {
+        const int frame = 10 + 10 * n;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int width = 0, height = 0;
+        const std::vector<Colour> expected = framePng(script, frame, width, height, in("f.png"));
+        const SheetPlace place = sheetPlace(sheet, PageFormat::png, n);
+        ASSERT_EQ(place.scale, 2);
+        std::vector<Colour> cut;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                cut.push_back(sheetPixels.at(static_cast<std::size_t>(place.y + y) * sheetWidth + place.x + x));
+        EXPECT_TRUE(samePicture(cut, expected, width));
+    }
 }
 
 }  // namespace

@@ -59,11 +59,24 @@ bool parseAction(std::string_view text, std::string_view& what, int& pass) {
     return parseInt(text.substr(at + 1), 0, largestPassNumber, pass);
 }
 
-bool parseFrameRange(std::string_view text, int& first, int& last) {
+// "A:B" or "A:B:STEP".
+bool parseFrameRange(std::string_view text, int& first, int& last, int& step) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return false;
+    const std::size_t second = text.find(':', colon + 1);
+    step = 1;
+    if (second != std::string_view::npos && !parseInt(text.substr(second + 1), 1, largestPassNumber, step)) return false;
     return parseInt(text.substr(0, colon), 0, largestPassNumber, first) &&
-           parseInt(text.substr(colon + 1), 0, largestPassNumber, last);
+           parseInt(text.substr(colon + 1, second == std::string_view::npos ? second : second - colon - 1), 0,
+                    largestPassNumber, last);
+}
+
+// "COLUMNSxROWS".
+bool parseGrid(std::string_view text, int& columns, int& rows) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return parseInt(text.substr(0, x), 1, largestSheetSide, columns) &&
+           parseInt(text.substr(x + 1), 1, largestSheetSide, rows);
 }
 
 // --- What each option does with its value: the reason it is refused, or nothing ---
@@ -124,8 +137,9 @@ std::string applyKey(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyFrames(std::string_view value, RecordOptions& options) {
-    if (!parseFrameRange(value, options.firstFrame, options.lastFrame))
-        return "expected A:B with whole numbers from 0 to " + std::to_string(largestPassNumber);
+    if (!parseFrameRange(value, options.firstFrame, options.lastFrame, options.frameStep))
+        return "expected A:B or A:B:STEP with whole numbers from 0 to " + std::to_string(largestPassNumber) +
+               ", STEP from 1";
     if (options.firstFrame > options.lastFrame) return "A must not be above B";
     return {};
 }
@@ -140,6 +154,17 @@ std::string applyTrace(std::string_view value, RecordOptions& options) {
     if (!parseInt(value, 0, ropeEndPoint, options.tracePoint))
         return "expected a rope point from 0 to " + std::to_string(ropeEndPoint) + " (" +
                std::to_string(ropeEndPoint) + " is the end)";
+    return {};
+}
+
+std::string applySheet(std::string_view value, RecordOptions& options) {
+    if (!parseGrid(value, options.sheetColumns, options.sheetRows))
+        return "expected COLUMNSxROWS, each from 1 to " + std::to_string(largestSheetSide);
+    return {};
+}
+
+std::string applyTitle(std::string_view value, RecordOptions& options) {
+    options.title = value;
     return {};
 }
 
@@ -164,13 +189,19 @@ constexpr RecorderOption optionTable[] = {
      "--click fest@40", applyClick},
     {"--key", "K@N", OptionGroup::script,
      "queues the key K (one printable ASCII character) in pass N;\nrepeatable", "--key e@60", applyKey},
-    {"--frames", "A:B", OptionGroup::frames, "the frames of passes A to B, both included (default 0:100)",
-     "--frames 40:60", applyFrames},
+    {"--frames", "A:B[:STEP]", OptionGroup::frames,
+     "the frames of passes A to B, both included (default 0:100); with\nSTEP only every STEP-th from A",
+     "--frames 30:60:5", applyFrames},
     {"--scale", "K", OptionGroup::frames, "each pixel written as K x K, K from 1 to 8 (default 1)", "--scale 2",
      applyScale},
     {"--trace", "POINT", OptionGroup::worksheets,
      "the time diagram of rope point POINT (0..40, 40 is the end): y1, y2\nand y3 over the frames asked for",
      "--trace 40", applyTrace},
+    {"--sheet", "CxR", OptionGroup::worksheets,
+     "a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"Schritt N\"",
+     "--sheet 4x3 --frames 30:85:5", applySheet},
+    {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
+     "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
     {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
 };
 
@@ -303,11 +334,25 @@ struct Parser {
         return applyOption(arg);
     }
 
+    // What no single option can see: outputs that exclude each other, a sheet too small.
+    bool checkCombination() {
+        const bool sheet = options.sheetColumns > 0;
+        if (sheet && options.tracePoint >= 0) return fail("--trace and --sheet make different outputs: give one");
+        if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
+        const int cells = options.sheetColumns * options.sheetRows;
+        if (sheet && framesWanted(options) > cells)
+            return fail("--sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows) +
+                        " holds " + std::to_string(cells) + " frames, but " + std::to_string(framesWanted(options)) +
+                        " are asked for");
+        return true;
+    }
+
     bool run() {
         while (next < args.size())
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
         if (!sawOutput) return fail("no OUTPUT given (see --help)");
+        if (!checkCombination()) return false;
         const std::string path = options.output.path;  // the target is rebuilt from it
         return parseOutputTarget(path, options.output, error, outputMode(options));
     }
@@ -318,7 +363,17 @@ struct Parser {
 std::span<const RecorderOption> recorderOptions() { return optionTable; }
 
 OutputMode outputMode(const RecordOptions& options) {
-    return options.tracePoint >= 0 ? OutputMode::trace : OutputMode::frames;
+    if (options.tracePoint >= 0) return OutputMode::trace;
+    return options.sheetColumns > 0 ? OutputMode::sheet : OutputMode::frames;
+}
+
+bool frameWanted(const RecordOptions& options, int frame) {
+    return frame >= options.firstFrame && frame <= options.lastFrame &&
+           (frame - options.firstFrame) % options.frameStep == 0;
+}
+
+int framesWanted(const RecordOptions& options) {
+    return (options.lastFrame - options.firstFrame) / options.frameStep + 1;
 }
 
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error, OutputMode mode) {
@@ -333,7 +388,8 @@ bool parseOutputTarget(const std::string& path, OutputTarget& target, std::strin
         return false;
     }
     if (!row) {
-        error = "output name '" + path + "': --trace writes a name ending in " + endingsOf(false, mode);
+        error = "output name '" + path + "': " + (mode == OutputMode::trace ? "--trace" : "--sheet") +
+                " writes a name ending in " + endingsOf(false, mode);
         return false;
     }
     target.kind = row->kind;

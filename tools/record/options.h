@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng };
+enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng, sheetPdf, sheetPng };
 
-// What the frames become: pictures or values of each frame, or the time diagram of one point.
-enum class OutputMode { frames, trace };
+// What the frames become: pictures or values of each frame, the time diagram of one point, or a
+// contact sheet of them.
+enum class OutputMode { frames, trace, sheet };
 
 // Where the frames go. A sequence name is split around its one frame-number directive.
 struct OutputTarget {
@@ -42,12 +43,20 @@ struct RecordOptions {
     std::vector<ScriptKey> keys;
     int firstFrame = 0;
     int lastFrame = 100;
+    int frameStep = 1;    // every frameStep-th frame from firstFrame is taken
     int scale = 1;
     int tracePoint = -1;  // the rope point of a time diagram, -1 for none
+    int sheetColumns = 0; // a contact sheet's grid, 0 for none
+    int sheetRows = 0;
+    std::string title;    // a contact sheet's title, UTF-8
     OutputTarget output;
 };
 
 OutputMode outputMode(const RecordOptions& options);
+// Whether frame is one of those asked for.
+bool frameWanted(const RecordOptions& options, int frame);
+// How many frames are asked for.
+int framesWanted(const RecordOptions& options);
 
 // The parts of --help the options are listed under, in this order.
 enum class OptionGroup { settings, script, frames, worksheets };
@@ -71,6 +80,7 @@ struct ParseResult {
 
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
+inline constexpr int largestSheetSide = 10;  // frames across or down a contact sheet
 inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown, where it is reflected
 
 // Every option, in the order --help lists them within a group.

@@ -3,6 +3,7 @@
 #include "tools/record/output_kinds.h"
 
 #include "app/simulation_state.h"
+#include "tools/record/contact_sheet.h"
 #include "tools/record/csv_writer.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recording.h"
@@ -55,7 +56,8 @@ bool beginGif(Recording& recording) {
 }
 
 bool addGifFrame(Recording& recording, int, const Colour* pixels) {
-    if (gifAddFrame(recording.gif, pixels, state.frameDelay)) return true;
+    // A frame taken of every STEP passes stands for all of them.
+    if (gifAddFrame(recording.gif, pixels, state.frameDelay * recording.options.frameStep)) return true;
     recording.error = recording.gif.error;
     return false;
 }
@@ -99,6 +101,27 @@ bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat
 bool drawTracePdf(Recording& recording) { return drawTrace(recording, PageFormat::pdf); }
 bool drawTracePng(Recording& recording) { return drawTrace(recording, PageFormat::png); }
 
+// --- A contact sheet ---
+
+bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
+    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight)});
+    return true;
+}
+
+bool drawSheet(Recording& recording, PageFormat format) {
+    ContactSheet& sheet = recording.sheet;
+    sheet.columns = recording.options.sheetColumns;
+    sheet.rows = recording.options.sheetRows;
+    sheet.title = recording.options.title;
+    sheet.width = screenWidth;
+    sheet.height = screenHeight;
+    sheet.scale = recording.options.scale;
+    return writeContactSheet(recording.file.file, format, sheet, recording.error);
+}
+
+bool drawSheetPdf(Recording& recording) { return drawSheet(recording, PageFormat::pdf); }
+bool drawSheetPng(Recording& recording) { return drawSheet(recording, PageFormat::png); }
+
 constexpr OutputKindRow kindTable[] = {
     {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
      writeLastFrame},
@@ -122,6 +145,12 @@ constexpr OutputKindRow kindTable[] = {
     {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
      "with --trace: the same as a PNG of 900 x 500 pixels times --scale", "end-point.png", nothingToDo,
      addTraceSample, drawTracePng},
+    {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
+     "with --sheet: a contact sheet on one A4 landscape page, the frames as\nexact pixel images", "sheet.pdf",
+     nothingToDo, addSheetFrame, drawSheetPdf},
+    {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
+     "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", nothingToDo,
+     addSheetFrame, drawSheetPng},
 };
 
 }  // namespace

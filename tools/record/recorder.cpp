@@ -107,7 +107,7 @@ bool runPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass
     for (int pass = 0; pass < static_cast<int>(plan.passes.size()); ++pass) {
         frameStep();
         const int frame = pass - plan.setupPasses;
-        if (frame >= recording.options.firstFrame && !takeFrame(recording, frame)) return false;
+        if (frameWanted(recording.options, frame) && !takeFrame(recording, frame)) return false;
         const bool pressed = injectInput(plan.passes[static_cast<std::size_t>(pass)]);
         handleInput();
         if (pressed) setMouseButton(MouseButton::left, false);

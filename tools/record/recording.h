@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tools/record/contact_sheet.h"
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_file.h"
@@ -18,6 +19,7 @@ struct Recording {
     GifRecording gif;
     std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
     TraceDiagram trace;                 // the time diagram's values, drawn at the end
+    ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
     int framesTaken = 0;
     std::string error;
 };
