@@ -5,43 +5,30 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
 constexpr const char* fontFamily = "DejaVu Sans";
-// Where Debian's fonts-dejavu-core puts it, for a fontconfig that does not know it.
+// Where Debian's fonts-dejavu-core puts it. Read with FreeType straight from there rather than
+// looked up through fontconfig, whose configuration parser leaks a little on every start.
 constexpr const char* debianFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+const cairo_user_data_key_t faceKey = {};
+
+void releaseFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+
+// One FreeType library for the process, as cairo keeps its font caches for the process too.
+FT_Library freeType() {
+    static FT_Library library = nullptr;
+    if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
+    return library;
+}
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     auto* file = static_cast<std::FILE*>(closure);
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// The file fontconfig would give for the family, if that file really is the family.
-std::string fontconfigFile() {
-    std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(fontFamily));
-    if (!pattern) return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* family = nullptr;
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        std::string(reinterpret_cast<char*>(family)) == fontFamily)
-        path = reinterpret_cast<char*>(file);
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return path;
-}
-
-bool readable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) std::fclose(file);
-    return file != nullptr;
 }
 
 }  // namespace
@@ -75,18 +62,21 @@ bool finishPage(cairo_surface_t* surface, PageFormat format, std::FILE* file, st
 }
 
 cairo_font_face_t* labelFont(std::string& error) {
-    std::string path = fontconfigFile();
-    if (path.empty() && readable(debianFontPath)) path = debianFontPath;
-    if (path.empty()) {
-        error = std::string("the font ") + fontFamily + " is not installed (Debian package fonts-dejavu-core)";
+    FT_Face face = nullptr;
+    if (!freeType() || FT_New_Face(freeType(), debianFontPath, 0, &face) != 0) {
+        error = std::string("cannot read the font ") + fontFamily + " at " + debianFontPath +
+                " (Debian package fonts-dejavu-core)";
         return nullptr;
     }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
-    FcPatternAddInteger(pattern, FC_INDEX, 0);
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
-    FcPatternDestroy(pattern);
-    return face;
+    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // Cairo may keep the font after its last user lets go; the face goes with it.
+    if (cairo_font_face_set_user_data(font, &faceKey, face, releaseFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(font);
+        FT_Done_Face(face);
+        error = "out of memory";
+        return nullptr;
+    }
+    return font;
 }
 
 void setColour(cairo_t* cr, Colour colour) {
