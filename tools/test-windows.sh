@@ -36,6 +36,7 @@ fail() { echo "FAIL  $1${2:+: $2}"; failed=$((failed + 1)); }
 # ---- building, twice
 
 echo "== build"
+mkdir -p "$build"
 "$root/tools/build-windows.sh" >"$build/build.log" 2>&1 || { tail -n 40 "$build/build.log"; exit 1; }
 if [[ -z $recorder ]]; then
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
