@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend_sdl_x11.h"
 #include "platform/events.h"
 #include "platform/key_codes.h"
 
@@ -55,6 +56,8 @@ constexpr ControlKey controlKeys[] = {
 
 // Longest single blocking wait, so that a signal that arrived meanwhile is noticed quickly.
 constexpr int longestBlockMs = 10;
+// Without a display's bounds to go by, the window grows to this many times the page at most.
+constexpr int largestScaleWithoutBounds = 4;
 
 struct SdlState {
     SDL_Window* window = nullptr;
@@ -62,6 +65,8 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    int largestWidth = 0;  // the window's bound: a framebuffer for any size beyond is memory wasted
+    int largestHeight = 0;
     bool pointerInWindow = false;
     bool focused = false;
     bool overPicture = false;  // false over the letterbox bars beside or below the picture
@@ -132,13 +137,15 @@ void showStartupError(const char* line) {
 void onCloseSignal(int) { closeSignalled = true; }
 
 // SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
-// install none, so Ctrl+C and kill end the program the same way as the window's close button.
+// install none, so Ctrl+C, kill and a closed terminal end the program the same way as the
+// window's close button.
 void installCloseSignals() {
     struct sigaction action = {};
     action.sa_handler = onCloseSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 std::string executablePath() {
@@ -179,10 +186,33 @@ bool failWithSdl(const char* what) {
     return fail(std::move(reason));
 }
 
+// The bound is the display's size, and never below the page; window managers honour it, and a
+// resize that ignores it (another client's, or one without a window manager) is taken back.
+void boundWindowSize() {
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(sdl.window);
+    const bool known = display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0;
+    sdl.largestWidth = std::max(sdl.width, known ? bounds.w : largestScaleWithoutBounds * sdl.width);
+    sdl.largestHeight = std::max(sdl.height, known ? bounds.h : largestScaleWithoutBounds * sdl.height);
+    SDL_SetWindowMaximumSize(sdl.window, sdl.largestWidth, sdl.largestHeight);
+}
+
+// Returns whether the window is within its bound; if not, asks for it to shrink back.
+bool windowWithinBound() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    if (width <= sdl.largestWidth && height <= sdl.largestHeight) return true;
+    SDL_SetWindowSize(sdl.window, std::min(width, sdl.largestWidth), std::min(height, sdl.largestHeight));
+    return false;
+}
+
+// Nothing is drawn into a window beyond its bound: its framebuffer is made at the window's size.
+// A framebuffer that could not be made fails the drawing calls, which then show nothing until
+// the next repaint.
 void repaint() {
+    if (!windowWithinBound()) return;
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    if (SDL_RenderClear(sdl.renderer) != 0 || SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr) != 0) return;
     SDL_RenderPresent(sdl.renderer);
 }
 
@@ -277,6 +307,7 @@ bool backendOpen(int width, int height) {
         if (drivers.empty()) return fail(noDisplayReason());
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    prepareForeignDestroyWatch();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (!driverAsked) return fail(noDisplayReason());
         return fail(std::string("SDL_Init: ") + SDL_GetError());
@@ -286,6 +317,8 @@ bool backendOpen(int width, int height) {
     sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, SDL_WINDOW_RESIZABLE);
     if (!sdl.window) return failWithSdl("SDL_CreateWindow");
+    boundWindowSize();
+    watchForeignDestroy(sdl.window, queueWindowClose);
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer) return failWithSdl("SDL_CreateRenderer");
     SDL_RenderSetLogicalSize(sdl.renderer, width, height);

@@ -12,7 +12,8 @@ void queueTypedText(std::string_view utf8);
 void queueSpecialKey(char scanCode);
 // Enter ('\r'), Escape, Backspace or Tab, whose characters are control bytes that typing never gives.
 void queueControlKey(char controlByte);
-// The window's close button, a SIGINT or a SIGTERM: queues the window-close key.
+// The window's close button, the window destroyed by another client, a SIGINT, SIGTERM or
+// SIGHUP: queues the window-close key.
 void queueWindowClose();
 
 void moveMouse(int x, int y);             // page pixels

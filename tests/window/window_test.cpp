@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -510,7 +511,7 @@ TEST_F(WindowTest, KeyEEndsTheProgramButCapitalEDoesNot) {
 
 // ---- closing, in each of the program's waits
 
-enum class CloseBy { request, terminate, interrupt };
+enum class CloseBy { request, terminate, interrupt, hangup, destroy };
 enum class Situation { running, stepWait, infoScreen };
 
 struct CloseCase {
@@ -519,7 +520,7 @@ struct CloseCase {
 };
 
 std::string describe(const CloseCase& closeCase) {
-    const char* by[] = {"CloseRequest", "Sigterm", "Sigint"};
+    const char* by[] = {"CloseRequest", "Sigterm", "Sigint", "Sighup", "WindowDestroyed"};
     const char* situation[] = {"Running", "InStepWait", "DuringInfoScreen"};
     return std::string(by[static_cast<int>(closeCase.by)]) + situation[static_cast<int>(closeCase.situation)];
 }
@@ -544,17 +545,51 @@ TEST_P(CloseTest, EndsWithCodeZeroWithinASecond) {
         case CloseBy::request: requestClose(display, window); break;
         case CloseBy::terminate: kill(child.pid, SIGTERM); break;
         case CloseBy::interrupt: kill(child.pid, SIGINT); break;
+        case CloseBy::hangup: kill(child.pid, SIGHUP); break;
+        // Another client destroys the window, as xdotool windowclose does.
+        case CloseBy::destroy:
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            break;
     }
     expectEndsWithZero();
+    if (GetParam().by == CloseBy::destroy) {
+        EXPECT_EQ(readAll(child.stderrPipe), "");
+    }
 }
 
 constexpr CloseCase closeCases[] = {
     {CloseBy::request, Situation::running},    {CloseBy::request, Situation::stepWait},
     {CloseBy::request, Situation::infoScreen}, {CloseBy::terminate, Situation::running},
     {CloseBy::terminate, Situation::stepWait}, {CloseBy::terminate, Situation::infoScreen},
-    {CloseBy::interrupt, Situation::running},
+    {CloseBy::interrupt, Situation::running},  {CloseBy::hangup, Situation::running},
+    {CloseBy::hangup, Situation::stepWait},    {CloseBy::destroy, Situation::running},
+    {CloseBy::destroy, Situation::stepWait},   {CloseBy::destroy, Situation::infoScreen},
 };
 INSTANTIATE_TEST_SUITE_P(Window, CloseTest, testing::ValuesIn(closeCases), caseName);
+
+// ---- a window pulled far beyond any screen
+
+TEST_F(WindowTest, HugeResizeIsBoundedAndTheProgramLivesOn) {
+    for (const int side : {23170, 32000}) {
+        SCOPED_TRACE(side);
+        resize(side, side);
+        // The program takes the window back within its bound and shows the picture there.
+        const Screen* screen = DefaultScreenOfDisplay(display);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                XWindowAttributes attributes;
+                return XGetWindowAttributes(display, window, &attributes) && attributes.width <= WidthOfScreen(screen) &&
+                       attributes.height <= HeightOfScreen(screen);
+            },
+            settleTimeout));
+        EXPECT_FALSE(waitForExit(child, milliseconds(300)).has_value()) << readAll(child.stderrPipe);
+    }
+    resize(screenWidth, screenHeight);
+    EXPECT_TRUE(showsSoon([](const Picture& picture) { return picture == restingPicture(); }));
+    requestClose(display, window);
+    expectEndsWithZero();
+}
 
 // ---- no display at all
 
@@ -567,6 +602,57 @@ TEST(NoDisplay, PrintsOneLineAndEndsWithOne) {
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 1);
     EXPECT_NE(message.find("DISPLAY is not set"), std::string::npos) << message;
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
+}
+
+// ---- the display going away under the program
+
+// An X server of its own, so that it can be killed; its number comes back on -displayfd.
+struct PrivateServer {
+    pid_t pid = -1;
+    std::string display;
+};
+
+PrivateServer startPrivateServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    PrivateServer server;
+    if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv, environ) != 0) server.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (server.pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    server.display = ":" + number;
+    return server;
+}
+
+TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+    const std::string shared = std::getenv("DISPLAY");
+    PrivateServer server = startPrivateServer();
+    ASSERT_GT(server.pid, 0);
+    ASSERT_NE(server.display, ":");
+    setenv("DISPLAY", server.display.c_str(), 1);
+    Child child = launch(true);
+    setenv("DISPLAY", shared.c_str(), 1);
+    ASSERT_GT(child.pid, 0);
+    std::this_thread::sleep_for(milliseconds(1500));  // the window is open and the program running
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    const std::optional<int> code = waitForExit(child, milliseconds(5000));
+    const std::string message = readAll(child.stderrPipe);
+    stop(child);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
 }
