@@ -130,3 +130,9 @@ void handleInput() {
 }
 
 std::span<const PanelButton> panelButtons() { return buttonTable; }
+
+const PanelButton* findPanelButton(std::string_view name) {
+    for (const PanelButton& button : buttonTable)
+        if (button.name == name) return &button;
+    return nullptr;
+}

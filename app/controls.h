@@ -22,3 +22,5 @@ inline constexpr int hitBandHeight = 20;
 void handleInput();
 // Every panel button, in the order they are tested; every one is tested in the same pass.
 std::span<const PanelButton> panelButtons();
+// The button of that name, or null.
+const PanelButton* findPanelButton(std::string_view name);

@@ -22,11 +22,15 @@ constexpr CurveSet startCurveSet = CurveSet::threeAxes;
 }  // namespace
 
 void startUp() {
-    openScreen(screenWidth, screenHeight, requestedBitsPerPixel, pageCount, 0, 0);
-    setTextGrid(textColumns, textRows);
+    openProgramScreen();
     setStartValues();
     prepareSprites(static_cast<int>(std::nearbyint(state.ballRadius)));
     resetSimulation();
+}
+
+void openProgramScreen() {
+    openScreen(screenWidth, screenHeight, requestedBitsPerPixel, pageCount, 0, 0);
+    setTextGrid(textColumns, textRows);
 }
 
 void setStartValues() {

@@ -3,7 +3,9 @@
 
 // Opens the screen, gives the state its start values, prepares the sprites and resets the rope.
 void startUp();
-// The geometry and selections the program starts with; startUp sets them, so may a test.
+// The first two steps of startUp: the screen and the text grid, then the state's start values
+// (geometry and selections). A test may take either alone.
+void openProgramScreen();
 void setStartValues();
 // Puts the rope at rest, stops the disturbance and redraws the background page.
 void resetSimulation();

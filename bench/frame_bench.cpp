@@ -5,28 +5,25 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "display/frame.h"
-#include "platform/headless.h"
 #include "platform/screen.h"
 #include "wave/pulse.h"
+#include "tools/driver/driver.h"
 #include "wave/rope.h"
 
 namespace {
 
 constexpr int warmUpPasses = 200;  // enough for the sine to reach the rope's far end
 
-void startProgram() {
-    headlessReset();
-    state = SimulationState{};
-    startUp();
+void startProgramWithoutSleep() {
+    startProgram();
     state.frameDelay = 0;  // the headless sleepMs(0) returns at once
 }
 
 // A sine at the hand keeps every point moving, so the curves cross many rows each frame.
 void startProgramWithMovingRope() {
-    startProgram();
+    startProgramWithoutSleep();
     state.pulseShape = PulseShape::sine;
     for (int pass = 0; pass < warmUpPasses; ++pass) {
         frameStep();
@@ -58,7 +55,7 @@ BENCHMARK(twoBarePageCopies);
 
 // The rope at rest draws every segment, ball and ring just as a moving one does.
 void frameStepWithoutSleep(benchmark::State& run) {
-    startProgram();
+    startProgramWithoutSleep();
     for (auto _ : run) {
         stepsBeforeSleep();
         benchmark::ClobberMemory();
@@ -78,7 +75,7 @@ BENCHMARK(frameStepWithoutSleepMovingRope);
 
 // For information: the whole frameStep, including sleepMs(0) and the headless backend's showing.
 void frameStepWithHeadlessShow(benchmark::State& run) {
-    startProgram();
+    startProgramWithoutSleep();
     for (auto _ : run) {
         frameStep();
         benchmark::ClobberMemory();
@@ -88,7 +85,7 @@ BENCHMARK(frameStepWithHeadlessShow);
 
 // The frame's own drawing, without the copies around it.
 void ropeStepAndDrawing(benchmark::State& run) {
-    startProgram();
+    startProgramWithoutSleep();
     setPages(1, 2);
     for (auto _ : run) {
         advanceRope();
@@ -101,7 +98,7 @@ BENCHMARK(ropeStepAndDrawing);
 // copyPage's worst case: the source page freshly painted all over, so every tile differs.
 // The paint is a fill of the same size as the copy; subtract one bare copy for the copy alone.
 void paintAndCopyWholePage(benchmark::State& run) {
-    startProgram();
+    startProgramWithoutSleep();
     setPages(0, 2);
     for (auto _ : run) {
         drawLine(0, 0, screenWidth - 1, screenHeight - 1, 0xFF336699, filledBoxKind, solidStyle, bothPointsAbsolute);

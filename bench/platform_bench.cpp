@@ -1,53 +1,48 @@
 // What the drawing primitives cost per call, at the sizes the program draws them.
 #include <benchmark/benchmark.h>
 
-#include "platform/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "tools/driver/driver.h"
 
 namespace {
 
 constexpr float fullCircle = 6.283186f;
 
-void openHeadless() {
-    headlessReset();
-    openScreen(screenWidth, screenHeight, 24, pageCount, 0, 0);
-}
-
 // Pages that already hold the same pixels: only their tile stamps are compared. The copy of a
 // page whose every tile differs is measured beside the frame step.
 void copyOfAnEqualPage(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) copyPage(0, 1);
 }
 
 void curveSegment(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) drawLine(22, 107, 41, 70.5f, 0xFFFF0000, lineKind, solidStyle, bothPointsAbsolute);
 }
 
 void lineFarOffThePage(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) drawLine(-1e9f, -5e8f, 1e9f, 5e8f, 0xFFFF0000, lineKind, solidStyle, bothPointsAbsolute);
 }
 
 void buttonFace(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) drawLine(10, 450, 40, 20, 0xFFC0C0C0, filledBoxKind, solidStyle, secondPointRelative);
 }
 
 void ballDisc(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) drawCircle(100, 100, 6, 0xFFFF0000, 1, 0, fullCircle, 1, onePointAbsolute);
 }
 
 void ring(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     for (auto _ : run) drawCircle(100, 100, 3, 0xFFFF0000, 1, 0, fullCircle, 0, onePointAbsolute);
 }
 
 void ballImage(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     Image image;
     drawCircle(8, 8, 6, 0xFFFF0000, 1, 0, fullCircle, 1, onePointAbsolute);
     captureImage(0, 0, 16, 16, image, bothPointsAbsolute);
@@ -55,7 +50,7 @@ void ballImage(benchmark::State& run) {
 }
 
 void textRow(benchmark::State& run) {
-    openHeadless();
+    startHeadlessScreen();
     setTextGrid(127, 30);
     for (auto _ : run) {
         setTextCursor(2, 1);

@@ -16,3 +16,5 @@ void backendGatherEvents();
 // Waits ms milliseconds (real or virtual) while keeping the window alive.
 void backendWait(int ms);
 void backendQuit();
+// Ends the process with code, after backendQuit.
+[[noreturn]] void backendExit(int code);

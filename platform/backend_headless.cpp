@@ -1,6 +1,7 @@
 // The headless backend: a virtual clock, a script of timed input actions and a record of what was shown.
 #include "platform/backend.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ struct Headless {
     int shownCount = 0;
     std::vector<Colour> lastShown;
     bool failNextOpen = false;
+    bool endByThrowing = false;
     std::string error;
 };
 
@@ -42,6 +44,8 @@ void headlessFailNextOpen(const char* reason) {
     headless.failNextOpen = true;
     headless.error = reason;
 }
+
+void headlessEndByThrowing(bool on) { headless.endByThrowing = on; }
 
 int headlessShownCount() { return headless.shownCount; }
 
@@ -76,3 +80,8 @@ void backendWait(int ms) {
 }
 
 void backendQuit() {}
+
+void backendExit(int code) {
+    if (headless.endByThrowing) throw HeadlessProgramEnd{code};
+    std::exit(code);
+}

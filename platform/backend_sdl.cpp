@@ -366,6 +366,8 @@ void backendWait(int ms) {
     }
 }
 
+void backendExit(int code) { std::exit(code); }
+
 void backendQuit() {
     if (sdl.texture) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);

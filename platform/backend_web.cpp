@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -276,6 +277,9 @@ void backendGatherEvents() {
 }
 
 void backendWait(int ms) { yieldToBrowser(ms); }
+
+// With the runtime exiting too (EXIT_RUNTIME), the page learns the code as a normal exit.
+void backendExit(int code) { std::exit(code); }
 
 void backendQuit() {
     emscripten_html5_remove_all_event_listeners();

@@ -17,6 +17,12 @@ std::int64_t headlessNow();
 void headlessAt(std::int64_t ms, std::function<void()> action);
 // The next openScreen fails with this reason, as a window without a display would.
 void headlessFailNextOpen(const char* reason);
+// While on, ending the program throws HeadlessProgramEnd instead of ending the process, so that
+// whoever drives the program sees the end and the code in-process. Off after headlessReset.
+struct HeadlessProgramEnd {
+    int code;
+};
+void headlessEndByThrowing(bool on);
 // Every picture the window would have shown, counted, and the last one kept.
 int headlessShownCount();
 const std::vector<Colour>& headlessLastShown();

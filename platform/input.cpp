@@ -1,7 +1,6 @@
 // The key queue and the mouse as the backends report them, and the waiting built on the backend's wait.
 #include "platform/input.h"
 
-#include <cstdlib>
 #include <deque>
 
 #include "platform/backend.h"
@@ -81,7 +80,7 @@ void sleepMs(int ms) {
 
 void endProgram(int code) {
     backendQuit();
-    std::exit(code);
+    backendExit(code);
 }
 
 void queueKey(std::string_view key) {

@@ -14,6 +14,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "app/controls.h"
 #include "app/simulation_state.h"
 #include "platform/events.h"
 #include "platform/screen.h"
@@ -23,7 +24,6 @@
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_kinds.h"
-#include "tools/record/panel_buttons.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recorder.h"
 #include "wave/rope.h"

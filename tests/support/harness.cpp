@@ -12,18 +12,6 @@
 #include "platform/headless.h"
 #include "platform/text.h"
 
-void startHeadlessScreen() {
-    headlessReset();
-    openScreen(screenWidth, screenHeight, 24, pageCount, 0, 0);
-    setTextGrid(127, 30);
-}
-
-void startProgram() {
-    headlessReset();
-    state = SimulationState{};
-    startUp();
-}
-
 std::uint32_t rgbAt(int page, int x, int y) { return pixelAt(page, x, y) & rgbMask; }
 
 int countRgb(int page, int left, int top, int right, int bottom, std::uint32_t rgb) {
@@ -50,24 +38,18 @@ void pressKeyAt(std::int64_t ms, std::string_view key) {
 }
 
 void mouseAt(std::int64_t ms, int x, int y, int buttons) {
-    headlessAt(ms, [x, y, buttons] {
-        setMouseInside(true);
-        moveMouse(x, y);
-        for (MouseButton button : mouseButtons) setMouseButton(button, buttons & mouseButtonBit(button));
-    });
+    headlessAt(ms, [x, y, buttons] { holdMouse(x, y, buttons); });
 }
 
 void quickClickAt(std::int64_t ms, int x, int y) {
     headlessAt(ms, [x, y] {
-        setMouseInside(true);
-        moveMouse(x, y);
-        setMouseButton(MouseButton::left, true);
+        pressAt(x, y);
         setMouseButton(MouseButton::left, false);
     });
 }
 
 void mouseOutsideAt(std::int64_t ms) {
-    headlessAt(ms, [] { setMouseInside(false); });
+    headlessAt(ms, [] { moveMouseOutside(); });
 }
 
 std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
@@ -130,13 +112,4 @@ PixelBox boxOfPixelsNot(int page, Colour colour) {
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-void runPasses(int count, const PassScript& script) {
-    for (int pass = 0; pass < count; ++pass) {
-        frameStep();
-        if (script.beforeInput) script.beforeInput(pass);
-        handleInput();
-        if (script.afterPass) script.afterPass(pass);
-    }
 }

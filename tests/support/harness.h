@@ -13,11 +13,8 @@
 #include "app/selections.h"
 #include "platform/internal.h"
 #include "platform/screen.h"
+#include "tools/driver/driver.h"
 
-// headlessReset, openScreen at the program's size, and the 127 x 30 text grid.
-void startHeadlessScreen();
-// headlessReset, a fresh SimulationState and the program's start-up, on the headless backend.
-void startProgram();
 
 // The shown colour of a pixel: its low 24 bits.
 std::uint32_t rgbAt(int page, int x, int y);
@@ -32,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, EndType end);
 std::ostream& operator<<(std::ostream& out, RunMode mode);
 std::ostream& operator<<(std::ostream& out, CurveSet curves);
 
-// Scripted input at a virtual time in ms.
+// Scripted input at a virtual time in ms, through the driver's input calls.
 void pressKeyAt(std::int64_t ms, std::string_view key);
 // Moves the pointer inside the window to (x, y) and sets the button bits to buttons.
 void mouseAt(std::int64_t ms, int x, int y, int buttons);
@@ -60,12 +57,3 @@ PixelBox boxOfPixelsNot(int page, Colour colour);
 // Whether every non-transparent pixel of image shows on page with its top-left at (left, top),
 // as putImage writes it (top byte cleared); names the first pixel that does not.
 ::testing::AssertionResult imageShownAt(int page, const Image& image, int left, int top);
-
-// The program's passes, each a frame step and an input step, with a script around the input step:
-// beforeInput(pass) runs between the two, afterPass(pass) after the input step; pass counts from 0
-// at the first pass of this call. Either may be left empty.
-struct PassScript {
-    std::function<void(int pass)> beforeInput = {};
-    std::function<void(int pass)> afterPass = {};
-};
-void runPasses(int count, const PassScript& script);

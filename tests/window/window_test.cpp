@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
+#include "tools/driver/driver.h"
 
 extern char** environ;
 
@@ -273,9 +273,8 @@ void clickAt(int x, int y) { xdotool("mousemove " + std::to_string(x) + " " + st
 // The picture of the resting rope with the start selections, as the program draws it headless.
 const Picture& restingPicture() {
     static const Picture picture = [] {
-        headlessReset();
-        startUp();
-        runPass();
+        startProgram();
+        runPasses(1);
         const std::vector<Colour>& shown = headlessLastShown();
         Picture page{screenWidth, screenHeight, {}};
         for (const Colour pixel : shown) page.pixels.push_back(pixel & 0xFFFFFF);

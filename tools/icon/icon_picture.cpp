@@ -1,16 +1,12 @@
-// Runs the program pass by pass on the headless backend, as the recorder does: a click on a
-// panel button is a left press held over one input step.
+// Runs the program pass by pass on the headless driver, as the recorder does, up to the frame
+// that shows the crest at the fixed end, and cuts the icon's square from it.
 #include "tools/icon/icon_picture.h"
 
 #include <string_view>
 
-#include "app/controls.h"
-#include "app/main_loop.h"
-#include "app/simulation_state.h"
 #include "display/frame.h"
-#include "platform/events.h"
-#include "platform/headless.h"
 #include "platform/internal.h"
+#include "tools/driver/driver.h"
 
 namespace {
 
@@ -23,20 +19,9 @@ constexpr int crestAtTheEnd = 45;
 constexpr int centreX = 783;
 constexpr int centreY = 207;
 
-void pressButton(std::string_view name) {
-    for (const PanelButton& button : panelButtons()) {
-        if (name != button.name) continue;
-        setMouseInside(true);
-        moveMouse(state.panel.*button.x + state.panel.*button.width / 2, state.panel.buttonRowY + hitBandHeight / 2);
-        setMouseButton(MouseButton::left, true);
-    }
-}
-
+// A click is a left press held over one input step.
 void passClicking(std::string_view name) {
-    frameStep();
-    if (!name.empty()) pressButton(name);
-    handleInput();
-    setMouseButton(MouseButton::left, false);
+    runPasses(1, {.beforeInput = [name](int) { pressPanelButton(name); }, .afterPass = [](int) { releaseMouse(); }});
 }
 
 std::vector<Colour> cutSquare(const Colour* page) {
@@ -54,12 +39,10 @@ std::vector<Colour> cutSquare(const Colour* page) {
 }  // namespace
 
 std::vector<Colour> drawIconPicture() {
-    headlessReset();
-    state = SimulationState{};
-    startUp();
+    startProgram();
     for (std::string_view setting : settingClicks) passClicking(setting);
     passClicking(shapeClick);
-    for (int pass = 1; pass < crestAtTheEnd; ++pass) passClicking({});
+    runPasses(crestAtTheEnd - 1);
     // The frame of this pass is the picture shown while it sleeps.
     frameStep();
     return cutSquare(pagePixels(visiblePage()));

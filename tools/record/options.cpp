@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/controls.h"
 #include "app/frame_delay.h"
 #include "app/selections.h"
 #include "tools/record/output_kinds.h"
-#include "tools/record/panel_buttons.h"
 
 namespace {
 

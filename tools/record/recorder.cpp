@@ -4,15 +4,11 @@
 
 #include "app/controls.h"
 #include "app/frame_delay.h"
-#include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "display/frame.h"
-#include "platform/events.h"
-#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/screen.h"
+#include "tools/driver/driver.h"
 #include "tools/record/output_kinds.h"
-#include "tools/record/panel_buttons.h"
 #include "tools/record/recording.h"
 
 namespace {
@@ -76,47 +72,33 @@ void discardOutput(Recording& recording) {
 
 // --- Driving the program ---
 
-bool pressButton(const std::string& name) {
-    const PanelButton* button = findPanelButton(name);
-    if (!button) return false;
-    const PanelLayout& panel = state.panel;
-    setMouseInside(true);
-    // The middle of the button's hit area, across and down.
-    moveMouse(panel.*button->x + panel.*button->width / 2, panel.buttonRowY + hitBandHeight / 2);
-    setMouseButton(MouseButton::left, true);
-    return true;
-}
-
-// Returns whether the left button went down, to be released after the input step.
-bool injectInput(const PassActions& actions) {
-    for (char key : actions.keys) queueTypedText(std::string_view(&key, 1));
-    if (!actions.click.empty()) return pressButton(actions.click);
-    // The step-mode wait returns only on a left press: without one the program would wait forever.
-    if (state.runMode != RunMode::step) return false;
-    setMouseInside(true);
-    moveMouse(offPanelX, offPanelY);
-    setMouseButton(MouseButton::left, true);
-    return true;
-}
-
-bool runPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
-    headlessReset();
-    state = SimulationState{};
-    startUp();
-    endedInPass = -1;
-    for (int pass = 0; pass < static_cast<int>(plan.passes.size()); ++pass) {
-        frameStep();
-        const int frame = pass - plan.setupPasses;
-        if (frameWanted(recording.options, frame) && !takeFrame(recording, frame)) return false;
-        const bool pressed = injectInput(plan.passes[static_cast<std::size_t>(pass)]);
-        handleInput();
-        if (pressed) setMouseButton(MouseButton::left, false);
-        if (exitRequested()) {  // the program would end after this pass
-            endedInPass = frame;
-            break;
-        }
+// A click is a left press held over one input step, released after it.
+void injectInput(const PassActions& actions) {
+    typeKeys(actions.keys);
+    if (!actions.click.empty()) {
+        pressPanelButton(actions.click);
+        return;
     }
-    return true;
+    // The step-mode wait returns only on a left press: without one the program would wait forever.
+    if (state.runMode == RunMode::step) pressAt(offPanelX, offPanelY);
+}
+
+// Takes the frame of each pass from the first frame on, then gives the pass its input.
+bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
+    startProgram();
+    bool written = true;
+    const int passes = static_cast<int>(plan.passes.size());
+    const int run = runPasses(passes, {.beforeInput =
+                                           [&](int pass) {
+                                               const int frame = pass - plan.setupPasses;
+                                               if (frameWanted(recording.options, frame))
+                                                   written = takeFrame(recording, frame);
+                                               injectInput(plan.passes[static_cast<std::size_t>(pass)]);
+                                           },
+                                       .afterPass = [](int) { releaseMouse(); },
+                                       .stopWhen = [&] { return !written; }});
+    endedInPass = programEnded() ? run - 1 - plan.setupPasses : -1;
+    return written;
 }
 
 int reportError(std::ostream& err, const std::string& message, int code) {
@@ -134,7 +116,7 @@ int record(const RecordOptions& options, std::ostream& err) {
         return reportError(err, recording.error, recorderUsageError);
     }
     int endedInPass = -1;
-    if (!runPasses(recording, plan, endedInPass)) {
+    if (!recordPasses(recording, plan, endedInPass)) {
         discardOutput(recording);
         return reportError(err, recording.error, recorderWriteError);
     }
