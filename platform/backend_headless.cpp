@@ -1,6 +1,7 @@
 // The headless backend: a virtual clock, a script of timed input actions and a record of what was shown.
 #include "platform/backend.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -61,9 +62,17 @@ const char* backendError() { return headless.error.c_str(); }
 
 void backendReportStartupError(const char*) {}
 
-void backendShow(const Colour* pixels) {
+// Only the changed rectangles are taken over, as a window would paint them, so a rectangle the
+// core forgot shows up as a stale picture.
+void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     ++headless.shownCount;
-    headless.lastShown.assign(pixels, pixels + screenWidth * screenHeight);
+    if (headless.lastShown.empty()) headless.lastShown.assign(screenWidth * screenHeight, clearColour);
+    for (const PageRect& rect : changed) {
+        for (int y = rect.top; y < rect.top + rect.height; ++y) {
+            const Colour* row = pixels + y * screenWidth + rect.left;
+            std::copy(row, row + rect.width, headless.lastShown.begin() + y * screenWidth + rect.left);
+        }
+    }
 }
 
 void backendGatherEvents() { runActionsDueBy(headless.now); }

@@ -1,5 +1,8 @@
 // The SDL2 window backend: one resizable window that shows the visible page scaled crisp with its
 // aspect kept, and the keyboard, mouse, close and signal events turned into the core's input.
+// The picture is written straight into the window's own surface and only its changed rectangles
+// are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
+// and presents the whole window every time, this costs a fraction (see bench/RESULTS.md).
 #include "platform/backend.h"
 
 #include <SDL.h>
@@ -54,15 +57,31 @@ constexpr ControlKey controlKeys[] = {
     {SDLK_BACKSPACE, '\b'}, {SDLK_TAB, '\t'},
 };
 
-// Longest single blocking wait, so that a signal that arrived meanwhile is noticed quickly.
-constexpr int longestBlockMs = 10;
 // Without a display's bounds to go by, the window grows to this many times the page at most.
 constexpr int largestScaleWithoutBounds = 4;
 
+// Where the page lands in the window: scaled by the largest factor that fits, aspect kept,
+// centred between black bars. Window column picture.x + i shows page column i * pageWidth /
+// picture.w (rounded down), and likewise for rows, so every page pixel becomes a block of one size
+// or one more: nearest neighbour, never blurred.
+struct Placement {
+    SDL_Rect picture{};
+    std::vector<int> pageColumn;   // per window column of the picture
+    std::vector<int> pageRow;      // per window row of the picture
+    std::vector<int> firstColumn;  // per page column and one past: its first window column, from picture.x
+    std::vector<int> firstRow;
+};
+
 struct SdlState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's own, as last fetched
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    Placement placement;
+    const Colour* shown = nullptr;   // the picture last handed over; null before the first
+    bool wholeWindowStale = true;    // a resize, an expose or a restore: paint everything again
+    std::vector<SDL_Rect> windowRects;
+    std::vector<Uint32> convertedRow;  // for a surface whose pixels are not 0x??RRGGBB words
     int width = 0;
     int height = 0;
     int largestWidth = 0;  // the window's bound: a framebuffer for any size beyond is memory wasted
@@ -206,23 +225,151 @@ bool windowWithinBound() {
     return false;
 }
 
-// Nothing is drawn into a window beyond its bound: its framebuffer is made at the window's size.
-// A framebuffer that could not be made fails the drawing calls, which then show nothing until
-// the next repaint.
-void repaint() {
-    if (!windowWithinBound()) return;
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    if (SDL_RenderClear(sdl.renderer) != 0 || SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr) != 0) return;
-    SDL_RenderPresent(sdl.renderer);
+// --- Placing and painting the picture ---
+
+// The first window position of each of count page positions and one past, for a picture size long.
+std::vector<int> firstPositions(int count, int size) {
+    std::vector<int> first(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i) first[i] = static_cast<int>((static_cast<long long>(i) * size + count - 1) / count);
+    return first;
 }
+
+std::vector<int> pagePositions(int count, int size) {
+    std::vector<int> page(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) page[i] = static_cast<int>(static_cast<long long>(i) * count / size);
+    return page;
+}
+
+Placement placePicture(int windowWidth, int windowHeight) {
+    Placement placement;
+    SDL_Rect& picture = placement.picture;
+    // Compared crosswise in integers, so an exact multiple of the page fills the window exactly.
+    if (static_cast<long long>(windowWidth) * sdl.height <= static_cast<long long>(windowHeight) * sdl.width) {
+        picture.w = windowWidth;
+        picture.h = static_cast<int>(static_cast<long long>(windowWidth) * sdl.height / sdl.width);
+    } else {
+        picture.h = windowHeight;
+        picture.w = static_cast<int>(static_cast<long long>(windowHeight) * sdl.width / sdl.height);
+    }
+    picture.w = std::max(picture.w, 1);
+    picture.h = std::max(picture.h, 1);
+    picture.x = (windowWidth - picture.w) / 2;
+    picture.y = (windowHeight - picture.h) / 2;
+    placement.pageColumn = pagePositions(sdl.width, picture.w);
+    placement.pageRow = pagePositions(sdl.height, picture.h);
+    placement.firstColumn = firstPositions(sdl.width, picture.w);
+    placement.firstRow = firstPositions(sdl.height, picture.h);
+    return placement;
+}
+
+// SDL replaces the window's surface after a resize, and refuses updates through the old one from
+// the moment it knows of the new size; a new surface is painted whole.
+bool fetchSurface() {
+    SDL_Surface* const surface = SDL_GetWindowSurface(sdl.window);
+    if (!surface) return false;
+    if (surface != sdl.surface || surface->w != sdl.surfaceWidth || surface->h != sdl.surfaceHeight) {
+        sdl.surface = surface;
+        sdl.surfaceWidth = surface->w;
+        sdl.surfaceHeight = surface->h;
+        sdl.placement = placePicture(surface->w, surface->h);
+        sdl.wholeWindowStale = true;
+    }
+    return true;
+}
+
+// The picture's own pixel words need no conversion when the surface holds 0x??RRGGBB words.
+bool surfaceTakesPageWords() {
+    const Uint32 format = sdl.surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+Uint32* surfaceRow(int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl.surface->pixels) + static_cast<std::ptrdiff_t>(y) * sdl.surface->pitch);
+}
+
+void writeRow(int windowY, int windowLeft, const Uint32* words, int count) {
+    if (surfaceTakesPageWords()) {
+        std::copy(words, words + count, surfaceRow(windowY) + windowLeft);
+        return;
+    }
+    Uint8* target = static_cast<Uint8*>(sdl.surface->pixels) + static_cast<std::ptrdiff_t>(windowY) * sdl.surface->pitch +
+                    windowLeft * sdl.surface->format->BytesPerPixel;
+    SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB888, words, count * 4, sdl.surface->format->format, target,
+                      sdl.surface->pitch);
+}
+
+// Paints the page rectangle into the surface and returns the window rectangle it covers.
+SDL_Rect paintRect(const PageRect& rect) {
+    const Placement& place = sdl.placement;
+    const int left = place.firstColumn[rect.left];
+    const int right = place.firstColumn[rect.left + rect.width];
+    const int top = place.firstRow[rect.top];
+    const int bottom = place.firstRow[rect.top + rect.height];
+    const bool unscaled = place.picture.w == sdl.width && place.picture.h == sdl.height;
+    sdl.convertedRow.resize(static_cast<std::size_t>(place.picture.w));
+    for (int y = top; y < bottom; ++y) {
+        const Colour* pageRow = sdl.shown + static_cast<std::ptrdiff_t>(place.pageRow[y]) * sdl.width;
+        if (unscaled) {
+            writeRow(place.picture.y + y, place.picture.x + left, pageRow + left, right - left);
+            continue;
+        }
+        // A row that repeats the page row above it repeats the window row above it.
+        if (y > top && place.pageRow[y] == place.pageRow[y - 1] && surfaceTakesPageWords()) {
+            const Uint32* above = surfaceRow(place.picture.y + y - 1) + place.picture.x + left;
+            std::copy(above, above + (right - left), surfaceRow(place.picture.y + y) + place.picture.x + left);
+            continue;
+        }
+        Uint32* scaled = sdl.convertedRow.data();
+        for (int x = left; x < right; ++x) scaled[x - left] = pageRow[place.pageColumn[x]];
+        writeRow(place.picture.y + y, place.picture.x + left, scaled, right - left);
+    }
+    return {place.picture.x + left, place.picture.y + top, right - left, bottom - top};
+}
+
+void paintWholeWindow() {
+    SDL_FillRect(sdl.surface, nullptr, SDL_MapRGB(sdl.surface->format, 0, 0, 0));
+    paintRect({0, 0, sdl.width, sdl.height});
+    sdl.wholeWindowStale = SDL_UpdateWindowSurface(sdl.window) != 0;
+}
+
+bool windowIsShown() {
+    return (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+// Nothing is painted into a window nobody sees, nor into one beyond its bound (its framebuffer
+// is made at the window's size); it is painted whole once it shows again within its bound.
+void present(std::span<const PageRect> changed) {
+    if (!sdl.shown) return;
+    if (!windowIsShown() || !windowWithinBound()) {
+        sdl.wholeWindowStale = true;
+        return;
+    }
+    if (!fetchSurface()) return;
+    if (sdl.wholeWindowStale) return paintWholeWindow();
+    sdl.windowRects.clear();
+    for (const PageRect& rect : changed) sdl.windowRects.push_back(paintRect(rect));
+    if (sdl.windowRects.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(sdl.window, sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size())) != 0)
+        sdl.wholeWindowStale = true;
+}
+
+void repaintWholeWindow() {
+    sdl.wholeWindowStale = true;
+    present({});
+}
+
+// --- Input ---
 
 void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
 
-// With a logical size set, SDL hands the events page coordinates; over the bars they fall outside.
-void movePointer(int x, int y) {
-    sdl.overPicture = x >= 0 && y >= 0 && x < sdl.width && y < sdl.height;
+// Window coordinates become the page pixel shown there; over the bars they fall outside.
+void movePointer(int windowX, int windowY) {
+    const SDL_Rect& picture = sdl.placement.picture;
+    const int x = windowX - picture.x;
+    const int y = windowY - picture.y;
+    sdl.overPicture = picture.w > 0 && x >= 0 && y >= 0 && x < picture.w && y < picture.h;
     updateMouseInside();
-    if (sdl.overPicture) moveMouse(x, y);
+    if (sdl.overPicture) moveMouse(sdl.placement.pageColumn[x], sdl.placement.pageRow[y]);
 }
 
 struct NamedButton {
@@ -251,9 +398,10 @@ void handleWindowEvent(const SDL_WindowEvent& event) {
             // The release of a button held while focus goes may never reach us.
             releaseMouseButtons();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: repaint(); return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: repaintWholeWindow(); return;
         default: return;
     }
     updateMouseInside();
@@ -300,7 +448,6 @@ bool backendOpen(int width, int height) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest pixel: a scaled picture stays crisp
     const bool driverAsked = isSet("SDL_VIDEODRIVER");
     if (!driverAsked) {
         const std::string drivers = displayDrivers();
@@ -314,21 +461,13 @@ bool backendOpen(int width, int height) {
     }
     sdl.width = width;
     sdl.height = height;
+    // Hidden until the first picture, so that nobody sees an empty window first.
     sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  width, height, SDL_WINDOW_RESIZABLE);
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdl.window) return failWithSdl("SDL_CreateWindow");
     boundWindowSize();
     watchForeignDestroy(sdl.window, queueWindowClose);
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl.renderer) return failWithSdl("SDL_CreateRenderer");
-    SDL_RenderSetLogicalSize(sdl.renderer, width, height);
-    // RGB888 ignores the top byte of each pixel word, which some of the program's colours leave 0.
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
-                                    height);
-    if (!sdl.texture) return failWithSdl("SDL_CreateTexture");
-    SDL_SetTextureBlendMode(sdl.texture, SDL_BLENDMODE_NONE);
-    const std::vector<Colour> black(static_cast<std::size_t>(width) * height, clearColour);
-    backendShow(black.data());
+    sdl.placement = placePicture(width, height);
     SDL_StartTextInput();
     return true;
 }
@@ -337,9 +476,14 @@ const char* backendError() { return sdl.error.c_str(); }
 
 void backendReportStartupError(const char* line) { showStartupError(line); }
 
-void backendShow(const Colour* pixels) {
-    SDL_UpdateTexture(sdl.texture, nullptr, pixels, sdl.width * static_cast<int>(sizeof(Colour)));
-    repaint();
+void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
+    const bool first = !sdl.shown;
+    sdl.shown = pixels;
+    if (first) {
+        SDL_ShowWindow(sdl.window);
+        sdl.wholeWindowStale = true;
+    }
+    present(changed);
 }
 
 void backendGatherEvents() {
@@ -348,7 +492,9 @@ void backendGatherEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-// Events are handled while waiting, so the window repaints and stays responsive in long waits.
+// Blocks in SDL's event wait for the time that is left, so a wait wakes only for an event (or a
+// close signal, which interrupts it) and at its end; events are handled on the way, so the window
+// repaints and stays responsive in long waits.
 void backendWait(int ms) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -360,17 +506,14 @@ void backendWait(int ms) {
             std::this_thread::sleep_for(remaining);
             return;
         }
-        const int block = static_cast<int>(std::min<long long>(remaining.count() / 1000, longestBlockMs));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, block)) handleEvent(event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() / 1000))) handleEvent(event);
     }
 }
 
 void backendExit(int code) { std::exit(code); }
 
 void backendQuit() {
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     sdl = SdlState{};
     SDL_Quit();

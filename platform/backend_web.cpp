@@ -70,14 +70,19 @@ EM_JS(int, prepareCanvas, (int width, int height), {
     canvas.height = height;
     canvas.oncontextmenu = function(event) { event.preventDefault(); };
     Module.seilwelleContext = canvas.getContext('2d', { alpha: false });
-    Module.seilwelleImage = Module.seilwelleContext.createImageData(width, height);
+    Module.seilwelleImage = null;
     return 1;
 });
 
-EM_JS(void, paintCanvas, (const void* rgba, int byteCount), {
+// The image is a view of the converted page in the program's own memory, made again only when
+// that memory has grown (which replaces its buffer); only the rectangle is put on the canvas.
+EM_JS(void, paintCanvasRect, (const void* rgba, int width, int height, int left, int top, int w, int h), {
     var image = Module.seilwelleImage;
-    image.data.set(HEAPU8.subarray(rgba, rgba + byteCount));
-    Module.seilwelleContext.putImageData(image, 0, 0);
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        Module.seilwelleImage = image;
+    }
+    Module.seilwelleContext.putImageData(image, 0, 0, left, top, w, h);
 });
 
 EM_JS(int, documentHasFocus, (), { return document.hasFocus() ? 1 : 0; });
@@ -256,8 +261,6 @@ bool backendOpen(int width, int height) {
     web.focused = documentHasFocus();
     web.lastYieldMs = emscripten_get_now();
     listen();
-    const std::vector<Colour> black(web.rgba.size(), clearColour);
-    backendShow(black.data());
     return true;
 }
 
@@ -265,9 +268,15 @@ const char* backendError() { return web.error.c_str(); }
 
 void backendReportStartupError(const char*) {}
 
-void backendShow(const Colour* pixels) {
-    for (std::size_t i = 0; i < web.rgba.size(); ++i) web.rgba[i] = canvasWord(pixels[i]);
-    paintCanvas(web.rgba.data(), static_cast<int>(web.rgba.size() * sizeof(std::uint32_t)));
+// Only the changed rectangles are converted and put.
+void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
+    for (const PageRect& rect : changed) {
+        for (int y = rect.top; y < rect.top + rect.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * web.width + rect.left;
+            for (std::size_t i = start; i < start + rect.width; ++i) web.rgba[i] = canvasWord(pixels[i]);
+        }
+        paintCanvasRect(web.rgba.data(), web.width, web.height, rect.left, rect.top, rect.width, rect.height);
+    }
 }
 
 // The page's events arrive by themselves while the program waits; gathering only makes sure a

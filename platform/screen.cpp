@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -59,6 +60,17 @@ struct Screen {
 };
 
 Screen screen;
+
+// The picture last handed to the backend, with the stamps its tiles had then: a tile whose stamp
+// still matches is unchanged without looking, and one redrawn with the same pixels is found equal
+// by comparing, so a frame that draws the same picture again shows nothing.
+struct ShownPicture {
+    std::vector<Colour> pixels;  // empty until the first picture
+    std::vector<Stamp> stamps;
+    std::vector<PageRect> changed;  // reused for every picture
+};
+
+ShownPicture shown;
 
 bool isPage(int page) { return page >= 0 && page < pageCount; }
 
@@ -278,6 +290,53 @@ void copyDifferingTiles(int source, int destination) {
     }
 }
 
+// Compares the visible page's tiles in row y with the shown picture's, takes over those that
+// differ, and returns the first and last changed column, or first > last when none changed.
+std::pair<int, int> takeChangedTiles(int y) {
+    const Stamp* const pageStamps = screen.stamps[screen.visible].data() + y * tilesPerRow;
+    Stamp* const shownStamps = shown.stamps.data() + y * tilesPerRow;
+    if (rowsMatch(pageStamps, shownStamps)) return {screenWidth, -1};
+    const Colour* const page = screen.pages[screen.visible].data() + y * screenWidth;
+    Colour* const picture = shown.pixels.data() + y * screenWidth;
+    int first = screenWidth;
+    int last = -1;
+    for (int tile = 0; tile < tilesPerRow; ++tile) {
+        if (pageStamps[tile] == shownStamps[tile]) continue;
+        shownStamps[tile] = pageStamps[tile];
+        const int left = tile << tileShift;
+        const int right = std::min(left + tileWidth, screenWidth);
+        if (std::equal(page + left, page + right, picture + left)) continue;
+        std::copy(page + left, page + right, picture + left);
+        first = std::min(first, left);
+        last = right - 1;
+    }
+    return {first, last};
+}
+
+// Neighbouring changed rows are joined into one band as wide as all of them together.
+void collectChangedRects() {
+    shown.changed.clear();
+    for (int y = 0; y < screenHeight; ++y) {
+        const auto [first, last] = takeChangedTiles(y);
+        if (first > last) continue;
+        if (!shown.changed.empty() && shown.changed.back().top + shown.changed.back().height == y) {
+            PageRect& band = shown.changed.back();
+            const int right = std::max(band.left + band.width, last + 1);
+            band.left = std::min(band.left, first);
+            band.width = right - band.left;
+            ++band.height;
+            continue;
+        }
+        shown.changed.push_back({first, y, last - first + 1, 1});
+    }
+}
+
+void takeWholeVisiblePage() {
+    shown.pixels = screen.pages[screen.visible];
+    shown.stamps = screen.stamps[screen.visible];
+    shown.changed.assign(1, PageRect{0, 0, screenWidth, screenHeight});
+}
+
 }  // namespace
 
 void openScreen(int width, int height, int, int, int, int) {
@@ -288,6 +347,7 @@ void openScreen(int width, int height, int, int, int, int) {
     screen.visible = 0;
     screen.graphicsCursor = {};
     screen.visibleChanged = true;
+    shown = ShownPicture{};
     resetTextState();
     resetInputState();
     if (!backendOpen(width, height)) {
@@ -417,7 +477,15 @@ void fillWorkPage(Colour colour) {
 void showVisiblePageIfChanged() {
     if (!screen.visibleChanged) return;
     screen.visibleChanged = false;
-    backendShow(pagePixels(screen.visible));
+    // Whatever is drawn from now on carries a stamp the shown picture does not have.
+    renewWriteStamp();
+    if (shown.pixels.empty()) {
+        takeWholeVisiblePage();
+    } else {
+        collectChangedRects();
+        if (shown.changed.empty()) return;
+    }
+    backendShow(shown.pixels.data(), shown.changed);
 }
 
 const Colour* pagePixels(int page) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/internal.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/harness.h"
@@ -99,7 +102,32 @@ TEST_F(PageCopy, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
             draws[random() % draws.size()]();
             ASSERT_NO_FATAL_FAILURE(drew("draw")) << "step " << step;
         }
+        // The backend is handed only the changed rectangles; its picture must still be the whole page.
+        if (step % 3 == 0) {
+            readKey();
+            ASSERT_TRUE(headlessLastShown() == pageCopy(visiblePage())) << "shown picture after step " << step;
+        }
     }
+}
+
+// Drawing the same pixels again, even through a fresh copy, changes nothing that is shown.
+TEST_F(PageCopy, TheSamePictureDrawnAgainIsNotShownAgain) {
+    setPages(1, 0);
+    drawLine(10, 10, 300, 200, 0xFF336699, filledBoxKind, solidStyle, bothPointsAbsolute);
+    copyPage(1, 0);
+    readKey();
+    const int shown = headlessShownCount();
+    for (int again = 0; again < 3; ++again) {
+        drawLine(10, 10, 300, 200, 0xFF336699, filledBoxKind, solidStyle, bothPointsAbsolute);
+        copyPage(1, 0);
+        readKey();
+    }
+    EXPECT_EQ(headlessShownCount(), shown);
+    drawLine(70, 70, 70, 70, 0xFFFFFFFF, lineKind, solidStyle, bothPointsAbsolute);
+    copyPage(1, 0);
+    readKey();
+    EXPECT_EQ(headlessShownCount(), shown + 1);
+    EXPECT_TRUE(headlessLastShown() == pageCopy(0));
 }
 
 }  // namespace

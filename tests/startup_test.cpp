@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "app/main_loop.h"
+#include "app/selections.h"
 #include "app/simulation_state.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/internal.h"
+#include "platform/screen.h"
 #include "support/harness.h"
 
 namespace {
@@ -62,6 +66,37 @@ TEST(StartUp, ResetStopsTheDisturbanceAndKeepsItsClockAndTheModes) {
     EXPECT_EQ(state.frameDelay, 128);
     EXPECT_EQ(state.runMode, RunMode::step);
     EXPECT_EQ(state.plotY[7], 2.5);
+}
+
+// The window opens with the first frame: nothing is shown before it, and a rope at rest
+// drawn again in the passes after it changes nothing that needs showing.
+TEST(StartUp, TheFirstPictureShownIsTheFirstFrameAndARestingRopeIsShownOnce) {
+    startProgram();
+    EXPECT_EQ(headlessShownCount(), 0);
+    runPass();
+    EXPECT_EQ(headlessShownCount(), 1);
+    const Colour* visible = pagePixels(visiblePage());
+    EXPECT_TRUE(headlessLastShown() == std::vector<Colour>(visible, visible + screenWidth * screenHeight));
+    EXPECT_EQ(rgbAt(visiblePage(), 1, 1), 0xDCDCDCu) << "the ground";
+    for (int pass = 0; pass < 5; ++pass) runPass();
+    EXPECT_EQ(headlessShownCount(), 1);
+}
+
+// Only the changed rectangles reach the backend; what it shows must still be the whole frame.
+TEST(StartUp, TheShownPictureFollowsAMovingRopeAndEveryButton) {
+    startProgram();
+    state.pulseShape = PulseShape::sine;
+    // Clicks on every button in turn (the info button too), then step mode with clicks beside the
+    // panel, then run mode again: all scheduled ahead, 200 virtual ms apart.
+    constexpr int clickXs[] = {27, 67, 107, 147, 293, 304, 381, 522, 543, 565, 760, 810, 1000, 107, 335, 600, 600, 381};
+    for (std::size_t click = 0; click < std::size(clickXs); ++click)
+        quickClickAt(static_cast<std::int64_t>(click + 1) * 200, clickXs[click], 462);
+    for (int pass = 0; pass < 160; ++pass) {
+        runPass();
+        const Colour* visible = pagePixels(visiblePage());
+        ASSERT_TRUE(headlessLastShown() == std::vector<Colour>(visible, visible + screenWidth * screenHeight))
+            << "pass " << pass;
+    }
 }
 
 TEST(StartUp, AKeyIsReadWithinThePassAndDoesNotEndIt) {
