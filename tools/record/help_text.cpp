@@ -38,8 +38,10 @@ pass sleeps after drawing it. The info screen ("i") shows only during the input 
 follows, so no frame holds it. A key "e" that the program reads ends it after that pass, as
 in the window: the recording stops there and the frames up to that pass are written (in step
 mode the wait reads keys again and overwrites it, as in the window). Actions after the last
-frame change nothing. Bad input exits with 2, a failure while writing with 1; either way
-no file is left behind.
+frame change nothing. Bad input (an unwritable name among them, found before the first frame)
+exits with 2, a failure while writing with 1; SIGINT, SIGTERM or SIGHUP stop the recording
+with 128 + the signal's number. In every case no file is left behind and an existing file
+of the name stays as it was.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif

@@ -36,7 +36,9 @@ std::string joined(const SelectionWord<Value> (&words)[count]) {
     return text;
 }
 
+// Digits only: from_chars would take a minus sign, and no value here is negative.
 bool parseInt(std::string_view text, int low, int high, int& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     int parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return false;
@@ -408,5 +410,28 @@ ParseResult parseOptions(std::span<const std::string> args) {
     Parser parser;
     parser.args = args;
     parser.run();
-    return {std::move(parser.options), std::move(parser.error)};
+    return {std::move(parser.options), oneLine(parser.error)};
+}
+
+std::string oneLine(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+            case '\n': shown += "\\n"; break;
+            case '\t': shown += "\\t"; break;
+            case '\r': shown += "\\r"; break;
+            default: {
+                constexpr char hex[] = "0123456789ABCDEF";
+                shown += "\\x";
+                shown += hex[byte >> 4];
+                shown += hex[byte & 0xF];
+            }
+        }
+    }
+    return shown;
 }

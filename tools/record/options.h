@@ -86,6 +86,9 @@ inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown,
 // Every option, in the order --help lists them within a group.
 std::span<const RecorderOption> recorderOptions();
 ParseResult parseOptions(std::span<const std::string> args);
+// text with every control character written as an escape (\n, \t, \r, \xNN), so that a message
+// quoting the user's input stays one line of harmless text.
+std::string oneLine(std::string_view text);
 // Which output a name asks for, decided by its frame-number directive and its extension among
 // the kinds of that mode.
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct PendingFile {
     std::string finalPath;
@@ -11,11 +12,19 @@ struct PendingFile {
     std::FILE* file = nullptr;
 };
 
-// Creates the temporary file beside path; on failure error says why and nothing is created.
+// Whether a file may be written under path: its folder exists and takes new files, and path
+// itself is no folder. On failure error says why.
+bool checkWritablePath(const std::string& path, std::string& error);
+// Creates the temporary file beside path, with the mode a file already there has, or else the
+// mode of any new file; on failure error says why and nothing is created.
 bool openPending(PendingFile& pending, const std::string& path, std::string& error);
 // Flushes and closes the temporary file, keeping it for commitPending; on failure it is removed.
 bool closePending(PendingFile& pending, std::string& error);
 // Closes (unless closed already) and renames into place; on failure the temporary file is removed.
 bool commitPending(PendingFile& pending, std::string& error);
+// Renames closed files into place all together: if one fails, those already renamed are taken
+// back and the files they replaced restored, so either all appear or none. Every temporary file
+// is gone afterwards.
+bool commitAllPending(std::vector<PendingFile>& files, std::string& error);
 // Closes and removes the temporary file; harmless on one never opened or already committed.
 void discardPending(PendingFile& pending);

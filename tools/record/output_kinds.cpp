@@ -29,9 +29,9 @@ bool writeLastFrame(Recording& recording) {
 // --- A numbered PNG per frame ---
 
 bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
-    if (!recording.file.file &&
-        !openPending(recording.file, framePath(recording.options.output, frame), recording.error))
-        return false;
+    // Every name was found writable before the first frame; one that is no longer is still bad input.
+    if (!openPending(recording.file, framePath(recording.options.output, frame), recording.error))
+        return usageFailure(recording);
     if (!writePng(recording.file.file, pixels, screenWidth, screenHeight, recording.options.scale, recording.error))
         return false;
     if (!closePending(recording.file, recording.error)) return false;
@@ -40,12 +40,8 @@ bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
     return true;
 }
 
-// The frames appear together, only once every one of them is written.
-bool commitSequence(Recording& recording) {
-    for (PendingFile& frame : recording.sequence)
-        if (!commitPending(frame, recording.error)) return false;
-    return true;
-}
+// The frames appear together, only once every one of them is written, or none of them.
+bool commitSequence(Recording& recording) { return commitAllPending(recording.sequence, recording.error); }
 
 // --- An animated GIF ---
 

@@ -2,6 +2,9 @@
 // really sleeps: frame step, take the frame, inject the pass's input, input step.
 #include "tools/record/recorder.h"
 
+#include <csignal>
+#include <iterator>
+
 #include "app/controls.h"
 #include "app/frame_delay.h"
 #include "app/simulation_state.h"
@@ -17,6 +20,46 @@ constexpr const char* programName = "seilwelle-record";
 // Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
 constexpr int offPanelX = screenWidth / 2;
 constexpr int offPanelY = screenHeight / 2;
+
+// --- Being stopped: Ctrl+C, kill or a closed terminal end the recording between two passes ---
+
+struct StopSignal {
+    int number;
+    const char* name;
+};
+constexpr StopSignal stopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+struct SignalHandlers {
+    struct sigaction before[std::size(stopSignals)];
+};
+
+// SA_RESTART keeps a write in progress from failing over the signal; the pass loop sees it next.
+SignalHandlers catchStopSignals() {
+    SignalHandlers saved;
+    stopSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) sigaction(stopSignals[i].number, &action, &saved.before[i]);
+    return saved;
+}
+
+void restoreSignalHandlers(const SignalHandlers& saved) {
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) sigaction(stopSignals[i].number, &saved.before[i], nullptr);
+}
+
+const char* signalName(int number) {
+    for (const StopSignal& signal : stopSignals)
+        if (signal.number == number) return signal.name;
+    return "a signal";
+}
+
+// What a shell reports for a program a signal ended.
+int stoppedExitCode(int signal) { return 128 + signal; }
 
 // --- The plan: which input goes into which pass ---
 
@@ -47,9 +90,22 @@ bool placeClick(RecordingPlan& plan, int pass, const std::string& button, std::s
 
 // --- Taking the frames ---
 
+// Every frame's name is checked before the first is written, so a name that cannot be written
+// is bad input found at once, not a failure after hundreds of frames.
+bool checkSequenceNames(Recording& recording) {
+    const RecordOptions& options = recording.options;
+    for (int frame = options.firstFrame; frame <= options.lastFrame; ++frame)
+        if (frameWanted(options, frame) && !checkWritablePath(framePath(options.output, frame), recording.error))
+            return usageFailure(recording);
+    return true;
+}
+
+// A sequence opens each frame's file as it comes.
 bool openOutput(Recording& recording) {
     const OutputTarget& target = recording.options.output;
-    if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error)) return false;
+    if (target.kind == OutputKind::pngSequence) return checkSequenceNames(recording);
+    if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error))
+        return usageFailure(recording);
     return outputKindRow(target.kind).begin(recording);
 }
 
@@ -96,29 +152,38 @@ bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInP
                                                injectInput(plan.passes[static_cast<std::size_t>(pass)]);
                                            },
                                        .afterPass = [](int) { releaseMouse(); },
-                                       .stopWhen = [&] { return !written; }});
+                                       .stopWhen = [&] { return !written || stopSignal != 0; }});
     endedInPass = programEnded() ? run - 1 - plan.setupPasses : -1;
     return written;
 }
 
 int reportError(std::ostream& err, const std::string& message, int code) {
-    err << programName << ": " << message << '\n';
+    err << programName << ": " << oneLine(message) << '\n';
     return code;
 }
 
-int record(const RecordOptions& options, std::ostream& err) {
+int stopped(Recording& recording, std::ostream& err) {
+    discardOutput(recording);
+    const int signal = stopSignal;
+    return reportError(err, std::string("stopped by ") + signalName(signal) + "; nothing written",
+                       stoppedExitCode(signal));
+}
+
+int recordUntilDone(const RecordOptions& options, std::ostream& err) {
     RecordingPlan plan;
     std::string error;
     if (!buildPlan(options, plan, error)) return reportError(err, error, recorderUsageError);
     Recording recording(options);
     if (!openOutput(recording)) {
         discardOutput(recording);
-        return reportError(err, recording.error, recorderUsageError);
+        return reportError(err, recording.error, recording.errorCode);
     }
     int endedInPass = -1;
-    if (!recordPasses(recording, plan, endedInPass)) {
+    const bool ran = recordPasses(recording, plan, endedInPass);
+    if (stopSignal) return stopped(recording, err);
+    if (!ran) {
         discardOutput(recording);
-        return reportError(err, recording.error, recorderWriteError);
+        return reportError(err, recording.error, recording.errorCode);
     }
     if (recording.framesTaken == 0) {
         discardOutput(recording);
@@ -127,11 +192,25 @@ int record(const RecordOptions& options, std::ostream& err) {
                                std::to_string(options.firstFrame) + "; nothing written",
                            recorderUsageError);
     }
+    if (stopSignal) return stopped(recording, err);
     if (!finishOutput(recording)) {
         discardOutput(recording);
-        return reportError(err, recording.error, recorderWriteError);
+        return reportError(err, recording.error, recording.errorCode);
     }
     return 0;
+}
+
+int record(const RecordOptions& options, std::ostream& err) {
+    const SignalHandlers saved = catchStopSignals();
+    const int code = recordUntilDone(options, err);
+    restoreSignalHandlers(saved);
+    return code;
+}
+
+int writeHelp(std::ostream& out, std::ostream& err) {
+    out << recorderHelp() << std::flush;
+    if (out) return 0;
+    return reportError(err, "cannot write the help text", recorderWriteError);
 }
 
 }  // namespace
@@ -154,9 +233,6 @@ bool buildPlan(const RecordOptions& options, RecordingPlan& plan, std::string& e
 int runRecorder(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     const ParseResult parsed = parseOptions(args);
     if (!parsed.error.empty()) return reportError(err, parsed.error, recorderUsageError);
-    if (parsed.options.help) {
-        out << recorderHelp();
-        return 0;
-    }
+    if (parsed.options.help) return writeHelp(out, err);
     return record(parsed.options, err);
 }

@@ -9,6 +9,7 @@
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_file.h"
+#include "tools/record/recorder.h"
 #include "tools/record/trace_diagram.h"
 
 struct Recording {
@@ -22,4 +23,11 @@ struct Recording {
     ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
     int framesTaken = 0;
     std::string error;
+    int errorCode = recorderWriteError;  // what error means for the exit code
 };
+
+// Marks the error as bad input, found before anything was written; returns false.
+inline bool usageFailure(Recording& recording) {
+    recording.errorCode = recorderUsageError;
+    return false;
+}
