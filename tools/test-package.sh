@@ -72,7 +72,8 @@ program_pid=
 echo "window opened and closed, exit code 0"
 
 echo "== installed seilwelle-record"
-"$usr/bin/seilwelle-record" --help | grep -q '^Usage: seilwelle-record' || fail "seilwelle-record --help"
+help=$("$usr/bin/seilwelle-record" --help) || fail "seilwelle-record --help failed"
+[[ $help == "Usage: seilwelle-record "* ]] || fail "seilwelle-record --help printed no usage"
 "$usr/bin/seilwelle-record" --end fest --shape gs --frames 45:45 "$scratch/crest.png" || fail "seilwelle-record"
 
 rm -rf "$installed"
