@@ -22,8 +22,7 @@ if [[ -z $icon_tool ]]; then
 fi
 "$icon_tool" "$build/icons"
 
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WEB=ON \
-  -DSEILWELLE_WINDOW=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF \
-  -DSEILWELLE_ICON_DIR="$build/icons" >/dev/null
+# Under Emscripten the browser version is the default and the desktop parts are off by themselves.
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_ICON_DIR="$build/icons" >/dev/null
 cmake --build "$build" --target seilwelle_browser
 echo "$build/site/seilwelle.html: open it directly, or serve the folder $build/site"

@@ -10,7 +10,7 @@ jobs=$(nproc)
 build() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEILWELLE_WERROR=ON "$@" >/dev/null
   cmake --build "$root/$dir" -j"$jobs"
 }
 
