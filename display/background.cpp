@@ -52,7 +52,7 @@ void button(int x, int width, bool selected, Rgb selectedColour, std::string_vie
 
 void storePanelLayout() {
     PanelLayout& p = state.panel;
-    p.buttonRowY = 453;
+    p.buttonRowY = panelButtonRowY;
     p.shapeGsX = 10, p.shapeGsWidth = 35;
     p.shapeGX = 50, p.shapeGWidth = 35;
     p.shapeSX = 90, p.shapeSWidth = 35;
@@ -161,7 +161,7 @@ void drawTitle() {
 
 void drawCaptions() {
     const int r = state.panel.buttonRowY;
-    drawText(0, r - 18, colourText, captionText, black);
+    drawText(0, r - panelCaptionRise, colourText, captionText, black);
     drawText(583, r + 2, colourText, axesWord, black);
 }
 

@@ -41,10 +41,7 @@ void drawLabel(float x, float y, int width, std::string_view label) {
 
 // Each pass grows outwards by one pixel per line; the later passes win at the corners.
 void drawBevel(float x, float y, int width, Rgb face) {
-    const Colour left = lightened(face, leftLightening);
-    const Colour top = lightened(face, topLightening);
-    const Colour right = darkened(face, rightDarkening);
-    const Colour bottom = darkened(face, bottomDarkening);
+    const auto [left, top, right, bottom] = bevelColours(face);
     for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x - i, y - i, 0, faceHeight + 2 * i, left);
     for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x - i, y - i, width + 2 * i, 0, top);
     for (int i = 0; i < bevelWidth; ++i) fillBoxRelative(x + width + i, y - i, 0, faceHeight + 2 * i, right);
@@ -52,6 +49,11 @@ void drawBevel(float x, float y, int width, Rgb face) {
 }
 
 }  // namespace
+
+BevelColours bevelColours(Rgb face) {
+    return {lightened(face, leftLightening), lightened(face, topLightening), darkened(face, rightDarkening),
+            darkened(face, bottomDarkening)};
+}
 
 void drawButton(float x, float y, int width, int red, int green, int blue, std::string_view label) {
     const Rgb face{red, green, blue};

@@ -341,6 +341,17 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--sheet", "2x2", "--frames", "0:3", "--trace", "4", "OUT/s.pdf"},
         {"--title", "Welle", "OUT/a.png"},
         {"--frames", "0:10:0", "OUT/a.png"},
+        {"--crop", "0,0,1023,480", "OUT/a.png"},
+        {"--crop", "10,10,0,5", "OUT/a.png"},
+        {"--crop", "10,10,5", "OUT/a.png"},
+        {"--crop", "10,10,5,5,5", "OUT/a.png"},
+        {"--crop", "-1,0,5,5", "OUT/a.png"},
+        {"--crop", "panel", "OUT/a.png"},
+        {"--crop", "picture", "--trace", "40", "OUT/t.svg"},
+        {"--crop", "picture", "OUT/w.csv"},
+        {"--print", "OUT/w.csv"},
+        {"--csv-format", "fr", "OUT/w.csv"},
+        {"--csv-format", "de", "OUT/a.png"},
         {"OUT/missing/a.png"},
         {"OUT/adir.png"},
         {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame
@@ -376,7 +387,7 @@ TEST(RecorderOptionTable, EveryExampleInTheHelpParses) {
         std::vector<std::string> args;
         std::istringstream words(option.example);
         for (std::string word; words >> word;) args.push_back(word);
-        args.push_back("out.png");
+        if (args.back().find('.') == std::string::npos) args.push_back("out.png");  // unless it names its own
         const ParseResult parsed = parseOptions(args);
         EXPECT_EQ(parsed.error, "") << option.example;
     }

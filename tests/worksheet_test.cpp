@@ -1,13 +1,16 @@
 // The recorder's worksheet outputs read back: the time diagram's curves against the CSV of the
 // same recording, and its labels; bad combinations refused.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "display/palette.h"
@@ -240,6 +243,136 @@ TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
                 cut.push_back(sheetPixels.at(static_cast<std::size_t>(place.y + y) * sheetWidth + place.x + x));
         EXPECT_TRUE(samePicture(cut, expected, width));
     }
+}
+
+std::vector<Colour> cutOut(const std::vector<Colour>& page, int pageWidth, int left, int top, int width, int height) {
+    std::vector<Colour> cut;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) cut.push_back(page.at(static_cast<std::size_t>(y) * pageWidth + x));
+    return cut;
+}
+
+// The first frame of a GIF, which the recorder writes whole.
+std::vector<Colour> firstGifFrame(const std::string& path, int& width, int& height) {
+    std::vector<Colour> pixels;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) == GIF_ERROR || gif->ImageCount == 0) {
+        ADD_FAILURE() << "cannot decode " << path;
+        if (gif) DGifCloseFile(gif, &error);
+        return pixels;
+    }
+    width = gif->SWidth;
+    height = gif->SHeight;
+    const SavedImage& image = gif->SavedImages[0];
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    for (int i = 0; i < width * height; ++i) {
+        const GifColorType c = map->Colors[image.RasterBits[i]];
+        pixels.push_back(static_cast<Colour>(c.Red) << 16 | static_cast<Colour>(c.Green) << 8 | c.Blue);
+    }
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
+
+TEST_F(RecorderTest, PrintLookWhitensTheGroundAndTheGreyButtonsOnly) {
+    // The ground, and the bevels of a button whose face is the ground, as they come out on white.
+    const std::map<Colour, Colour> changes = {
+        {0xDCDCDC, 0xFFFFFF}, {0xEAEAEA, 0xFFFFFF}, {0xF4F4F4, 0xFFFFFF}, {0x9A9A9A, 0xB2B2B2}, {0x6E6E6E, 0x808080}};
+    const std::vector<std::string> script = {"--end", "fest", "--shape", "gs"};
+    int width = 0, height = 0;
+    const std::vector<Colour> shown = framePng(script, 50, width, height, in("shown.png"));
+    std::vector<std::string> printed = script;
+    printed.push_back("--print");
+    const std::vector<Colour> print = framePng(printed, 50, width, height, in("print.png"));
+    ASSERT_EQ(print.size(), shown.size());
+    std::map<Colour, int> seen;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto change = changes.find(shown[i]);
+        ++seen[shown[i]];
+        ASSERT_EQ(print[i], change == changes.end() ? shown[i] : change->second)
+            << "at (" << i % width << ", " << i / width << ") from 0x" << std::hex << shown[i];
+    }
+    for (const auto& change : changes) EXPECT_GT(seen[change.first], 0) << std::hex << change.first;
+}
+
+TEST_F(RecorderTest, CropCutsTheSameRectangleOutOfEveryPictureKind) {
+    const std::vector<std::string> script = {"--shape", "gs", "--frames", "20:20"};
+    int pageWidth = 0, pageHeight = 0;
+    const std::vector<Colour> page = framePng({"--shape", "gs"}, 20, pageWidth, pageHeight, in("page.png"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {{"--crop", "100,40,300,200"}, "c.png", 100, 40, 300, 200},
+        {{"--crop", "picture"}, "c.png", 0, 0, screenWidth, 435},
+        {{"--crop", "0,479,1022,1"}, "c.png", 0, 479, screenWidth, 1},
+        {{"--crop", "100,40,300,200"}, "c-%d.png", 100, 40, 300, 200},
+        {{"--crop", "100,40,300,200"}, "c.gif", 100, 40, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.file);
+        std::vector<std::string> args = script;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(in(c.file));
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        int width = 0, height = 0;
+        const std::string name = c.file;
+        const std::vector<Colour> picture = name == "c.gif"      ? firstGifFrame(in(c.file), width, height)
+                                            : name == "c-%d.png" ? readShownPng(in("c-20.png"), width, height)
+                                                                 : readShownPng(in(c.file), width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_TRUE(samePicture(picture, cutOut(page, pageWidth, c.left, c.top, c.width, c.height), width));
+    }
+}
+
+std::vector<std::vector<std::string>> csvFields(const std::string& path, char separator) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream csv(path);
+    for (std::string line; std::getline(csv, line);) {
+        std::vector<std::string> row;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, separator);) row.push_back(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Both formats carry the same doubles to the bit, in the shortest text that reads back to them,
+// and neither writes a negative zero.
+TEST_F(RecorderTest, GermanCsvHoldsTheSameValuesWithSemicolonsAndDecimalCommas) {
+    const std::vector<std::string> script = {"--end", "fest", "--shape", "s", "--frames", "0:120"};
+    std::vector<std::string> en = script, de = script;
+    en.push_back(in("en.csv"));
+    de.insert(de.end(), {"--csv-format", "de", in("de.csv")});
+    ASSERT_EQ(record(en).code, 0);
+    ASSERT_EQ(record(de).code, 0);
+    const auto enRows = csvFields(in("en.csv"), ',');
+    const auto deRows = csvFields(in("de.csv"), ';');
+    ASSERT_EQ(enRows.size(), deRows.size());
+    EXPECT_EQ(deRows.front(), (std::vector<std::string>{"pass", "point", "x", "y1", "y2", "y3"}));
+    int decimals = 0;
+    for (std::size_t r = 1; r < enRows.size(); ++r) {
+        ASSERT_EQ(enRows[r].size(), 6u);
+        ASSERT_EQ(deRows[r].size(), 6u) << "row " << r;
+        for (std::size_t f = 0; f < 6; ++f) {
+            const std::string& plain = enRows[r][f];
+            std::string german = deRows[r][f];
+            ASSERT_NE(plain, "-0") << "row " << r;
+            ASSERT_EQ(german.find('.'), std::string::npos) << german;
+            decimals += german.find(',') != std::string::npos;
+            std::replace(german.begin(), german.end(), ',', '.');
+            ASSERT_EQ(german, plain) << "row " << r << " field " << f;
+            char shortest[32];
+            const double value = std::strtod(plain.c_str(), nullptr);
+            *std::to_chars(shortest, shortest + sizeof shortest, value).ptr = '\0';
+            ASSERT_EQ(plain, shortest) << "not the shortest form that reads back";
+        }
+    }
+    EXPECT_GT(decimals, 1000);
 }
 
 }  // namespace

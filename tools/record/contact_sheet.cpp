@@ -23,6 +23,7 @@ constexpr double pngCaptionBand = 30;  // whole pixels, so that the rows below s
 
 constexpr Colour paper = 0xFFFFFFFF;
 constexpr Colour ink = 0xFF000000;
+constexpr Colour edge = 0xFF808080;
 
 struct SheetMetrics {
     double width, height;          // the whole sheet
@@ -85,6 +86,11 @@ void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_surface_destroy(image);
+    // A hairline just outside the picture, so that a white print ground still shows its edge.
+    setColour(cr, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, place.x - 0.5, place.y - 0.5, sheet.width * place.scale + 1, sheet.height * place.scale + 1);
+    cairo_stroke(cr);
 }
 
 void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, int frame, const SheetPlace& place) {

@@ -1,11 +1,20 @@
-// The three waves of each recorded frame as comma-separated rows, for worksheets and spreadsheets:
+// The three waves of each recorded frame as rows of fields, for worksheets and spreadsheets:
 // pass,point,x,y1,y2,y3 for the points of the shown rope.
 #pragma once
 
 #include <cstdio>
 
-void writeCsvHeader(std::FILE* file);
+// How fields and decimals are marked: commas and points, or as German spreadsheets read them.
+struct CsvFormat {
+    const char* name;  // as --csv-format names it
+    char separator;
+    char decimalMark;
+};
+inline constexpr CsvFormat csvFormats[] = {{"en", ',', '.'}, {"de", ';', ','}};
+
+void writeCsvHeader(std::FILE* file, const CsvFormat& format);
 // Rows for points 0..endPoint of the rope as the wave model holds it now, labelled with frame.
 // x is the point's curve x on screen (pointX + ballRadius + 1); displacements are in pixels,
-// negative upwards, written in the shortest form that reads back to the same double.
-void writeCsvFrame(std::FILE* file, int frame);
+// negative upwards, written in the shortest form that reads back to the same double, and a
+// negative zero as 0.
+void writeCsvFrame(std::FILE* file, int frame, const CsvFormat& format);

@@ -10,6 +10,7 @@
 #include "app/controls.h"
 #include "app/frame_delay.h"
 #include "app/selections.h"
+#include "tools/record/csv_writer.h"
 #include "tools/record/output_kinds.h"
 
 namespace {
@@ -170,6 +171,49 @@ std::string applyTitle(std::string_view value, RecordOptions& options) {
     return {};
 }
 
+std::string applyPrint(std::string_view, RecordOptions& options) {
+    options.print = true;
+    return {};
+}
+
+// "X,Y,W,H" with each of its four numbers read in turn.
+bool parseRect(std::string_view text, PictureRect& rect) {
+    int* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const std::size_t comma = i + 1 < std::size(fields) ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !parseInt(text.substr(0, comma), 0, largestPassNumber, *fields[i]))
+            return false;
+        text.remove_prefix(std::min(comma + 1, text.size()));
+    }
+    return true;
+}
+
+std::string applyCrop(std::string_view value, RecordOptions& options) {
+    if (value == "picture") {
+        options.crop = pictureWithoutPanel();
+        return {};
+    }
+    PictureRect rect;
+    if (!parseRect(value, rect)) return "expected picture or X,Y,W,H in whole pixels";
+    if (rect.width < 1 || rect.height < 1 || rect.x + rect.width > screenWidth || rect.y + rect.height > screenHeight)
+        return "the rectangle must lie within the page of " + std::to_string(screenWidth) + " x " +
+               std::to_string(screenHeight) + " pixels and not be empty";
+    options.crop = rect;
+    return {};
+}
+
+std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(csvFormats); ++i) {
+        if (value == csvFormats[i].name) {
+            options.csvFormat = static_cast<int>(i);
+            return {};
+        }
+        expected += (i == 0 ? "" : "|") + std::string(csvFormats[i].name);
+    }
+    return "expected " + expected;
+}
+
 std::string applyHelp(std::string_view, RecordOptions& options) {
     options.help = true;
     return {};
@@ -204,6 +248,15 @@ constexpr RecorderOption optionTable[] = {
      "--sheet 4x3 --frames 30:85:5", applySheet},
     {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
      "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
+    {"--print", nullptr, OptionGroup::worksheets,
+     "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
+     "--print", applyPrint},
+    {"--crop", "picture|X,Y,W,H", OptionGroup::worksheets,
+     "only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)",
+     "--crop picture", applyCrop},
+    {"--csv-format", "en|de", OptionGroup::worksheets,
+     "en: fields split by , and decimal points (default); de: by ; with\ndecimal commas, as German spreadsheets read them",
+     "--csv-format de waves.csv", applyCsvFormat},
     {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
 };
 
@@ -341,6 +394,12 @@ struct Parser {
         const bool sheet = options.sheetColumns > 0;
         if (sheet && options.tracePoint >= 0) return fail("--trace and --sheet make different outputs: give one");
         if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
+        const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
+        if (cropped && options.tracePoint >= 0) return fail("--crop cuts pictures of the page: a time diagram has none");
+        const OutputMode mode = outputMode(options);
+        const bool csv = mode == OutputMode::frames && endsWith(options.output.path, ".csv");
+        if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
+        if (!csv && options.csvFormat != 0) return fail("--csv-format needs a .csv OUTPUT");
         const int cells = options.sheetColumns * options.sheetRows;
         if (sheet && framesWanted(options) > cells)
             return fail("--sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows) +

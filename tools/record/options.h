@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/record/picture.h"
+
 enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng, sheetPdf, sheetPng };
 
 // What the frames become: pictures or values of each frame, the time diagram of one point, or a
@@ -49,6 +51,9 @@ struct RecordOptions {
     int sheetColumns = 0; // a contact sheet's grid, 0 for none
     int sheetRows = 0;
     std::string title;    // a contact sheet's title, UTF-8
+    bool print = false;   // white ground instead of the grey one
+    PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
+    int csvFormat = 0;    // index into csvFormats; 0 for commas and decimal points
     OutputTarget output;
 };
 

@@ -14,16 +14,24 @@ namespace {
 
 bool nothingToDo(Recording&) { return true; }
 
+std::size_t pictureSize(const Recording& recording) {
+    return static_cast<std::size_t>(recording.picture.width) * recording.picture.height;
+}
+
+bool writePicture(Recording& recording, const Colour* pixels) {
+    return writePng(recording.file.file, pixels, recording.picture.width, recording.picture.height,
+                    recording.options.scale, recording.error);
+}
+
 // --- One PNG ---
 
 bool keepLastFrame(Recording& recording, int, const Colour* pixels) {
-    recording.lastFrame.assign(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight);
+    recording.lastFrame.assign(pixels, pixels + pictureSize(recording));
     return true;
 }
 
 bool writeLastFrame(Recording& recording) {
-    return writePng(recording.file.file, recording.lastFrame.data(), screenWidth, screenHeight,
-                    recording.options.scale, recording.error);
+    return writePicture(recording, recording.lastFrame.data());
 }
 
 // --- A numbered PNG per frame ---
@@ -32,8 +40,7 @@ bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
     // Every name was found writable before the first frame; one that is no longer is still bad input.
     if (!openPending(recording.file, framePath(recording.options.output, frame), recording.error))
         return usageFailure(recording);
-    if (!writePng(recording.file.file, pixels, screenWidth, screenHeight, recording.options.scale, recording.error))
-        return false;
+    if (!writePicture(recording, pixels)) return false;
     if (!closePending(recording.file, recording.error)) return false;
     recording.sequence.push_back(recording.file);
     recording.file = PendingFile{};
@@ -46,7 +53,9 @@ bool commitSequence(Recording& recording) { return commitAllPending(recording.se
 // --- An animated GIF ---
 
 bool beginGif(Recording& recording) {
-    if (gifBegin(recording.gif, recording.file.file, screenWidth, screenHeight, recording.options.scale)) return true;
+    if (gifBegin(recording.gif, recording.file.file, recording.picture.width, recording.picture.height,
+                 recording.options.scale))
+        return true;
     recording.error = recording.gif.error;
     return false;
 }
@@ -67,12 +76,12 @@ bool finishGif(Recording& recording) {
 // --- CSV ---
 
 bool beginCsv(Recording& recording) {
-    writeCsvHeader(recording.file.file);
+    writeCsvHeader(recording.file.file, csvFormats[recording.options.csvFormat]);
     return true;
 }
 
 bool addCsvFrame(Recording& recording, int frame, const Colour*) {
-    writeCsvFrame(recording.file.file, frame);
+    writeCsvFrame(recording.file.file, frame, csvFormats[recording.options.csvFormat]);
     return true;
 }
 
@@ -90,6 +99,7 @@ bool addTraceSample(Recording& recording, int frame, const Colour*) {
 bool drawTrace(Recording& recording, PageFormat format) {
     recording.trace.point = recording.options.tracePoint;
     recording.trace.scale = recording.options.scale;
+    recording.trace.print = recording.options.print;
     return writeTraceDiagram(recording.file.file, format, recording.trace, recording.error);
 }
 
@@ -100,7 +110,7 @@ bool drawTracePng(Recording& recording) { return drawTrace(recording, PageFormat
 // --- A contact sheet ---
 
 bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
-    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight)});
+    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + pictureSize(recording))});
     return true;
 }
 
@@ -109,8 +119,8 @@ bool drawSheet(Recording& recording, PageFormat format) {
     sheet.columns = recording.options.sheetColumns;
     sheet.rows = recording.options.sheetRows;
     sheet.title = recording.options.title;
-    sheet.width = screenWidth;
-    sheet.height = screenHeight;
+    sheet.width = recording.picture.width;
+    sheet.height = recording.picture.height;
     sheet.scale = recording.options.scale;
     return writeContactSheet(recording.file.file, format, sheet, recording.error);
 }

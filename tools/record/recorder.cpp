@@ -103,15 +103,25 @@ bool checkSequenceNames(Recording& recording) {
 // A sequence opens each frame's file as it comes.
 bool openOutput(Recording& recording) {
     const OutputTarget& target = recording.options.output;
+    recording.picture = recording.options.crop;
     if (target.kind == OutputKind::pngSequence) return checkSequenceNames(recording);
     if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error))
         return usageFailure(recording);
     return outputKindRow(target.kind).begin(recording);
 }
 
+// The page itself when all of it is written as shown, or else the part asked for, cut out.
+const Colour* framePicture(Recording& recording) {
+    const Colour* page = pagePixels(visiblePage());
+    const PictureRect& rect = recording.picture;
+    if (!recording.options.print && rect.width == screenWidth && rect.height == screenHeight) return page;
+    cutPicture(page, rect, recording.options.print, recording.cut);
+    return recording.cut.data();
+}
+
 bool takeFrame(Recording& recording, int frame) {
     ++recording.framesTaken;
-    return outputKindRow(recording.options.output.kind).take(recording, frame, pagePixels(visiblePage()));
+    return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording));
 }
 
 // A kind that writes its files as it goes has none open at the end.

@@ -18,6 +18,8 @@ struct Recording {
     PendingFile file;                   // the single output file, or the sequence's current frame
     std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
     GifRecording gif;
+    PictureRect picture;                // the part of the page written, options.crop
+    std::vector<Colour> cut;            // the frame's picture when it is not the whole page as shown
     std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
     TraceDiagram trace;                 // the time diagram's values, drawn at the end
     ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
