@@ -55,7 +55,7 @@ struct SimulationState {
     double ropeVNext[ropeArraySize] = {};  // change during the step being computed
 
     // The disturbance
-    double pulseTime = 0;                  // generator time since the disturbance began
+    double pulseTime = 0;                      // generator time since the disturbance began
     PulseShape pulseShape = PulseShape::none;  // the disturbance being fed in
 
     // Selections made on the panel
@@ -71,7 +71,7 @@ struct SimulationState {
     std::string lastKey;    // the key read last, byte for byte ("e" and "E" differ); empty when none waited
     int mouseX = 0;         // px, -1 when the pointer is outside
     int mouseY = 0;
-    int mouseButtons = 0;   // 1 = left button alone
+    int mouseButtons = 0;   // mouseButtonBit of each button down, -1 when outside; 1 = left alone
 };
 
 extern SimulationState state;

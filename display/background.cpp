@@ -69,7 +69,12 @@ void storePanelLayout() {
     p.infoX = 990, p.infoWidth = 20;
 }
 
-// The pictures are two pixels thick: every segment again one row lower.
+// The pictures are two pixels thick: every segment again one row lower. The counter t is the
+// picture's parameter in the screen's float; its whole values are exact there, so left + t is
+// the same position an int would give.
+//
+// The bars go down again after each step of the curve, so they are always drawn after it: where
+// the two meet (the wide hump's last column) the bar's opaque black wins over the curve's word 0.
 void drawCosineHump(int left, int lastT, double frequency, int barLeftX, int barLeftWidth, int barRightX,
                     int barRightWidth) {
     const int r = state.panel.buttonRowY;
@@ -142,8 +147,8 @@ void drawSelectionButtons() {
     selectionButton(p.looseEndX, p.looseEndWidth, endTypeWords, EndType::loose, state.endType, selectedLooseFace);
 }
 
-// The disc reaches 8 px further left than the button's hit area (x 983 against 991), so a click
-// on its left edge does nothing; both are as the panel has always had them.
+// The disc is centred 3 px right of the hit area's left edge, so it reaches 8 px further left than
+// the hit area (x 983 against 991) and a click on its left edge does nothing.
 void drawInfoButton() {
     const PanelLayout& p = state.panel;
     const int x = p.infoX + 3;
@@ -208,6 +213,8 @@ void drawBackgroundPage() {
     drawCaptions();
     drawAxes();
     drawEndMarker();
+    // The shown page gets the last composed frame back, without whatever was drawn straight onto
+    // it (the info screen); the new background shows with the next frame, which copies page 0.
     copyPage(1, 2);
     setPages(2, 2);
 }

@@ -1,4 +1,4 @@
-// Solid lines and filled boxes with the coordinates cast to float at the one call into the screen.
+// Solid lines and filled boxes: the coordinates cast to float in the call into the screen.
 #include "display/drawing.h"
 
 void line(double x1, double y1, double x2, double y2, Colour colour) {

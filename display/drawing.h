@@ -1,5 +1,6 @@
-// Solid lines and filled boxes as every display file draws them: positions are worked out in
-// double and pass through single precision only here, at the drawing call.
+// Solid lines and filled boxes as the display files draw them. Positions are worked out in double
+// and become single precision at the call into the screen, here as in the display files' own
+// calls (the ball images, the rings, the button labels, the end marker's right edge).
 #pragma once
 
 #include "platform/screen.h"

@@ -75,6 +75,8 @@ void prepareBlueBall(int r) {
 }  // namespace
 
 void prepareSprites(int r) {
+    // Start-up readies the animation here, so the delay the first frame sleeps is set with the
+    // balls it shows; the speed buttons change it from then on.
     state.frameDelay = startFrameDelay;
     fillBoxRelative(1, 1, 640, 480, groundGrey);
     setPages(1, 0);

@@ -1,5 +1,5 @@
 // The display on the headless pages: ball images, bevelled buttons, the background page and
-// the composed frame, checked pixel by pixel against the positions the program promises.
+// the composed frame, checked pixel by pixel against the positions where each must stand.
 #include <gtest/gtest.h>
 
 #include <algorithm>

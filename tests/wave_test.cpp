@@ -81,7 +81,8 @@ struct HumpCase {
 
 const HumpCase humpCases[] = {{PulseShape::narrowHump, 36, 8}, {PulseShape::wideHump, 15, 20}};
 
-// The reference form of the hump; any rearrangement such as 35 * (cos - 1) differs in the last bits.
+// The hump is 35 cos(k t) - 35, the product first: any rearrangement such as 35 * (cos - 1)
+// differs in the last bits, and the rope carries those bits to every point.
 TEST_F(WaveTest, HumpValuesAreBitExact) {
     for (const HumpCase& hump : humpCases) {
         SCOPED_TRACE(hump.shape);

@@ -28,7 +28,8 @@ constexpr double trapezoidEnd = 2;
 constexpr double humpTimeStep = 0.02;
 constexpr double otherTimeStep = 0.1;     // also while no disturbance runs
 
-// The shape button is drawn selected until the background is redrawn without it.
+// The generator redraws the background itself because the shape button stays pink until the
+// background is drawn again without it.
 void endDisturbance() {
     state.pulseShape = PulseShape::none;
     drawBackgroundPage();
