@@ -2,6 +2,7 @@
 // runs on zeros alone.
 #include <benchmark/benchmark.h>
 
+#include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "wave/pulse.h"
 #include "wave/rope.h"
@@ -10,11 +11,7 @@ namespace {
 
 void startRopeWithSine() {
     state = SimulationState{};
-    state.lastPoint = 80;
-    state.endPoint = 40;
-    state.pointSpacing = 19;
-    state.ropeLeftX = 15;
-    state.endType = EndType::loose;
+    setStartValues();
     state.pulseShape = PulseShape::sine;
     for (int pass = 0; pass < 200; ++pass) {
         advanceRope();
