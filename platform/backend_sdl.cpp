@@ -102,12 +102,14 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-std::string executablePath();  // each system's own, in its section below
+// Each system's own, in its section below.
+std::string executablePath();
+extern const char* const pathSeparators;
 
 // The executable's name without folder and extension: the window's title.
 std::string programName() {
     std::string name = executablePath();
-    name.erase(0, name.find_last_of("/\\") + 1);
+    name.erase(0, name.find_last_of(pathSeparators) + 1);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
@@ -125,6 +127,8 @@ BOOL WINAPI onConsoleControl(DWORD event) {
 }
 
 void installCloseSignals() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
+
+const char* const pathSeparators = "\\/";
 
 std::string executablePath() {
     constexpr DWORD longestPath = 32768;  // the limit of a long path, in UTF-16 units
@@ -166,6 +170,8 @@ void installCloseSignals() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 }
+
+const char* const pathSeparators = "/";
 
 std::string executablePath() {
     std::vector<char> path(PATH_MAX + 1, '\0');
