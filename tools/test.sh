@@ -23,7 +23,8 @@ trap stop_xvfb EXIT
 start_xvfb
 
 # Leaks that are the libraries' and not ours; the programs the tests start inherit this too.
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+# Quietly: a program whose stderr a test reads must not get the suppression statistics appended.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 status=0
 for dir in build build-asan; do
   echo "== tests in $dir"
