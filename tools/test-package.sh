@@ -37,7 +37,7 @@ installed=$scratch/root
 dpkg-deb -x "$deb" "$installed"
 usr=$installed/usr
 desktop=$(echo "$usr"/share/applications/*.desktop)
-desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate-tree --no-net "$installed" >/dev/null || fail "appstreamcli validate-tree: $installed"
 for page in "$usr"/share/man/man1/seilwelle.1.gz "$usr"/share/man/man1/seilwelle-record.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
