@@ -1,11 +1,19 @@
 // GIF output through giflib. Each frame after the first covers only the rectangle that changed,
 // with unchanged pixels inside it transparent over the frame before ("do not dispose"), which keeps
-// the long runs that LZW packs well.
+// the long runs that LZW packs well. Frames are compressed in parallel into memory, each by its
+// own giflib encoder, and their bytes written to the file in order.
 #include "tools/record/gif_writer.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <gif_lib.h>
+#include <mutex>
+#include <thread>
 
 #include "tools/record/palette.h"
 
@@ -20,8 +28,44 @@ struct Rectangle {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// Everything one frame's encoder needs, made in order by gifAddFrame, and the bytes it makes.
+struct FrameJob {
+    Rectangle area;
+    std::array<Colour, largestPalette> colours{};
+    int colourCount = 0;
+    int entries = 0;  // palette entries, the transparent one included
+    int transparent = NO_TRANSPARENT_COLOR;
+    int delayCs = 0;
+    std::vector<unsigned char> indices;
+    std::vector<unsigned char> bytes;  // the frame's extension, descriptor, palette and pixels
+    std::string error;
+    bool done = false;
+};
+
+}  // namespace
+
+// Workers take the frames in the order given; the writer waits for the oldest one.
+struct GifEncoderPool {
+    std::mutex mutex;
+    std::condition_variable workArrived;
+    std::condition_variable frameDone;
+    std::deque<std::shared_ptr<FrameJob>> waiting;   // not yet taken by a worker
+    std::deque<std::shared_ptr<FrameJob>> unwritten;  // in file order
+    bool stopping = false;
+    int width = 0, height = 0, scale = 1;
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), static_cast<std::FILE*>(gif->UserData)));
+}
+
+int writeToMemory(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
 }
 
 bool fail(GifRecording& recording, const char* what) {
@@ -58,10 +102,10 @@ Rectangle changedRectangle(const GifRecording& recording, const Colour* pixels) 
 }
 
 // Palette indices of the rectangle, row by row; the transparent index stands for unchanged pixels.
-bool indexRectangle(GifRecording& recording, const Colour* pixels, const Rectangle& area, Palette& palette,
-                    int transparent) {
-    recording.indices.resize(static_cast<std::size_t>(area.width) * area.height);
-    unsigned char* out = recording.indices.data();
+bool indexRectangle(GifRecording& recording, const Colour* pixels, FrameJob& job, Palette& palette, int transparent) {
+    const Rectangle& area = job.area;
+    job.indices.resize(static_cast<std::size_t>(area.width) * area.height);
+    unsigned char* out = job.indices.data();
     const bool againstPrevious = !recording.previous.empty();
     Colour last = 0;
     int lastIndex = -1;
@@ -94,53 +138,153 @@ int paletteSize(int entries) {
     return size;
 }
 
-bool putControl(GifRecording& recording, int delayMs, int transparent) {
+// --- Compressing one frame, on a worker ---
+
+bool putControl(GifFileType* gif, const FrameJob& job) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = gifDelayCentiseconds(delayMs, recording.carryMs);
-    control.TransparentColor = transparent;
+    control.DelayTime = job.delayCs;
+    control.TransparentColor = job.transparent;
     GifByteType bytes[4];
     const std::size_t length = EGifGCBToExtension(&control, bytes);
-    if (EGifPutExtension(recording.gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) == GIF_ERROR)
-        return fail(recording, "frame delay");
-    return true;
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) != GIF_ERROR;
 }
 
-bool putDescriptor(GifRecording& recording, const Rectangle& area, const Palette& palette, int entries) {
-    ColorMapObject* map = GifMakeMapObject(paletteSize(entries), nullptr);
-    if (!map) {
-        recording.error = "GIF encoding failed: out of memory";
-        return false;
-    }
-    for (int i = 0; i < palette.count; ++i)
-        map->Colors[i] = {static_cast<GifByteType>(palette.colours[i] >> 16),
-                          static_cast<GifByteType>(palette.colours[i] >> 8),
-                          static_cast<GifByteType>(palette.colours[i])};
-    const int s = recording.scale;
+bool putDescriptor(GifFileType* gif, const FrameJob& job, int scale) {
+    ColorMapObject* map = GifMakeMapObject(paletteSize(job.entries), nullptr);
+    if (!map) return false;
+    for (int i = 0; i < job.colourCount; ++i)
+        map->Colors[i] = {static_cast<GifByteType>(job.colours[i] >> 16), static_cast<GifByteType>(job.colours[i] >> 8),
+                          static_cast<GifByteType>(job.colours[i])};
+    const Rectangle& area = job.area;
     const int status =
-        EGifPutImageDesc(recording.gif, area.left * s, area.top * s, area.width * s, area.height * s, false, map);
+        EGifPutImageDesc(gif, area.left * scale, area.top * scale, area.width * scale, area.height * scale, false, map);
     GifFreeMapObject(map);
-    if (status == GIF_ERROR) return fail(recording, "frame header");
-    return true;
+    return status != GIF_ERROR;
 }
 
-bool putRows(GifRecording& recording, const Rectangle& area) {
-    const int s = recording.scale;
-    recording.row.resize(static_cast<std::size_t>(area.width) * s);
+bool putRows(GifFileType* gif, FrameJob& job, int scale) {
+    const Rectangle& area = job.area;
+    std::vector<unsigned char> row(static_cast<std::size_t>(area.width) * scale);
     for (int y = 0; y < area.height; ++y) {
-        unsigned char* source = recording.indices.data() + static_cast<std::size_t>(y) * area.width;
+        unsigned char* source = job.indices.data() + static_cast<std::size_t>(y) * area.width;
         unsigned char* line = source;
-        if (s > 1) {
-            line = recording.row.data();
+        if (scale > 1) {
+            line = row.data();
             for (int x = 0, out = 0; x < area.width; ++x)
-                for (int copy = 0; copy < s; ++copy) line[out++] = source[x];
+                for (int copy = 0; copy < scale; ++copy) line[out++] = source[x];
         }
-        for (int copy = 0; copy < s; ++copy)
-            if (EGifPutLine(recording.gif, line, area.width * s) == GIF_ERROR) return fail(recording, "frame pixels");
+        for (int copy = 0; copy < scale; ++copy)
+            if (EGifPutLine(gif, line, area.width * scale) == GIF_ERROR) return false;
     }
     return true;
 }
+
+// A whole one-frame GIF in memory, of which the frame's own bytes are kept: everything after the
+// header and screen descriptor, before the trailer.
+void compress(FrameJob& job, int width, int height, int scale) {
+    int error = 0;
+    GifFileType* gif = EGifOpen(&job.bytes, writeToMemory, &error);
+    if (!gif) {
+        job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+        return;
+    }
+    EGifSetGifVersion(gif, true);
+    std::size_t header = 0;
+    const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
+                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale) &&
+                         putRows(gif, job, scale);
+    if (!written) job.error = std::string("GIF encoding failed: frame: ") + GifErrorString(gif->Error);
+    if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
+        job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+    if (!job.error.empty()) return;
+    job.bytes.pop_back();  // the trailer
+    job.bytes.erase(job.bytes.begin(), job.bytes.begin() + static_cast<std::ptrdiff_t>(header));
+    job.indices = {};
+}
+
+void work(GifEncoderPool& pool) {
+    std::unique_lock lock(pool.mutex);
+    for (;;) {
+        pool.workArrived.wait(lock, [&] { return pool.stopping || !pool.waiting.empty(); });
+        if (pool.waiting.empty()) return;
+        std::shared_ptr<FrameJob> job = std::move(pool.waiting.front());
+        pool.waiting.pop_front();
+        lock.unlock();
+        compress(*job, pool.width, pool.height, pool.scale);
+        lock.lock();
+        job->done = true;
+        pool.frameDone.notify_all();
+    }
+}
+
+// The cores this process may run on (taskset narrows them), at least one.
+int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void startPool(GifRecording& recording) {
+    recording.pool = std::make_unique<GifEncoderPool>();
+    GifEncoderPool& pool = *recording.pool;
+    pool.width = recording.width;
+    pool.height = recording.height;
+    pool.scale = recording.scale;
+    const int threads = usableCores();
+    for (int i = 0; i < threads; ++i) pool.threads.emplace_back(work, std::ref(pool));
+}
+
+void stopPool(GifRecording& recording) {
+    if (!recording.pool) return;
+    GifEncoderPool& pool = *recording.pool;
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.stopping = true;
+        pool.waiting.clear();
+    }
+    pool.workArrived.notify_all();
+    for (std::thread& thread : pool.threads) thread.join();
+    recording.pool.reset();
+}
+
+// Writes the compressed frames at the front of the order while more than keep are unwritten.
+bool writeFramesBeyond(GifRecording& recording, std::size_t keep) {
+    GifEncoderPool& pool = *recording.pool;
+    std::unique_lock lock(pool.mutex);
+    while (pool.unwritten.size() > keep) {
+        pool.frameDone.wait(lock, [&] { return pool.unwritten.front()->done; });
+        std::shared_ptr<FrameJob> job = std::move(pool.unwritten.front());
+        pool.unwritten.pop_front();
+        lock.unlock();
+        if (!job->error.empty()) {
+            recording.error = job->error;
+            return false;
+        }
+        auto* file = static_cast<std::FILE*>(recording.gif->UserData);
+        if (std::fwrite(job->bytes.data(), 1, job->bytes.size(), file) != job->bytes.size()) {
+            recording.error = "GIF encoding failed: frame pixels: the file could not be written";
+            return false;
+        }
+        lock.lock();
+    }
+    return true;
+}
+
+void hand(GifRecording& recording, std::shared_ptr<FrameJob> job) {
+    GifEncoderPool& pool = *recording.pool;
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.unwritten.push_back(job);
+        pool.waiting.push_back(std::move(job));
+    }
+    pool.workArrived.notify_one();
+}
+
+// Frames in flight beyond the threads keep every worker busy while the oldest is written; more
+// would only hold memory.
+std::size_t framesInFlight(const GifRecording& recording) { return 2 * recording.pool->threads.size(); }
 
 // Rows outside the rectangle show the same colours already, so only its rows need copying.
 void remember(GifRecording& recording, const Colour* pixels, const Rectangle& area) {
@@ -177,6 +321,23 @@ int gifDelayCentiseconds(int delayMs, int& carryMs) {
     return centiseconds;
 }
 
+GifRecording::GifRecording() = default;
+GifRecording::GifRecording(GifRecording&&) noexcept = default;
+GifRecording& GifRecording::operator=(GifRecording&& other) noexcept {
+    stopPool(*this);
+    gif = other.gif;
+    other.gif = nullptr;
+    width = other.width;
+    height = other.height;
+    scale = other.scale;
+    carryMs = other.carryMs;
+    previous = std::move(other.previous);
+    pool = std::move(other.pool);
+    error = std::move(other.error);
+    return *this;
+}
+GifRecording::~GifRecording() { stopPool(*this); }
+
 bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale) {
     recording = GifRecording{};
     recording.width = width;
@@ -191,37 +352,44 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
     EGifSetGifVersion(recording.gif, true);
     if (EGifPutScreenDesc(recording.gif, width * scale, height * scale, colourResolution, 0, nullptr) == GIF_ERROR)
         return fail(recording, "header");
-    return putLoopingExtension(recording);
-}
-
-bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
-    Rectangle area = changedRectangle(recording, pixels);
-    const bool firstFrame = recording.previous.empty();
-    // An unchanged frame still needs a picture to carry its delay: one transparent pixel.
-    if (area.width == 0) area = {0, 0, 1, 1};
-    Palette palette;
-    resetPalette(palette, firstFrame ? largestPalette : largestPalette - 1);
-    const int transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.limit;
-    if (!indexRectangle(recording, pixels, area, palette, transparent)) return false;
-    // The transparent index follows the colours actually used, so the palette stays as small as it can.
-    int entries = palette.count;
-    if (!firstFrame) {
-        for (unsigned char& index : recording.indices)
-            if (index == transparent) index = static_cast<unsigned char>(palette.count);
-        ++entries;
-    }
-    const int usedTransparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
-    if (!putControl(recording, delayMs, usedTransparent) || !putDescriptor(recording, area, palette, entries) ||
-        !putRows(recording, area))
-        return false;
-    remember(recording, pixels, area);
+    if (!putLoopingExtension(recording)) return false;
+    startPool(recording);
     return true;
 }
 
+bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
+    auto job = std::make_shared<FrameJob>();
+    job->area = changedRectangle(recording, pixels);
+    const bool firstFrame = recording.previous.empty();
+    // An unchanged frame still needs a picture to carry its delay: one transparent pixel.
+    if (job->area.width == 0) job->area = {0, 0, 1, 1};
+    Palette palette;
+    resetPalette(palette, firstFrame ? largestPalette : largestPalette - 1);
+    const int transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.limit;
+    if (!indexRectangle(recording, pixels, *job, palette, transparent)) return false;
+    // The transparent index follows the colours actually used, so the palette stays as small as it can.
+    job->entries = palette.count;
+    if (!firstFrame) {
+        for (unsigned char& index : job->indices)
+            if (index == transparent) index = static_cast<unsigned char>(palette.count);
+        ++job->entries;
+    }
+    job->transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
+    job->colourCount = palette.count;
+    std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
+    job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
+    remember(recording, pixels, job->area);
+    hand(recording, std::move(job));
+    return writeFramesBeyond(recording, framesInFlight(recording));
+}
+
 bool gifFinish(GifRecording& recording) {
+    const bool written = writeFramesBeyond(recording, 0);
+    stopPool(recording);
     int error = 0;
     const int status = EGifCloseFile(recording.gif, &error);
     recording.gif = nullptr;
+    if (!written) return false;
     if (status == GIF_ERROR) {
         recording.error = std::string("GIF encoding failed: ") + GifErrorString(error);
         return false;
@@ -230,6 +398,7 @@ bool gifFinish(GifRecording& recording) {
 }
 
 void gifAbandon(GifRecording& recording) {
+    stopPool(recording);
     if (!recording.gif) return;
     int ignored = 0;
     EGifCloseFile(recording.gif, &ignored);

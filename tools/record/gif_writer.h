@@ -4,22 +4,30 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
 
 struct GifFileType;
+struct GifEncoderPool;
 
+// Each frame's changed rectangle and palette are worked out here in order, since they depend on
+// the frame before; its compression, the bulk of the work, runs on a pool of threads (one per core
+// this process may use), and the compressed frames are written in order.
 struct GifRecording {
+    GifRecording();
+    GifRecording(GifRecording&&) noexcept;
+    GifRecording& operator=(GifRecording&&) noexcept;
+    ~GifRecording();
     GifFileType* gif = nullptr;
     int width = 0;   // page pixels, before scaling
     int height = 0;
     int scale = 1;
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
     std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
-    std::vector<unsigned char> indices;  // the changed rectangle's palette indices, reused per frame
-    std::vector<unsigned char> row;      // one scaled row of them
+    std::unique_ptr<GifEncoderPool> pool;
     std::string error;              // set by the first failing call
 };
 
