@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -291,15 +290,14 @@ void copyDifferingTiles(int source, int destination) {
 }
 
 // Compares the visible page's tiles in row y with the shown picture's, takes over those that
-// differ, and returns the first and last changed column, or first > last when none changed.
-std::pair<int, int> takeChangedTiles(int y) {
+// differ and marks them in changed.
+void takeChangedTiles(int y, bool* changed) {
     const Stamp* const pageStamps = screen.stamps[screen.visible].data() + y * tilesPerRow;
     Stamp* const shownStamps = shown.stamps.data() + y * tilesPerRow;
-    if (rowsMatch(pageStamps, shownStamps)) return {screenWidth, -1};
+    std::fill(changed, changed + tilesPerRow, false);
+    if (rowsMatch(pageStamps, shownStamps)) return;
     const Colour* const page = screen.pages[screen.visible].data() + y * screenWidth;
     Colour* const picture = shown.pixels.data() + y * screenWidth;
-    int first = screenWidth;
-    int last = -1;
     for (int tile = 0; tile < tilesPerRow; ++tile) {
         if (pageStamps[tile] == shownStamps[tile]) continue;
         shownStamps[tile] = pageStamps[tile];
@@ -307,27 +305,43 @@ std::pair<int, int> takeChangedTiles(int y) {
         const int right = std::min(left + tileWidth, screenWidth);
         if (std::equal(page + left, page + right, picture + left)) continue;
         std::copy(page + left, page + right, picture + left);
-        first = std::min(first, left);
-        last = right - 1;
+        changed[tile] = true;
     }
-    return {first, last};
 }
 
-// Neighbouring changed rows are joined into one band as wide as all of them together.
+// A run of changed rows in one tile column becomes a rectangle, joined to the one just before
+// when that is its left neighbour with the same rows. A moving curve changes a few tiles per
+// row, so these stay close around it instead of spanning the page's width.
+void addChangedRect(int tile, int top, int bottom) {
+    const int left = tile << tileShift;
+    const PageRect rect{left, top, std::min(left + tileWidth, screenWidth) - left, bottom - top};
+    if (!shown.changed.empty()) {
+        PageRect& before = shown.changed.back();
+        if (before.top == rect.top && before.height == rect.height && before.left + before.width == rect.left) {
+            before.width += rect.width;
+            return;
+        }
+    }
+    shown.changed.push_back(rect);
+}
+
 void collectChangedRects() {
     shown.changed.clear();
-    for (int y = 0; y < screenHeight; ++y) {
-        const auto [first, last] = takeChangedTiles(y);
-        if (first > last) continue;
-        if (!shown.changed.empty() && shown.changed.back().top + shown.changed.back().height == y) {
-            PageRect& band = shown.changed.back();
-            const int right = std::max(band.left + band.width, last + 1);
-            band.left = std::min(band.left, first);
-            band.width = right - band.left;
-            ++band.height;
-            continue;
+    int runTop[tilesPerRow];
+    std::fill(runTop, runTop + tilesPerRow, -1);
+    bool changed[tilesPerRow];
+    for (int y = 0; y <= screenHeight; ++y) {
+        if (y < screenHeight) {
+            takeChangedTiles(y, changed);
+        } else {
+            std::fill(changed, changed + tilesPerRow, false);  // ends every run still open
         }
-        shown.changed.push_back({first, y, last - first + 1, 1});
+        for (int tile = 0; tile < tilesPerRow; ++tile) {
+            if (changed[tile] && runTop[tile] < 0) runTop[tile] = y;
+            if (changed[tile] || runTop[tile] < 0) continue;
+            addChangedRect(tile, runTop[tile], y);
+            runTop[tile] = -1;
+        }
     }
 }
 
