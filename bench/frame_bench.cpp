@@ -53,6 +53,18 @@ void twoBarePageCopies(benchmark::State& run) {
 }
 BENCHMARK(twoBarePageCopies);
 
+// The unit the recorder's GIF is measured in: one copy of a whole page.
+void onePageCopy(benchmark::State& run) {
+    const std::size_t words = static_cast<std::size_t>(screenWidth) * screenHeight;
+    std::vector<Colour> page(words, 0xFFDCDCDC), copy(words);
+    for (auto _ : run) {
+        std::memcpy(copy.data(), page.data(), words * sizeof(Colour));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(onePageCopy);
+
 // The rope at rest draws every segment, ball and ring just as a moving one does.
 void frameStepWithoutSleep(benchmark::State& run) {
     startProgramWithoutSleep();
