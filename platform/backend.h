@@ -20,9 +20,9 @@ const char* backendError();
 // Shows the one-line start-up error, already on stderr, wherever else this system's user sees it.
 void backendReportStartupError(const char* line);
 // The window shows these screenWidth x screenHeight pixels from now on. Only the pixels inside
-// changed differ from the picture handed over before (the first picture covers the whole page);
-// pixels stays valid and unchanged until the next call, so a window can repaint from it.
-// The platform core calls this only when some pixel really changed.
+// changed may differ from the picture handed over before (the first picture covers the whole
+// page), and the platform core calls this only when a tile of the page changed. pixels is the
+// visible page itself: a window may repaint from it until the next call.
 void backendShow(const Colour* pixels, std::span<const PageRect> changed);
 // Feeds pending window events into the core through the calls in platform/events.h.
 void backendGatherEvents();

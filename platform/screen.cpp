@@ -60,12 +60,11 @@ struct Screen {
 
 Screen screen;
 
-// The picture last handed to the backend, with the stamps its tiles had then: a tile whose stamp
-// still matches is unchanged without looking, and one redrawn with the same pixels is found equal
-// by comparing, so a frame that draws the same picture again shows nothing.
+// The stamps the visible page's tiles had when it was last handed to the backend: a tile whose
+// stamp still matches is unchanged without looking. A frame that draws the same picture again
+// leaves the stamps alone (copyPage sees the same pixels), so it shows nothing.
 struct ShownPicture {
-    std::vector<Colour> pixels;  // empty until the first picture
-    std::vector<Stamp> stamps;
+    std::vector<Stamp> stamps;      // empty until the first picture
     std::vector<PageRect> changed;  // reused for every picture
 };
 
@@ -265,12 +264,21 @@ bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y
 
 bool rowsMatch(const Stamp* a, const Stamp* b) { return std::equal(a, a + tilesPerRow, b); }
 
-// Each run of neighbouring tiles that differ is copied in one piece.
+bool tilePixelsMatch(const Colour* a, const Colour* b, int tile) {
+    const int left = tile << tileShift;
+    const int right = std::min(left + tileWidth, screenWidth);
+    return std::equal(a + left, a + right, b + left);
+}
+
+// A tile whose stamps differ but whose pixels are the same already (a frame that draws the same
+// picture again) is not copied: the source takes the destination's stamp instead, which keeps
+// "same stamp, same pixels" true and leaves the destination, often the visible page, unchanged
+// for the shown picture. Each run of neighbouring tiles that really differ is copied in one piece.
 void copyDifferingTiles(int source, int destination) {
     const Colour* const from = screen.pages[source].data();
     Colour* const to = screen.pages[destination].data();
     for (int y = 0; y < screenHeight; ++y) {
-        const Stamp* const fromStamps = screen.stamps[source].data() + y * tilesPerRow;
+        Stamp* const fromStamps = screen.stamps[source].data() + y * tilesPerRow;
         Stamp* const toStamps = screen.stamps[destination].data() + y * tilesPerRow;
         if (rowsMatch(fromStamps, toStamps)) continue;
         const int rowStart = y * screenWidth;
@@ -280,8 +288,16 @@ void copyDifferingTiles(int source, int destination) {
                 ++tile;
                 continue;
             }
+            if (tilePixelsMatch(from + rowStart, to + rowStart, tile)) {
+                fromStamps[tile] = toStamps[tile];
+                ++tile;
+                continue;
+            }
             const int firstTile = tile;
-            for (; tile < tilesPerRow && fromStamps[tile] != toStamps[tile]; ++tile) toStamps[tile] = fromStamps[tile];
+            for (; tile < tilesPerRow && fromStamps[tile] != toStamps[tile] &&
+                   (tile == firstTile || !tilePixelsMatch(from + rowStart, to + rowStart, tile));
+                 ++tile)
+                toStamps[tile] = fromStamps[tile];
             const int left = rowStart + (firstTile << tileShift);
             const int right = rowStart + std::min(tile << tileShift, screenWidth);
             std::copy(from + left, from + right, to + left);
@@ -289,23 +305,13 @@ void copyDifferingTiles(int source, int destination) {
     }
 }
 
-// Compares the visible page's tiles in row y with the shown picture's, takes over those that
-// differ and marks them in changed.
+// Marks in changed the tiles in row y whose stamps differ from the shown ones, and takes them over.
 void takeChangedTiles(int y, bool* changed) {
     const Stamp* const pageStamps = screen.stamps[screen.visible].data() + y * tilesPerRow;
     Stamp* const shownStamps = shown.stamps.data() + y * tilesPerRow;
-    std::fill(changed, changed + tilesPerRow, false);
-    if (rowsMatch(pageStamps, shownStamps)) return;
-    const Colour* const page = screen.pages[screen.visible].data() + y * screenWidth;
-    Colour* const picture = shown.pixels.data() + y * screenWidth;
     for (int tile = 0; tile < tilesPerRow; ++tile) {
-        if (pageStamps[tile] == shownStamps[tile]) continue;
+        changed[tile] = pageStamps[tile] != shownStamps[tile];
         shownStamps[tile] = pageStamps[tile];
-        const int left = tile << tileShift;
-        const int right = std::min(left + tileWidth, screenWidth);
-        if (std::equal(page + left, page + right, picture + left)) continue;
-        std::copy(page + left, page + right, picture + left);
-        changed[tile] = true;
     }
 }
 
@@ -346,7 +352,6 @@ void collectChangedRects() {
 }
 
 void takeWholeVisiblePage() {
-    shown.pixels = screen.pages[screen.visible];
     shown.stamps = screen.stamps[screen.visible];
     shown.changed.assign(1, PageRect{0, 0, screenWidth, screenHeight});
 }
@@ -493,13 +498,13 @@ void showVisiblePageIfChanged() {
     screen.visibleChanged = false;
     // Whatever is drawn from now on carries a stamp the shown picture does not have.
     renewWriteStamp();
-    if (shown.pixels.empty()) {
+    if (shown.stamps.empty()) {
         takeWholeVisiblePage();
     } else {
         collectChangedRects();
         if (shown.changed.empty()) return;
     }
-    backendShow(shown.pixels.data(), shown.changed);
+    backendShow(pagePixels(screen.visible), shown.changed);
 }
 
 const Colour* pagePixels(int page) {
