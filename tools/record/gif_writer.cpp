@@ -35,6 +35,7 @@ struct FrameJob {
     int colourCount = 0;
     int entries = 0;  // palette entries, the transparent one included
     int transparent = NO_TRANSPARENT_COLOR;
+    int indexedTransparent = NO_TRANSPARENT_COLOR;  // the index that stands for it while indexing
     int delayCs = 0;
     std::vector<unsigned char> indices;
     std::vector<unsigned char> bytes;  // the frame's extension, descriptor, palette and pixels
@@ -101,32 +102,57 @@ Rectangle changedRectangle(const GifRecording& recording, const Colour* pixels) 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// Most of a changed rectangle is still unchanged: stretches of this many words that are equal
+// word for word are passed over as a whole.
+constexpr int unchangedStretch = 16;
+
+struct Indexer {
+    Palette& palette;
+    int transparent;
+    Colour last = 0;
+    int lastIndex = -1;
+};
+
+// The index of one pixel, or -1 once the palette is full.
+int indexOf(Indexer& indexer, Colour now, Colour before, bool againstPrevious) {
+    const Colour rgb = now & rgbMask;
+    if (againstPrevious && rgb == (before & rgbMask)) return indexer.transparent;
+    if (rgb != indexer.last || indexer.lastIndex < 0) {
+        indexer.lastIndex = paletteIndex(indexer.palette, rgb);
+        indexer.last = rgb;
+    }
+    return indexer.lastIndex;
+}
+
 // Palette indices of the rectangle, row by row; the transparent index stands for unchanged pixels.
 bool indexRectangle(GifRecording& recording, const Colour* pixels, FrameJob& job, Palette& palette, int transparent) {
     const Rectangle& area = job.area;
     job.indices.resize(static_cast<std::size_t>(area.width) * area.height);
     unsigned char* out = job.indices.data();
     const bool againstPrevious = !recording.previous.empty();
-    Colour last = 0;
-    int lastIndex = -1;
+    Indexer indexer{palette, transparent};
     for (int y = area.top; y < area.top + area.height; ++y) {
-        const std::size_t rowStart = static_cast<std::size_t>(y) * recording.width;
-        for (int x = area.left; x < area.left + area.width; ++x) {
-            const Colour rgb = pixels[rowStart + x] & rgbMask;
-            if (againstPrevious && rgb == (recording.previous[rowStart + x] & rgbMask)) {
-                *out++ = static_cast<unsigned char>(transparent);
+        const Colour* now = pixels + static_cast<std::size_t>(y) * recording.width + area.left;
+        const Colour* before = againstPrevious ? recording.previous.data() + (now - pixels) : now;
+        int x = 0;
+        while (x < area.width) {
+            if (againstPrevious && x + unchangedStretch <= area.width &&
+                std::memcmp(now + x, before + x, sizeof(Colour) * unchangedStretch) == 0) {
+                std::memset(out, transparent, unchangedStretch);
+                out += unchangedStretch;
+                x += unchangedStretch;
                 continue;
             }
-            if (rgb != last || lastIndex < 0) {
-                lastIndex = paletteIndex(palette, rgb);
-                last = rgb;
+            const int end = std::min(x + unchangedStretch, area.width);
+            for (; x < end; ++x) {
+                const int index = indexOf(indexer, now[x], before[x], againstPrevious);
+                if (index < 0) {
+                    recording.error = "a frame has more than " + std::to_string(palette.limit) +
+                                      " colours, more than a GIF palette holds";
+                    return false;
+                }
+                *out++ = static_cast<unsigned char>(index);
             }
-            if (lastIndex < 0) {
-                recording.error = "a frame has more than " + std::to_string(palette.limit) +
-                                  " colours, more than a GIF palette holds";
-                return false;
-            }
-            *out++ = static_cast<unsigned char>(lastIndex);
         }
     }
     return true;
@@ -184,6 +210,9 @@ bool putRows(GifFileType* gif, FrameJob& job, int scale) {
 // A whole one-frame GIF in memory, of which the frame's own bytes are kept: everything after the
 // header and screen descriptor, before the trailer.
 void compress(FrameJob& job, int width, int height, int scale) {
+    if (job.transparent != NO_TRANSPARENT_COLOR)
+        std::replace(job.indices.begin(), job.indices.end(), static_cast<unsigned char>(job.indexedTransparent),
+                     static_cast<unsigned char>(job.transparent));
     int error = 0;
     GifFileType* gif = EGifOpen(&job.bytes, writeToMemory, &error);
     if (!gif) {
@@ -368,12 +397,8 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     const int transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.limit;
     if (!indexRectangle(recording, pixels, *job, palette, transparent)) return false;
     // The transparent index follows the colours actually used, so the palette stays as small as it can.
-    job->entries = palette.count;
-    if (!firstFrame) {
-        for (unsigned char& index : job->indices)
-            if (index == transparent) index = static_cast<unsigned char>(palette.count);
-        ++job->entries;
-    }
+    job->entries = firstFrame ? palette.count : palette.count + 1;
+    job->indexedTransparent = transparent;
     job->transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
     job->colourCount = palette.count;
     std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
