@@ -389,15 +389,15 @@ struct Parser {
         return applyOption(arg);
     }
 
-    // What no single option can see: outputs that exclude each other, a sheet too small.
+    // What no single option nor the output name can see: outputs that exclude each other, options
+    // the output has no use for, a sheet too small.
     bool checkCombination() {
         const bool sheet = options.sheetColumns > 0;
         if (sheet && options.tracePoint >= 0) return fail("--trace and --sheet make different outputs: give one");
         if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
         const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
         if (cropped && options.tracePoint >= 0) return fail("--crop cuts pictures of the page: a time diagram has none");
-        const OutputMode mode = outputMode(options);
-        const bool csv = mode == OutputMode::frames && endsWith(options.output.path, ".csv");
+        const bool csv = options.output.kind == OutputKind::csv;
         if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
         if (!csv && options.csvFormat != 0) return fail("--csv-format needs a .csv OUTPUT");
         const int cells = options.sheetColumns * options.sheetRows;
@@ -413,9 +413,8 @@ struct Parser {
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
         if (!sawOutput) return fail("no OUTPUT given (see --help)");
-        if (!checkCombination()) return false;
         const std::string path = options.output.path;  // the target is rebuilt from it
-        return parseOutputTarget(path, options.output, error, outputMode(options));
+        return parseOutputTarget(path, options.output, error, outputMode(options)) && checkCombination();
     }
 };
 
