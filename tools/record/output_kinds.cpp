@@ -1,5 +1,6 @@
 // The rows of the output table and their writers: a single PNG of the last frame, a numbered PNG
-// per frame, an animated GIF, the wave model's values as CSV, and the time diagram of one point.
+// per frame, an animated GIF, the wave model's values as CSV, the time diagram of one point and a
+// contact sheet.
 #include "tools/record/output_kinds.h"
 
 #include "app/simulation_state.h"
