@@ -64,6 +64,10 @@ test_packages=(
   "chromium            command chromium"
   "nodejs              command node"
   "npm                 command npm"
+  # The fuzzers: clang with libFuzzer and the sanitizer runtimes.
+  "clang               command clang++"
+  "libfuzzer-14-dev    file /usr/lib/llvm-14/lib/libFuzzer.a"
+  "libclang-rt-14-dev  file /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a"
   # The Windows program's test under wine, with a window manager that closes windows at once.
   "wine                command wine"
   "wine64              file /usr/lib/wine/wine64"

@@ -33,6 +33,8 @@ for dir in build build-asan; do
   echo "== window tests in $dir (DISPLAY=$xvfb_display)"
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
+# Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
+"$root/tools/fuzz.sh" 20 || status=1
 # The Debian package from the plain build: validated, unpacked into a scratch root and started there.
 DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
 # The plain build's icon tool draws the web app's icons, so the browser build needs no third build.
