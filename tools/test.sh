@@ -34,7 +34,7 @@ for dir in build build-asan; do
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
 # Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
-"$root/tools/fuzz.sh" 20 || status=1
+"$root/tools/fuzz.sh" --check 20 || status=1
 # The Debian package from the plain build: validated, unpacked into a scratch root and started there.
 DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
 # The plain build's icon tool draws the web app's icons, so the browser build needs no third build.

@@ -45,6 +45,15 @@ void checkOptions(const RecordOptions& options, const std::vector<std::string>& 
     if (options.scale < 1 || options.scale > largestScale) finding("scale " + std::to_string(options.scale), args);
     if (options.firstFrame < 0 || options.firstFrame > options.lastFrame || options.lastFrame > largestPassNumber)
         finding("frames " + std::to_string(options.firstFrame) + ":" + std::to_string(options.lastFrame), args);
+    if (options.frameStep < 1 || framesWanted(options) < 1 || !frameWanted(options, options.firstFrame))
+        finding("frame step " + std::to_string(options.frameStep), args);
+    if (options.tracePoint < -1 || options.tracePoint > ropeEndPoint)
+        finding("trace point " + std::to_string(options.tracePoint), args);
+    const bool sheet = options.sheetColumns != 0 || options.sheetRows != 0;
+    if (sheet && (options.sheetColumns < 1 || options.sheetRows < 1 || options.sheetColumns > largestSheetSide ||
+                  options.sheetRows > largestSheetSide ||
+                  framesWanted(options) > options.sheetColumns * options.sheetRows))
+        finding("sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows), args);
     for (const ScriptClick& click : options.clicks)
         if (click.pass < 0 || click.pass > largestPassNumber) finding("click pass " + std::to_string(click.pass), args);
     for (const ScriptKey& key : options.keys)
