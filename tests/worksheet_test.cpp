@@ -375,4 +375,34 @@ TEST_F(RecorderTest, GermanCsvHoldsTheSameValuesWithSemicolonsAndDecimalCommas) 
     EXPECT_GT(decimals, 1000);
 }
 
+// The frames a GIF holds and the delay of each, in hundredths of a second.
+std::vector<int> gifDelays(const std::string& path) {
+    std::vector<int> delays;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) == GIF_ERROR) {
+        ADD_FAILURE() << "cannot decode " << path;
+        if (gif) DGifCloseFile(gif, &error);
+        return delays;
+    }
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, n, &control);
+        delays.push_back(control.DelayTime);
+    }
+    DGifCloseFile(gif, &error);
+    return delays;
+}
+
+TEST_F(RecorderTest, FrameStepTakesEveryStepthFrameForEveryOutput) {
+    ASSERT_EQ(record({"--shape", "gs", "--frames", "10:32:10", in("w.csv")}).code, 0);
+    std::vector<std::string> passes;
+    for (const auto& row : csvFields(in("w.csv"), ','))
+        if (passes.empty() || passes.back() != row.at(0)) passes.push_back(row.at(0));
+    EXPECT_EQ(passes, (std::vector<std::string>{"pass", "10", "20", "30"}));
+    // Each GIF frame stands for the four passes of 32 ms it was taken from: 12.8 cs, the rounding carried.
+    ASSERT_EQ(record({"--shape", "gs", "--frames", "0:8:4", in("s.gif")}).code, 0);
+    EXPECT_EQ(gifDelays(in("s.gif")), (std::vector<int>{13, 13, 12}));
+}
+
 }  // namespace
