@@ -74,5 +74,12 @@ middle() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1
 gif_all=$(middle "${all[@]}")
 gif_one=$(middle "${one[@]}")
 echo "page copy: ${copy_ns} ns"
-echo "GIF of 500 sine frames, all cores: ${gif_all} s = $(echo "$gif_all / 500 * 1e9 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
-echo "GIF of 500 sine frames, one core:  ${gif_one} s = $(echo "$gif_one / 500 * 1e9 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
+echo "GIF of 500 sine frames, all cores: ${gif_all} s = $(echo "$gif_all / 500 * 1000000000 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
+echo "GIF of 500 sine frames, one core:  ${gif_one} s = $(echo "$gif_one / 500 * 1000000000 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
+
+# The browser: main-thread CPU per frame beside a bare page putting a whole frame every 16 ms.
+if [[ -f ${SEILWELLE_WEB_BUILD:-$root/build-web}/seilwelle.html && -d $root/tests/web/node_modules ]]; then
+  node "$root/bench/web/web_bench.mjs" "${SEILWELLE_WEB_BUILD:-$root/build-web}" "$runs" "$((measure_ms / 1000))"
+else
+  echo "browser: skipped (build it with tools/test-web.sh first)"
+fi

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -268,15 +269,21 @@ const char* backendError() { return web.error.c_str(); }
 
 void backendReportStartupError(const char*) {}
 
-// Only the changed rectangles are converted and put.
+// Only the changed rectangles are converted; one put of the box around them all costs less
+// than a put for each (every put has its own overhead in the browser).
 void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
+    int left = web.width, top = web.height, right = 0, bottom = 0;
     for (const PageRect& rect : changed) {
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * web.width + rect.left;
             for (std::size_t i = start; i < start + rect.width; ++i) web.rgba[i] = canvasWord(pixels[i]);
         }
-        paintCanvasRect(web.rgba.data(), web.width, web.height, rect.left, rect.top, rect.width, rect.height);
+        left = std::min(left, rect.left);
+        top = std::min(top, rect.top);
+        right = std::max(right, rect.left + rect.width);
+        bottom = std::max(bottom, rect.top + rect.height);
     }
+    if (left < right) paintCanvasRect(web.rgba.data(), web.width, web.height, left, top, right - left, bottom - top);
 }
 
 // The page's events arrive by themselves while the program waits; gathering only makes sure a
