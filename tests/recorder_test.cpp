@@ -250,6 +250,21 @@ TEST_F(RecorderTest, PngSequenceWritesOneNumberedFilePerFrame) {
     EXPECT_TRUE(samePicture(readShownPng(in("frame-010.png"), width, height), pages.front(), screenWidth));
 }
 
+// Frames 0..4 show the rope at rest, one picture again and again, and those after it a moving
+// hump: every file holds its own frame, whether it was encoded or repeats the one before.
+TEST_F(RecorderTest, PngSequenceFilesHoldTheirFramesWhenPicturesRepeatAndChange) {
+    const RecorderRun run = record({"--click", "gs@4", "--frames", "0:9", in("f%d.png")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::vector<Colour>> pages = programPages({{4, narrowHumpButton}}, 0, 9);
+    ASSERT_NE(pages[4], pages[5]);
+    for (int frame = 0; frame <= 9; ++frame) {
+        int width = 0, height = 0;
+        EXPECT_TRUE(samePicture(readShownPng(in("f" + std::to_string(frame) + ".png"), width, height),
+                                pages[static_cast<std::size_t>(frame)], screenWidth))
+            << "frame " << frame;
+    }
+}
+
 TEST_F(RecorderTest, CsvHoldsTheWaveModelsValuesForEveryFrameAndPoint) {
     constexpr int first = 40, last = 50;
     const RecorderRun run = record({"--end", "fest", "--shape", "gs", "--frames", "40:50", in("w.csv")});

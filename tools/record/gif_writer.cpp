@@ -4,8 +4,6 @@
 // own giflib encoder, and their bytes written to the file in order.
 #include "tools/record/gif_writer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -15,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/record/cores.h"
 #include "tools/record/palette.h"
 
 namespace {
@@ -246,13 +245,6 @@ void work(GifEncoderPool& pool) {
         job->done = true;
         pool.frameDone.notify_all();
     }
-}
-
-// The cores this process may run on (taskset narrows them), at least one.
-int usableCores() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void startPool(GifRecording& recording) {

@@ -6,6 +6,7 @@
 #include "app/simulation_state.h"
 #include "tools/record/contact_sheet.h"
 #include "tools/record/csv_writer.h"
+#include "tools/record/png_sequence.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/recording.h"
 #include "tools/record/trace_diagram.h"
@@ -37,19 +38,24 @@ bool writeLastFrame(Recording& recording) {
 
 // --- A numbered PNG per frame ---
 
-bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
-    // Every name was found writable before the first frame; one that is no longer is still bad input.
-    if (!openPending(recording.file, framePath(recording.options.output, frame), recording.error))
-        return usageFailure(recording);
-    if (!writePicture(recording, pixels)) return false;
-    if (!closePending(recording.file, recording.error)) return false;
-    recording.sequence.push_back(recording.file);
-    recording.file = PendingFile{};
+bool beginSequence(Recording& recording) {
+    pngSequenceBegin(recording.pngSequence, recording.picture.width, recording.picture.height, recording.options.scale);
     return true;
 }
 
+bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
+    // Every name was found writable before the first frame; one that is no longer is still bad input.
+    PendingFile file;
+    if (!openPending(file, framePath(recording.options.output, frame), recording.error))
+        return usageFailure(recording);
+    return pngSequenceAdd(recording.pngSequence, std::move(file), pixels, recording.sequence, recording.error);
+}
+
 // The frames appear together, only once every one of them is written, or none of them.
-bool commitSequence(Recording& recording) { return commitAllPending(recording.sequence, recording.error); }
+bool commitSequence(Recording& recording) {
+    return pngSequenceFinish(recording.pngSequence, recording.sequence, recording.error) &&
+           commitAllPending(recording.sequence, recording.error);
+}
 
 // --- An animated GIF ---
 
@@ -138,7 +144,7 @@ constexpr OutputKindRow kindTable[] = {
      "reflection.gif", beginGif, addGifFrame, finishGif},
     {OutputKind::pngSequence, OutputMode::frames, ".png", true, "NAME%03d.png",
      "one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a\nliteral %", "frame-%03d.png",
-     nothingToDo, writeSequenceFrame, commitSequence},
+     beginSequence, writeSequenceFrame, commitSequence},
     {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
      "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
      "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"

@@ -17,7 +17,7 @@ struct OutputKindRow {
     const char* name;     // as --help shows it, "NAME.png"
     const char* help;     // lines separated by '\n'
     const char* example;  // a whole example name
-    // Each returns false with recording.error set. begin runs once the file is open, take with
+    // Each returns false with recording.error set. begin runs once the output is open, take with
     // every frame asked for, finish after the last one, before the files are put in place.
     bool (*begin)(Recording& recording);
     bool (*take)(Recording& recording, int frame, const Colour* pixels);

@@ -18,7 +18,8 @@ constexpr int compressionLevel = 1;
 constexpr int rowFilter = PNG_FILTER_NONE;
 
 struct PngJob {
-    std::FILE* file;
+    std::FILE* file;                        // where the image goes, or else
+    std::vector<unsigned char>* memory;     // the bytes it is appended to
     const Colour* pixels;
     int width;
     int height;
@@ -36,6 +37,11 @@ void reportError(png_structp png, png_const_charp message) {
 }
 
 void ignoreWarning(png_structp, png_const_charp) {}
+
+void appendToMemory(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    job->memory->insert(job->memory->end(), bytes, bytes + length);
+}
 
 void fillIndexRow(const PngJob& job, int y) {
     const unsigned char* source = job.indices + static_cast<std::size_t>(y) * job.width;
@@ -80,7 +86,10 @@ bool encode(PngJob& job) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, job.file);
+    if (job.memory)
+        png_set_write_fn(png, &job, appendToMemory, nullptr);
+    else
+        png_init_io(png, job.file);
     png_set_compression_level(png, compressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, rowFilter);
     describeImage(png, info, job);
@@ -115,16 +124,26 @@ bool indexPage(const Colour* pixels, std::size_t count, Palette& palette, std::v
     return true;
 }
 
-}  // namespace
-
-bool writePng(std::FILE* file, const Colour* pixels, int width, int height, int scale, std::string& error) {
+bool writePngTo(std::FILE* file, std::vector<unsigned char>* memory, const Colour* pixels, int width, int height,
+                int scale, std::string& error) {
     Palette palette;
     std::vector<unsigned char> indices;
     const bool paletted = indexPage(pixels, static_cast<std::size_t>(width) * height, palette, indices);
     std::vector<png_byte> row(static_cast<std::size_t>(width) * scale * (paletted ? 1 : rgbBytes));
-    PngJob job{file, pixels, width, height, scale, paletted ? &palette : nullptr, indices.data(), row.data(),
+    PngJob job{file, memory, pixels, width, height, scale, paletted ? &palette : nullptr, indices.data(), row.data(),
                "out of memory"};
     if (encode(job)) return true;
     error = std::string("PNG encoding failed: ") + job.message;
     return false;
+}
+
+}  // namespace
+
+bool writePng(std::FILE* file, const Colour* pixels, int width, int height, int scale, std::string& error) {
+    return writePngTo(file, nullptr, pixels, width, height, scale, error);
+}
+
+bool encodePng(std::vector<unsigned char>& bytes, const Colour* pixels, int width, int height, int scale,
+               std::string& error) {
+    return writePngTo(nullptr, &bytes, pixels, width, height, scale, error);
 }

@@ -104,7 +104,8 @@ bool checkSequenceNames(Recording& recording) {
 bool openOutput(Recording& recording) {
     const OutputTarget& target = recording.options.output;
     recording.picture = recording.options.crop;
-    if (target.kind == OutputKind::pngSequence) return checkSequenceNames(recording);
+    if (target.kind == OutputKind::pngSequence)
+        return checkSequenceNames(recording) && outputKindRow(target.kind).begin(recording);
     if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error))
         return usageFailure(recording);
     return outputKindRow(target.kind).begin(recording);
@@ -132,6 +133,7 @@ bool finishOutput(Recording& recording) {
 
 void discardOutput(Recording& recording) {
     gifAbandon(recording.gif);
+    pngSequenceAbandon(recording.pngSequence);
     discardPending(recording.file);
     for (PendingFile& frame : recording.sequence) discardPending(frame);
 }

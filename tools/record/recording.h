@@ -9,6 +9,7 @@
 #include "tools/record/gif_writer.h"
 #include "tools/record/options.h"
 #include "tools/record/output_file.h"
+#include "tools/record/png_sequence.h"
 #include "tools/record/recorder.h"
 #include "tools/record/trace_diagram.h"
 
@@ -17,6 +18,7 @@ struct Recording {
     const RecordOptions& options;
     PendingFile file;                   // the single output file, or the sequence's current frame
     std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
+    PngSequence pngSequence;            // the sequence's frames being encoded
     GifRecording gif;
     PictureRect picture;                // the part of the page written, options.crop
     std::vector<Colour> cut;            // the frame's picture when it is not the whole page as shown
