@@ -29,6 +29,7 @@ constexpr int latestEventMs = 2200;     // past the slowest frame delay, into th
 constexpr int passesToEnd = 40;         // a full key queue, read one key per pass, and then some
 constexpr int stepWaitFallbackMs = 20000;  // a user in the step wait clicks eventually
 constexpr int ropeAreaX = 400, ropeAreaY = 250;
+constexpr int endingClickEveryMs = 100;  // as often as the step wait looks
 
 [[noreturn]] void finding(const std::string& what) {
     std::fprintf(stderr, "timeline fuzzer: %s (shape %d, run mode %d, delay %d)\n", what.c_str(),
@@ -124,6 +125,19 @@ void scheduleStepWaitFallback(std::int64_t passStart, const int& passesRun, int 
     });
 }
 
+// The user's "e" with a click off the panel, again every moment until the program ends: input
+// scheduled in earlier passes may still arrive (the pointer taken outside, another button held)
+// and undo one click, as it would undo a real user's.
+void pressEAndClick() {
+    if (programEnded()) return;
+    queueKey("e");
+    holdButtons(0);
+    setMouseInside(true);
+    moveMouse(ropeAreaX, ropeAreaY);
+    quickLeftClick();
+    headlessAt(headlessNow() + endingClickEveryMs, pressEAndClick);
+}
+
 struct Run {
     RestWatch rest;
     int passesRun = 0;
@@ -160,16 +174,8 @@ void runTimeline(FuzzedDataProvider& input) {
         }
     }
     ++run.endingKeys;
-    for (int pass = 0; pass < passesToEnd && !run.ended; ++pass) {
-        headlessAt(headlessNow(), [] {
-            queueKey("e");
-            holdButtons(0);
-            setMouseInside(true);
-            moveMouse(ropeAreaX, ropeAreaY);
-            quickLeftClick();
-        });
-        runCheckedPass(run);
-    }
+    headlessAt(headlessNow(), pressEAndClick);
+    for (int pass = 0; pass < passesToEnd && !run.ended; ++pass) runCheckedPass(run);
     if (!run.ended) finding("the program did not end on e within " + std::to_string(passesToEnd) + " passes");
 }
 
