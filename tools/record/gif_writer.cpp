@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "tools/record/cores.h"
-#include "tools/record/gif_lzw.h"
 #include "tools/record/palette.h"
 
 namespace {
@@ -190,11 +189,21 @@ bool putDescriptor(GifFileType* gif, const FrameJob& job, int scale) {
     return status != GIF_ERROR;
 }
 
-// The code size byte giflib wrote with the descriptor: the palette's bits, at least 2.
-int minimumCodeSize(const FrameJob& job) {
-    int bits = 1;
-    while ((1 << bits) < paletteSize(job.entries)) ++bits;
-    return std::max(2, bits);
+bool putRows(GifFileType* gif, FrameJob& job, int scale) {
+    const Rectangle& area = job.area;
+    std::vector<unsigned char> row(static_cast<std::size_t>(area.width) * scale);
+    for (int y = 0; y < area.height; ++y) {
+        unsigned char* source = job.indices.data() + static_cast<std::size_t>(y) * area.width;
+        unsigned char* line = source;
+        if (scale > 1) {
+            line = row.data();
+            for (int x = 0, out = 0; x < area.width; ++x)
+                for (int copy = 0; copy < scale; ++copy) line[out++] = source[x];
+        }
+        for (int copy = 0; copy < scale; ++copy)
+            if (EGifPutLine(gif, line, area.width * scale) == GIF_ERROR) return false;
+    }
+    return true;
 }
 
 // A whole one-frame GIF in memory, of which the frame's own bytes are kept: everything after the
@@ -212,9 +221,8 @@ void compress(FrameJob& job, int width, int height, int scale) {
     EGifSetGifVersion(gif, true);
     std::size_t header = 0;
     const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
-                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale);
-    // giflib's descriptor ends with the code size byte; the pixels' codes are compressed here.
-    if (written) compressGifIndices(job.indices.data(), job.area.width, job.area.height, scale, minimumCodeSize(job), job.bytes);
+                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale) &&
+                         putRows(gif, job, scale);
     if (!written) job.error = std::string("GIF encoding failed: frame: ") + GifErrorString(gif->Error);
     if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
         job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
