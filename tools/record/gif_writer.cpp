@@ -6,14 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <gif_lib.h>
-#include <mutex>
-#include <thread>
 
-#include "tools/record/cores.h"
+#include "tools/record/ordered_pool.h"
 #include "tools/record/palette.h"
 
 namespace {
@@ -44,17 +40,7 @@ struct FrameJob {
 
 }  // namespace
 
-// Workers take the frames in the order given; the writer waits for the oldest one.
-struct GifEncoderPool {
-    std::mutex mutex;
-    std::condition_variable workArrived;
-    std::condition_variable frameDone;
-    std::deque<std::shared_ptr<FrameJob>> waiting;   // not yet taken by a worker
-    std::deque<std::shared_ptr<FrameJob>> unwritten;  // in file order
-    bool stopping = false;
-    int width = 0, height = 0, scale = 1;
-    std::vector<std::thread> threads;
-};
+struct GifEncoderPool : OrderedPool<FrameJob> {};
 
 namespace {
 
@@ -232,80 +218,35 @@ void compress(FrameJob& job, int width, int height, int scale) {
     job.indices = {};
 }
 
-void work(GifEncoderPool& pool) {
-    std::unique_lock lock(pool.mutex);
-    for (;;) {
-        pool.workArrived.wait(lock, [&] { return pool.stopping || !pool.waiting.empty(); });
-        if (pool.waiting.empty()) return;
-        std::shared_ptr<FrameJob> job = std::move(pool.waiting.front());
-        pool.waiting.pop_front();
-        lock.unlock();
-        compress(*job, pool.width, pool.height, pool.scale);
-        lock.lock();
-        job->done = true;
-        pool.frameDone.notify_all();
-    }
-}
-
 void startPool(GifRecording& recording) {
     recording.pool = std::make_unique<GifEncoderPool>();
-    GifEncoderPool& pool = *recording.pool;
-    pool.width = recording.width;
-    pool.height = recording.height;
-    pool.scale = recording.scale;
-    const int threads = usableCores();
-    for (int i = 0; i < threads; ++i) pool.threads.emplace_back(work, std::ref(pool));
+    orderedPoolStart(*recording.pool, [width = recording.width, height = recording.height,
+                                       scale = recording.scale](FrameJob& job) { compress(job, width, height, scale); });
 }
 
 void stopPool(GifRecording& recording) {
     if (!recording.pool) return;
-    GifEncoderPool& pool = *recording.pool;
-    {
-        std::lock_guard lock(pool.mutex);
-        pool.stopping = true;
-        pool.waiting.clear();
-    }
-    pool.workArrived.notify_all();
-    for (std::thread& thread : pool.threads) thread.join();
+    orderedPoolStop(*recording.pool);
     recording.pool.reset();
 }
 
-// Writes the compressed frames at the front of the order while more than keep are unwritten.
-bool writeFramesBeyond(GifRecording& recording, std::size_t keep) {
-    GifEncoderPool& pool = *recording.pool;
-    std::unique_lock lock(pool.mutex);
-    while (pool.unwritten.size() > keep) {
-        pool.frameDone.wait(lock, [&] { return pool.unwritten.front()->done; });
-        std::shared_ptr<FrameJob> job = std::move(pool.unwritten.front());
-        pool.unwritten.pop_front();
-        lock.unlock();
-        if (!job->error.empty()) {
-            recording.error = job->error;
-            return false;
-        }
-        auto* file = static_cast<std::FILE*>(recording.gif->UserData);
-        if (std::fwrite(job->bytes.data(), 1, job->bytes.size(), file) != job->bytes.size()) {
-            recording.error = "GIF encoding failed: frame pixels: the file could not be written";
-            return false;
-        }
-        lock.lock();
+bool writeFrame(GifRecording& recording, const FrameJob& job) {
+    if (!job.error.empty()) {
+        recording.error = job.error;
+        return false;
+    }
+    auto* file = static_cast<std::FILE*>(recording.gif->UserData);
+    if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), file) != job.bytes.size()) {
+        recording.error = "GIF encoding failed: frame pixels: the file could not be written";
+        return false;
     }
     return true;
 }
 
-void hand(GifRecording& recording, std::shared_ptr<FrameJob> job) {
-    GifEncoderPool& pool = *recording.pool;
-    {
-        std::lock_guard lock(pool.mutex);
-        pool.unwritten.push_back(job);
-        pool.waiting.push_back(std::move(job));
-    }
-    pool.workArrived.notify_one();
+// Writes the compressed frames at the front of the order while more than keep are unwritten.
+bool writeFramesBeyond(GifRecording& recording, std::size_t keep) {
+    return orderedPoolWriteBeyond(*recording.pool, keep, [&](FrameJob& job) { return writeFrame(recording, job); });
 }
-
-// Frames in flight beyond the threads keep every worker busy while the oldest is written; more
-// would only hold memory.
-std::size_t framesInFlight(const GifRecording& recording) { return 2 * recording.pool->threads.size(); }
 
 // Rows outside the rectangle show the same colours already, so only its rows need copying.
 void remember(GifRecording& recording, const Colour* pixels, const Rectangle& area) {
@@ -396,8 +337,8 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
     remember(recording, pixels, job->area);
-    hand(recording, std::move(job));
-    return writeFramesBeyond(recording, framesInFlight(recording));
+    orderedPoolHand(*recording.pool, std::move(job));
+    return writeFramesBeyond(recording, orderedPoolJobsInFlight(*recording.pool));
 }
 
 bool gifFinish(GifRecording& recording) {

@@ -1,16 +1,10 @@
-// The workers take the frames in the order given; the writer waits for the oldest one, so every
-// file is complete before the next one is closed, and a failure is reported for the first frame
-// that fails, as if they were written one after the other.
+// The frames are encoded in parallel and written in order, so every file is complete before the
+// next one is closed, and a failure is reported for the first frame that fails.
 #include "tools/record/png_sequence.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 
-#include "tools/record/cores.h"
+#include "tools/record/ordered_pool.h"
 #include "tools/record/png_writer.h"
 
 struct PngSequenceFrame {
@@ -22,44 +16,12 @@ struct PngSequenceFrame {
     bool done = false;
 };
 
-struct PngSequencePool {
-    std::mutex mutex;
-    std::condition_variable workArrived;
-    std::condition_variable frameDone;
-    std::deque<std::shared_ptr<PngSequenceFrame>> waiting;    // not yet taken by a worker
-    std::deque<std::shared_ptr<PngSequenceFrame>> unwritten;  // in frame order
-    bool stopping = false;
-    int width = 0, height = 0, scale = 1;
-    std::vector<std::thread> threads;
-};
+struct PngSequencePool : OrderedPool<PngSequenceFrame> {};
 
 namespace {
 
-void work(PngSequencePool& pool) {
-    std::unique_lock lock(pool.mutex);
-    for (;;) {
-        pool.workArrived.wait(lock, [&] { return pool.stopping || !pool.waiting.empty(); });
-        if (pool.waiting.empty()) return;
-        std::shared_ptr<PngSequenceFrame> frame = std::move(pool.waiting.front());
-        pool.waiting.pop_front();
-        lock.unlock();
-        encodePng(frame->bytes, frame->pixels->data(), pool.width, pool.height, pool.scale, frame->error);
-        lock.lock();
-        frame->done = true;
-        pool.frameDone.notify_all();
-    }
-}
-
 void stopPool(PngSequence& sequence) {
-    if (!sequence.pool) return;
-    PngSequencePool& pool = *sequence.pool;
-    {
-        std::lock_guard lock(pool.mutex);
-        pool.stopping = true;
-        pool.waiting.clear();
-    }
-    pool.workArrived.notify_all();
-    for (std::thread& thread : pool.threads) thread.join();
+    if (sequence.pool) orderedPoolStop(*sequence.pool);
 }
 
 bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std::string& error) {
@@ -81,28 +43,16 @@ bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std:
 
 // Writes the encoded frames at the front of the order while more than keep are unwritten.
 bool writeFramesBeyond(PngSequence& sequence, std::size_t keep, std::vector<PendingFile>& written, std::string& error) {
-    PngSequencePool& pool = *sequence.pool;
-    std::unique_lock lock(pool.mutex);
-    while (pool.unwritten.size() > keep) {
-        pool.frameDone.wait(lock, [&] { return pool.unwritten.front()->done; });
-        std::shared_ptr<PngSequenceFrame> frame = std::move(pool.unwritten.front());
-        pool.unwritten.pop_front();
-        lock.unlock();
-        const bool ok = writeFrame(*frame, written, error);
-        if (!ok) discardPending(frame->file);
-        if (!ok) return false;
-        lock.lock();
-    }
-    return true;
+    return orderedPoolWriteBeyond(*sequence.pool, keep, [&](PngSequenceFrame& frame) {
+        const bool ok = writeFrame(frame, written, error);
+        if (!ok) discardPending(frame.file);
+        return ok;
+    });
 }
 
 bool samePicture(const PngSequenceFrame& before, const Colour* pixels) {
     return std::memcmp(before.pixels->data(), pixels, before.pixels->size() * sizeof(Colour)) == 0;
 }
-
-// Frames in flight beyond the threads keep every worker busy while the oldest is written; more
-// would only hold memory.
-std::size_t framesInFlight(const PngSequence& sequence) { return 2 * sequence.pool->threads.size(); }
 
 }  // namespace
 
@@ -125,12 +75,9 @@ void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale) {
     sequence.height = height;
     sequence.scale = scale;
     sequence.pool = std::make_unique<PngSequencePool>();
-    PngSequencePool& pool = *sequence.pool;
-    pool.width = width;
-    pool.height = height;
-    pool.scale = scale;
-    const int threads = usableCores();
-    for (int i = 0; i < threads; ++i) pool.threads.emplace_back(work, std::ref(pool));
+    orderedPoolStart(*sequence.pool, [width, height, scale](PngSequenceFrame& frame) {
+        encodePng(frame.bytes, frame.pixels->data(), width, height, scale, frame.error);
+    });
 }
 
 bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixels, std::vector<PendingFile>& written,
@@ -148,14 +95,8 @@ bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixel
         frame->pixels = std::make_shared<const std::vector<Colour>>(pixels, pixels + count);
     }
     sequence.last = frame;
-    PngSequencePool& pool = *sequence.pool;
-    {
-        std::lock_guard lock(pool.mutex);
-        pool.unwritten.push_back(frame);
-        if (!repeated) pool.waiting.push_back(frame);
-    }
-    if (!repeated) pool.workArrived.notify_one();
-    return writeFramesBeyond(sequence, framesInFlight(sequence), written, error);
+    orderedPoolHand(*sequence.pool, std::move(frame));
+    return writeFramesBeyond(sequence, orderedPoolJobsInFlight(*sequence.pool), written, error);
 }
 
 bool pngSequenceFinish(PngSequence& sequence, std::vector<PendingFile>& written, std::string& error) {
