@@ -7,6 +7,7 @@
 #include "display/frame.h"
 #include "platform/internal.h"
 #include "tools/driver/driver.h"
+#include "tools/record/picture.h"
 
 namespace {
 
@@ -24,18 +25,6 @@ void passClicking(std::string_view name) {
     runPasses(1, {.beforeInput = [name](int) { pressPanelButton(name); }, .afterPass = [](int) { releaseMouse(); }});
 }
 
-std::vector<Colour> cutSquare(const Colour* page) {
-    constexpr int left = centreX - iconPictureSide / 2;
-    constexpr int top = centreY - iconPictureSide / 2;
-    std::vector<Colour> square;
-    square.reserve(static_cast<std::size_t>(iconPictureSide) * iconPictureSide);
-    for (int y = top; y < top + iconPictureSide; ++y) {
-        const Colour* row = page + static_cast<std::size_t>(y) * screenWidth;
-        square.insert(square.end(), row + left, row + left + iconPictureSide);
-    }
-    return square;
-}
-
 }  // namespace
 
 std::vector<Colour> drawIconPicture() {
@@ -45,5 +34,8 @@ std::vector<Colour> drawIconPicture() {
     runPasses(crestAtTheEnd - 1);
     // The frame of this pass is the picture shown while it sleeps.
     frameStep();
-    return cutSquare(pagePixels(visiblePage()));
+    const PictureRect square{centreX - iconPictureSide / 2, centreY - iconPictureSide / 2, iconPictureSide, iconPictureSide};
+    std::vector<Colour> picture;
+    cutPicture(pagePixels(visiblePage()), square, false, picture);
+    return picture;
 }
