@@ -264,16 +264,23 @@ bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y
 
 bool rowsMatch(const Stamp* a, const Stamp* b) { return std::equal(a, a + tilesPerRow, b); }
 
-bool tilePixelsMatch(const Colour* a, const Colour* b, int tile) {
+// Copies one tile and tells whether that changed any pixel: one pass over both pages, which
+// costs hardly more than the copy alone and far less than comparing first and copying after.
+bool copyTileNotingChange(const Colour* from, Colour* to, int tile) {
     const int left = tile << tileShift;
     const int right = std::min(left + tileWidth, screenWidth);
-    return std::equal(a + left, a + right, b + left);
+    Colour difference = 0;
+    for (int i = left; i < right; ++i) {
+        difference |= from[i] ^ to[i];
+        to[i] = from[i];
+    }
+    return difference != 0;
 }
 
-// A tile whose stamps differ but whose pixels are the same already (a frame that draws the same
-// picture again) is not copied: the source takes the destination's stamp instead, which keeps
+// A tile whose stamps differ but whose pixels were the same already (a frame that draws the
+// same picture again) keeps the destination's stamp, and the source takes it over: that keeps
 // "same stamp, same pixels" true and leaves the destination, often the visible page, unchanged
-// for the shown picture. Each run of neighbouring tiles that really differ is copied in one piece.
+// for the shown picture.
 void copyDifferingTiles(int source, int destination) {
     const Colour* const from = screen.pages[source].data();
     Colour* const to = screen.pages[destination].data();
@@ -282,25 +289,13 @@ void copyDifferingTiles(int source, int destination) {
         Stamp* const toStamps = screen.stamps[destination].data() + y * tilesPerRow;
         if (rowsMatch(fromStamps, toStamps)) continue;
         const int rowStart = y * screenWidth;
-        int tile = 0;
-        while (tile < tilesPerRow) {
-            if (fromStamps[tile] == toStamps[tile]) {
-                ++tile;
-                continue;
-            }
-            if (tilePixelsMatch(from + rowStart, to + rowStart, tile)) {
-                fromStamps[tile] = toStamps[tile];
-                ++tile;
-                continue;
-            }
-            const int firstTile = tile;
-            for (; tile < tilesPerRow && fromStamps[tile] != toStamps[tile] &&
-                   (tile == firstTile || !tilePixelsMatch(from + rowStart, to + rowStart, tile));
-                 ++tile)
+        for (int tile = 0; tile < tilesPerRow; ++tile) {
+            if (fromStamps[tile] == toStamps[tile]) continue;
+            if (copyTileNotingChange(from + rowStart, to + rowStart, tile)) {
                 toStamps[tile] = fromStamps[tile];
-            const int left = rowStart + (firstTile << tileShift);
-            const int right = rowStart + std::min(tile << tileShift, screenWidth);
-            std::copy(from + left, from + right, to + left);
+            } else {
+                fromStamps[tile] = toStamps[tile];
+            }
         }
     }
 }
@@ -448,12 +443,13 @@ void putImage(float x, float y, const Image& image) {
     for (int row = firstRow; row < endRow; ++row) {
         const Colour* source = image.pixels.data() + static_cast<std::size_t>(row) * width;
         Colour* target = page + static_cast<std::size_t>(origin.y + row) * screenWidth;
-        // A select rather than a branch: the ball images mix both kinds of pixel in no
-        // pattern a predictor could learn.
+        // Masks rather than a branch: the ball images mix both kinds of pixel in no pattern a
+        // predictor could learn, and a conditional select is compiled into just such a branch.
         for (int column = firstColumn; column < endColumn; ++column) {
             const Colour pixel = source[column];
+            const Colour keep = -static_cast<Colour>((pixel & rgbMask) == transparentColour);
             Colour& shown = target[origin.x + column];
-            shown = (pixel & rgbMask) == transparentColour ? shown : pixel & ~topByteMask;
+            shown = (shown & keep) | (pixel & ~topByteMask & ~keep);
         }
     }
     markWritten(origin.y + firstRow, origin.y + endRow - 1, origin.x + firstColumn, origin.x + endColumn - 1);
