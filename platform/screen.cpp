@@ -40,14 +40,13 @@ struct Point {
     int y = 0;
 };
 
-// The pages exist from load, so a primitive called before openScreen still has somewhere to draw.
+// The pages take their memory when the screen opens, not at load, so that start-up writes each
+// page once. A primitive called before openScreen still has somewhere to draw: the first use
+// opens blank pages (see pagesReady).
 struct Screen {
-    std::vector<Colour> pages[pageCount] = {std::vector<Colour>(pixelsPerPage, clearColour),
-                                            std::vector<Colour>(pixelsPerPage, clearColour),
-                                            std::vector<Colour>(pixelsPerPage, clearColour)};
-    // Stamp 0 is the pages as they are after load and after openScreen: all clearColour.
-    std::vector<Stamp> stamps[pageCount] = {std::vector<Stamp>(tilesPerPage), std::vector<Stamp>(tilesPerPage),
-                                            std::vector<Stamp>(tilesPerPage)};
+    std::vector<Colour> pages[pageCount];
+    // Stamp 0 is the pages as they are after openScreen: all clearColour.
+    std::vector<Stamp> stamps[pageCount];
     // What every write stamps its tiles with. It is renewed whenever the work page changes or a
     // page is copied, so a stamp is written onto one page only and spreads from there only
     // together with its pixels.
@@ -72,6 +71,15 @@ ShownPicture shown;
 
 bool isPage(int page) { return page >= 0 && page < pageCount; }
 
+void openBlankPages() {
+    for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
+    for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
+}
+
+void pagesReady() {
+    if (screen.pages[0].empty()) openBlankPages();
+}
+
 // Half away from zero; NaN counts as far off the page. Adding a half to a float's value is exact
 // in double, so truncating the sum rounds exactly as std::round would, without a library call.
 int toPixel(float coordinate) {
@@ -90,9 +98,15 @@ void noteWorkPageDrawn() {
     if (screen.work == screen.visible) screen.visibleChanged = true;
 }
 
-Colour* workPixels() { return screen.pages[screen.work].data(); }
+Colour* workPixels() {
+    pagesReady();
+    return screen.pages[screen.work].data();
+}
 
-Stamp* workStamps() { return screen.stamps[screen.work].data(); }
+Stamp* workStamps() {
+    pagesReady();
+    return screen.stamps[screen.work].data();
+}
 
 void renewWriteStamp() { ++screen.writeStamp; }
 
@@ -282,6 +296,7 @@ bool copyTileNotingChange(const Colour* from, Colour* to, int tile) {
 // "same stamp, same pixels" true and leaves the destination, often the visible page, unchanged
 // for the shown picture.
 void copyDifferingTiles(int source, int destination) {
+    pagesReady();
     const Colour* const from = screen.pages[source].data();
     Colour* const to = screen.pages[destination].data();
     for (int y = 0; y < screenHeight; ++y) {
@@ -354,8 +369,7 @@ void takeWholeVisiblePage() {
 }  // namespace
 
 void openScreen(int width, int height, int, int, int, int) {
-    for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
-    for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
+    openBlankPages();
     renewWriteStamp();
     screen.work = 0;
     screen.visible = 0;
@@ -484,6 +498,7 @@ void paintGlyph(int x, int y, unsigned char glyph, Colour ink, const Colour* pap
 }
 
 void fillWorkPage(Colour colour) {
+    pagesReady();
     std::fill(screen.pages[screen.work].begin(), screen.pages[screen.work].end(), colour);
     std::fill(screen.stamps[screen.work].begin(), screen.stamps[screen.work].end(), screen.writeStamp);
     noteWorkPageDrawn();
@@ -492,6 +507,7 @@ void fillWorkPage(Colour colour) {
 void showVisiblePageIfChanged() {
     if (!screen.visibleChanged) return;
     screen.visibleChanged = false;
+    pagesReady();
     // Whatever is drawn from now on carries a stamp the shown picture does not have.
     renewWriteStamp();
     if (shown.stamps.empty()) {
@@ -505,11 +521,13 @@ void showVisiblePageIfChanged() {
 
 const Colour* pagePixels(int page) {
     if (!isPage(page)) return nullptr;
+    pagesReady();
     return screen.pages[page].data();
 }
 
 Colour pixelAt(int page, int x, int y) {
     if (!isPage(page) || !onScreen({x, y})) return 0;
+    pagesReady();
     return screen.pages[page][static_cast<std::size_t>(y) * screenWidth + x];
 }
 
