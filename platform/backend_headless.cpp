@@ -16,7 +16,8 @@ struct Headless {
     // Equal times keep the order they were scheduled in: multimap inserts after equal keys.
     std::multimap<std::int64_t, std::function<void()>> script;
     int shownCount = 0;
-    std::vector<Colour> lastShown;
+    std::vector<Colour> lastShown;  // empty when not kept
+    bool keepLastShown = true;
     bool failNextOpen = false;
     bool endByThrowing = false;
     std::string error;
@@ -52,6 +53,11 @@ int headlessShownCount() { return headless.shownCount; }
 
 const std::vector<Colour>& headlessLastShown() { return headless.lastShown; }
 
+void headlessKeepLastShown(bool on) {
+    headless.keepLastShown = on;
+    if (!on) headless.lastShown = {};
+}
+
 bool backendOpen(int, int) {
     if (!headless.failNextOpen) return true;
     headless.failNextOpen = false;
@@ -62,11 +68,15 @@ const char* backendError() { return headless.error.c_str(); }
 
 void backendReportStartupError(const char*) {}
 
-// Only the changed rectangles are taken over, as a window would paint them, so a rectangle the
-// core forgot shows up as a stale picture.
+// After the first picture only the changed rectangles are taken over, as a window would paint
+// them, so a rectangle the core forgot shows up as a stale picture.
 void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     ++headless.shownCount;
-    if (headless.lastShown.empty()) headless.lastShown.assign(screenWidth * screenHeight, clearColour);
+    if (!headless.keepLastShown) return;
+    if (headless.lastShown.empty()) {
+        headless.lastShown.assign(pixels, pixels + screenWidth * screenHeight);
+        return;
+    }
     for (const PageRect& rect : changed) {
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             const Colour* row = pixels + y * screenWidth + rect.left;

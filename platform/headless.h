@@ -26,3 +26,7 @@ void headlessEndByThrowing(bool on);
 // Every picture the window would have shown, counted, and the last one kept.
 int headlessShownCount();
 const std::vector<Colour>& headlessLastShown();
+// Whether the last shown picture is kept (on after headlessReset). Keeping it costs a copy of
+// every changed rectangle, which whoever reads the pages themselves, as the recorder does, can
+// spare; once on again, the next picture is kept whole.
+void headlessKeepLastShown(bool on);

@@ -8,6 +8,7 @@
 #include "app/controls.h"
 #include "app/frame_delay.h"
 #include "app/simulation_state.h"
+#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/screen.h"
 #include "tools/driver/driver.h"
@@ -154,6 +155,7 @@ void injectInput(const PassActions& actions) {
 // Takes the frame of each pass from the first frame on, then gives the pass its input.
 bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
     startProgram();
+    headlessKeepLastShown(false);  // each frame is read off the visible page itself
     bool written = true;
     const int passes = static_cast<int>(plan.passes.size());
     const int run = runPasses(passes, {.beforeInput =
