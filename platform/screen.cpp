@@ -294,9 +294,10 @@ bool copyTileNotingChange(const Colour* from, Colour* to, int tile) {
 // A tile whose stamps differ but whose pixels were the same already (a frame that draws the
 // same picture again) keeps the destination's stamp, and the source takes it over: that keeps
 // "same stamp, same pixels" true and leaves the destination, often the visible page, unchanged
-// for the shown picture.
-void copyDifferingTiles(int source, int destination) {
+// for the shown picture. Tells whether any pixel of the destination changed.
+bool copyDifferingTiles(int source, int destination) {
     pagesReady();
+    bool changedAny = false;
     const Colour* const from = screen.pages[source].data();
     Colour* const to = screen.pages[destination].data();
     for (int y = 0; y < screenHeight; ++y) {
@@ -308,11 +309,13 @@ void copyDifferingTiles(int source, int destination) {
             if (fromStamps[tile] == toStamps[tile]) continue;
             if (copyTileNotingChange(from + rowStart, to + rowStart, tile)) {
                 toStamps[tile] = fromStamps[tile];
+                changedAny = true;
             } else {
                 fromStamps[tile] = toStamps[tile];
             }
         }
     }
+    return changedAny;
 }
 
 // Marks in changed the tiles in row y whose stamps differ from the shown ones, and takes them over.
@@ -396,9 +399,10 @@ void setPages(int work, int visible) {
 
 void copyPage(int source, int destination) {
     if (!isPage(source) || !isPage(destination)) return;
-    copyDifferingTiles(source, destination);
+    const bool changedAny = copyDifferingTiles(source, destination);
     renewWriteStamp();
-    if (destination == screen.visible) screen.visibleChanged = true;
+    // A frame drawn again unchanged leaves the shown picture as it is without looking at it.
+    if (destination == screen.visible && changedAny) screen.visibleChanged = true;
 }
 
 void drawLine(float x1, float y1, float x2, float y2, Colour colour, int kind, int, std::uint32_t flags) {
