@@ -89,16 +89,9 @@ struct SdlState {
     bool pointerInWindow = false;
     bool focused = false;
     bool overPicture = false;  // false over the letterbox bars beside or below the picture
-    std::chrono::steady_clock::time_point lastPump;  // when the window system was last asked
     std::string error;
 };
 SdlState sdl;
-
-// The program asks for input many times a pass (every button looks at the mouse), and each time
-// SDL asks the window system with a dozen system calls. An event that arrives within this long
-// of the last asking waits for the next: far less than a hand at the mouse could notice. What
-// SDL has queued already is always taken at once.
-constexpr auto pumpInterval = std::chrono::milliseconds(1);
 
 // Set by a signal handler or, on Windows, by the console's own control thread; both may touch
 // only a lock-free atomic.
@@ -501,13 +494,8 @@ void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
 
 void backendGatherEvents() {
     turnSignalIntoCloseKey();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - sdl.lastPump >= pumpInterval) {
-        SDL_PumpEvents();
-        sdl.lastPump = now;
-    }
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
+    while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
 // Blocks in SDL's event wait for the time that is left, so a wait wakes only for an event (or a
@@ -525,9 +513,7 @@ void backendWait(int ms) {
             return;
         }
         SDL_Event event;
-        const bool arrived = SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() / 1000));
-        sdl.lastPump = Clock::now();  // the wait asked the window system on its way out
-        if (arrived) handleEvent(event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() / 1000))) handleEvent(event);
     }
 }
 
