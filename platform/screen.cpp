@@ -278,23 +278,18 @@ bool onScreen(Point p) { return p.x >= 0 && p.y >= 0 && p.x < screenWidth && p.y
 
 bool rowsMatch(const Stamp* a, const Stamp* b) { return std::equal(a, a + tilesPerRow, b); }
 
-// Copies one tile and tells whether that changed any pixel: one pass over both pages, which
-// costs hardly more than the copy alone and far less than comparing first and copying after.
-bool copyTileNotingChange(const Colour* from, Colour* to, int tile) {
+bool tilePixelsMatch(const Colour* a, const Colour* b, int tile) {
     const int left = tile << tileShift;
     const int right = std::min(left + tileWidth, screenWidth);
-    Colour difference = 0;
-    for (int i = left; i < right; ++i) {
-        difference |= from[i] ^ to[i];
-        to[i] = from[i];
-    }
-    return difference != 0;
+    return std::equal(a + left, a + right, b + left);
 }
 
-// A tile whose stamps differ but whose pixels were the same already (a frame that draws the
-// same picture again) keeps the destination's stamp, and the source takes it over: that keeps
+// A tile whose stamps differ but whose pixels are the same already (a frame that draws the same
+// picture again) is not copied: the source takes the destination's stamp instead, which keeps
 // "same stamp, same pixels" true and leaves the destination, often the visible page, unchanged
-// for the shown picture. Tells whether any pixel of the destination changed.
+// for the shown picture. Looking costs little: a tile that differs mostly does so early, and one
+// that does not is spared a write. Each run of neighbouring tiles that really differ is copied
+// in one piece. Tells whether any pixel of the destination changed.
 bool copyDifferingTiles(int source, int destination) {
     pagesReady();
     bool changedAny = false;
@@ -305,14 +300,26 @@ bool copyDifferingTiles(int source, int destination) {
         Stamp* const toStamps = screen.stamps[destination].data() + y * tilesPerRow;
         if (rowsMatch(fromStamps, toStamps)) continue;
         const int rowStart = y * screenWidth;
-        for (int tile = 0; tile < tilesPerRow; ++tile) {
-            if (fromStamps[tile] == toStamps[tile]) continue;
-            if (copyTileNotingChange(from + rowStart, to + rowStart, tile)) {
-                toStamps[tile] = fromStamps[tile];
-                changedAny = true;
-            } else {
-                fromStamps[tile] = toStamps[tile];
+        int tile = 0;
+        while (tile < tilesPerRow) {
+            if (fromStamps[tile] == toStamps[tile]) {
+                ++tile;
+                continue;
             }
+            if (tilePixelsMatch(from + rowStart, to + rowStart, tile)) {
+                fromStamps[tile] = toStamps[tile];
+                ++tile;
+                continue;
+            }
+            const int firstTile = tile;
+            for (; tile < tilesPerRow && fromStamps[tile] != toStamps[tile] &&
+                   (tile == firstTile || !tilePixelsMatch(from + rowStart, to + rowStart, tile));
+                 ++tile)
+                toStamps[tile] = fromStamps[tile];
+            const int left = rowStart + (firstTile << tileShift);
+            const int right = rowStart + std::min(tile << tileShift, screenWidth);
+            std::copy(from + left, from + right, to + left);
+            changedAny = true;
         }
     }
     return changedAny;
