@@ -475,6 +475,57 @@ TEST_F(RecorderTest, GifRefusesAFrameWithMoreColoursThanAPaletteHolds) {
     }
 }
 
+// Colour numbers rising down the picture, so that each band of rows the writer shares out holds
+// only some of them, and one more colour shared by every row.
+std::vector<Colour> coloursDownThePicture(int width, int height, int colours) {
+    std::vector<Colour> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const auto number = static_cast<Colour>(i % width == 0 ? 0 : i * (colours - 1) / pixels.size() + 1);
+        pixels[i] = (number * 0x010307u) & rgbMask;
+    }
+    return pixels;
+}
+
+// A frame tall enough to be split into bands is counted and numbered as a whole: colours that no
+// band alone has too many of are still too many together, and a colour every band has is one.
+TEST_F(RecorderTest, GifCountsTheColoursOfATallFrameAsAWhole) {
+    constexpr int width = 8, height = 256;
+    struct Case {
+        bool firstFrame;
+        int colours;
+        bool accepted;
+    };
+    const Case cases[] = {{true, 256, true}, {true, 257, false}, {false, 255, true}, {false, 256, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.firstFrame ? "first frame, " : "second frame, ") + std::to_string(c.colours));
+        std::FILE* file = std::fopen(in("t.gif").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        GifRecording gif;
+        ASSERT_TRUE(gifBegin(gif, file, width, height, 1)) << gif.error;
+        std::vector<Colour> frames[2] = {coloursDownThePicture(width, height, c.colours), {}};
+        if (!c.firstFrame) {
+            frames[1] = frames[0];
+            for (Colour& colour : frames[1]) colour ^= 0x808080;  // every pixel changes
+            frames[0].assign(frames[0].size(), 0);
+        }
+        const int count = c.firstFrame ? 1 : 2;
+        bool accepted = true;
+        for (int n = 0; n < count && accepted; ++n) accepted = gifAddFrame(gif, frames[n].data(), 32);
+        EXPECT_EQ(accepted, c.accepted);
+        if (!accepted) {
+            EXPECT_NE(gif.error.find("colours"), std::string::npos) << gif.error;
+            gifAbandon(gif);
+            std::fclose(file);
+            continue;
+        }
+        EXPECT_TRUE(gifFinish(gif)) << gif.error;
+        std::fclose(file);
+        const DecodedGif decoded = decodeGif(in("t.gif"));
+        ASSERT_EQ(decoded.frames.size(), static_cast<std::size_t>(count));
+        for (int n = 0; n < count; ++n) EXPECT_TRUE(samePicture(decoded.frames[n], frames[n], width)) << "frame " << n;
+    }
+}
+
 TEST(RecorderOutputName, SequenceNamesAreBuiltWithoutPrintf) {
     struct Case {
         const char* name;

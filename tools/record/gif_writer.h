@@ -12,10 +12,12 @@
 
 struct GifFileType;
 struct GifEncoderPool;
+struct GifBands;
 
-// Each frame's changed rectangle and palette are worked out here in order, since they depend on
-// the frame before; its compression, the bulk of the work, runs on a pool of threads (one per core
-// this process may use), and the compressed frames are written in order.
+// Each frame's changed rectangle and palette are worked out by the call that hands it, since they
+// depend on the frame before, in bands of rows shared with helper threads; its compression, the
+// bulk of the work, runs on a pool of threads (one per core this process may use), and the
+// compressed frames are written in order.
 struct GifRecording {
     GifRecording();
     GifRecording(GifRecording&&) noexcept;
@@ -28,6 +30,7 @@ struct GifRecording {
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
     std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
     std::unique_ptr<GifEncoderPool> pool;
+    std::unique_ptr<GifBands> bands;
     std::string error;              // set by the first failing call
 };
 
