@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,20 @@ TEST_F(RecorderTest, PngKeepsExactColoursWithAndWithoutAPalette) {
     }
 }
 
+// Ends a recording of the colour-limit cases: a refused one is abandoned and must have said why,
+// an accepted one is finished and comes back decoded.
+std::optional<DecodedGif> endColourCase(GifRecording& gif, std::FILE* file, bool accepted, const std::string& path) {
+    if (!accepted) {
+        EXPECT_NE(gif.error.find("colours"), std::string::npos) << gif.error;
+        gifAbandon(gif);
+        std::fclose(file);
+        return std::nullopt;
+    }
+    EXPECT_TRUE(gifFinish(gif)) << gif.error;
+    std::fclose(file);
+    return decodeGif(path);
+}
+
 // A GIF palette holds 256 colours, one of them kept for "unchanged" after the first frame.
 TEST_F(RecorderTest, GifRefusesAFrameWithMoreColoursThanAPaletteHolds) {
     constexpr int width = 40, height = 20;
@@ -461,17 +476,10 @@ TEST_F(RecorderTest, GifRefusesAFrameWithMoreColoursThanAPaletteHolds) {
         const bool accepted = gifAddFrame(gif, manyColours(width, height, c.firstColours).data(), 32) &&
                               gifAddFrame(gif, second.data(), 32);
         EXPECT_EQ(accepted, c.accepted);
-        if (!accepted) {
-            EXPECT_NE(gif.error.find("colours"), std::string::npos) << gif.error;
-            gifAbandon(gif);
-            std::fclose(file);
-            continue;
-        }
-        EXPECT_TRUE(gifFinish(gif)) << gif.error;
-        std::fclose(file);
-        const DecodedGif decoded = decodeGif(in("m.gif"));
-        ASSERT_EQ(decoded.frames.size(), 2u);
-        EXPECT_TRUE(samePicture(decoded.frames.back(), second, width));
+        const std::optional<DecodedGif> decoded = endColourCase(gif, file, accepted, in("m.gif"));
+        if (!decoded) continue;
+        ASSERT_EQ(decoded->frames.size(), 2u);
+        EXPECT_TRUE(samePicture(decoded->frames.back(), second, width));
     }
 }
 
@@ -512,17 +520,10 @@ TEST_F(RecorderTest, GifCountsTheColoursOfATallFrameAsAWhole) {
         bool accepted = true;
         for (int n = 0; n < count && accepted; ++n) accepted = gifAddFrame(gif, frames[n].data(), 32);
         EXPECT_EQ(accepted, c.accepted);
-        if (!accepted) {
-            EXPECT_NE(gif.error.find("colours"), std::string::npos) << gif.error;
-            gifAbandon(gif);
-            std::fclose(file);
-            continue;
-        }
-        EXPECT_TRUE(gifFinish(gif)) << gif.error;
-        std::fclose(file);
-        const DecodedGif decoded = decodeGif(in("t.gif"));
-        ASSERT_EQ(decoded.frames.size(), static_cast<std::size_t>(count));
-        for (int n = 0; n < count; ++n) EXPECT_TRUE(samePicture(decoded.frames[n], frames[n], width)) << "frame " << n;
+        const std::optional<DecodedGif> decoded = endColourCase(gif, file, accepted, in("t.gif"));
+        if (!decoded) continue;
+        ASSERT_EQ(decoded->frames.size(), static_cast<std::size_t>(count));
+        for (int n = 0; n < count; ++n) EXPECT_TRUE(samePicture(decoded->frames[n], frames[n], width)) << "frame " << n;
     }
 }
 
