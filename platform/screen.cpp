@@ -42,7 +42,7 @@ struct Point {
 
 // The pages take their memory when the screen opens, not at load, so that start-up writes each
 // page once. A primitive called before openScreen still has somewhere to draw: the first use
-// opens blank pages (see pagesReady).
+// opens blank pages (see pixelsOf).
 struct Screen {
     std::vector<Colour> pages[pageCount];
     // Stamp 0 is the pages as they are after openScreen: all clearColour.
@@ -76,8 +76,15 @@ void openBlankPages() {
     for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
 }
 
-void pagesReady() {
+// Every look at a page goes through these two, so that the pages open on first use.
+Colour* pixelsOf(int page) {
     if (screen.pages[0].empty()) openBlankPages();
+    return screen.pages[page].data();
+}
+
+Stamp* stampsOf(int page) {
+    if (screen.stamps[0].empty()) openBlankPages();
+    return screen.stamps[page].data();
 }
 
 // Half away from zero; NaN counts as far off the page. Adding a half to a float's value is exact
@@ -98,15 +105,9 @@ void noteWorkPageDrawn() {
     if (screen.work == screen.visible) screen.visibleChanged = true;
 }
 
-Colour* workPixels() {
-    pagesReady();
-    return screen.pages[screen.work].data();
-}
+Colour* workPixels() { return pixelsOf(screen.work); }
 
-Stamp* workStamps() {
-    pagesReady();
-    return screen.stamps[screen.work].data();
-}
+Stamp* workStamps() { return stampsOf(screen.work); }
 
 void renewWriteStamp() { ++screen.writeStamp; }
 
@@ -291,13 +292,14 @@ bool tilePixelsMatch(const Colour* a, const Colour* b, int tile) {
 // that does not is spared a write. Each run of neighbouring tiles that really differ is copied
 // in one piece. Tells whether any pixel of the destination changed.
 bool copyDifferingTiles(int source, int destination) {
-    pagesReady();
     bool changedAny = false;
-    const Colour* const from = screen.pages[source].data();
-    Colour* const to = screen.pages[destination].data();
+    const Colour* const from = pixelsOf(source);
+    Colour* const to = pixelsOf(destination);
+    Stamp* const sourceStamps = stampsOf(source);
+    Stamp* const destinationStamps = stampsOf(destination);
     for (int y = 0; y < screenHeight; ++y) {
-        Stamp* const fromStamps = screen.stamps[source].data() + y * tilesPerRow;
-        Stamp* const toStamps = screen.stamps[destination].data() + y * tilesPerRow;
+        Stamp* const fromStamps = sourceStamps + y * tilesPerRow;
+        Stamp* const toStamps = destinationStamps + y * tilesPerRow;
         if (rowsMatch(fromStamps, toStamps)) continue;
         const int rowStart = y * screenWidth;
         int tile = 0;
@@ -327,7 +329,7 @@ bool copyDifferingTiles(int source, int destination) {
 
 // Marks in changed the tiles in row y whose stamps differ from the shown ones, and takes them over.
 void takeChangedTiles(int y, bool* changed) {
-    const Stamp* const pageStamps = screen.stamps[screen.visible].data() + y * tilesPerRow;
+    const Stamp* const pageStamps = stampsOf(screen.visible) + y * tilesPerRow;
     Stamp* const shownStamps = shown.stamps.data() + y * tilesPerRow;
     for (int tile = 0; tile < tilesPerRow; ++tile) {
         changed[tile] = pageStamps[tile] != shownStamps[tile];
@@ -372,7 +374,8 @@ void collectChangedRects() {
 }
 
 void takeWholeVisiblePage() {
-    shown.stamps = screen.stamps[screen.visible];
+    const Stamp* const visibleStamps = stampsOf(screen.visible);
+    shown.stamps.assign(visibleStamps, visibleStamps + tilesPerPage);
     shown.changed.assign(1, PageRect{0, 0, screenWidth, screenHeight});
 }
 
@@ -509,16 +512,14 @@ void paintGlyph(int x, int y, unsigned char glyph, Colour ink, const Colour* pap
 }
 
 void fillWorkPage(Colour colour) {
-    pagesReady();
-    std::fill(screen.pages[screen.work].begin(), screen.pages[screen.work].end(), colour);
-    std::fill(screen.stamps[screen.work].begin(), screen.stamps[screen.work].end(), screen.writeStamp);
+    std::fill_n(workPixels(), pixelsPerPage, colour);
+    std::fill_n(workStamps(), tilesPerPage, screen.writeStamp);
     noteWorkPageDrawn();
 }
 
 void showVisiblePageIfChanged() {
     if (!screen.visibleChanged) return;
     screen.visibleChanged = false;
-    pagesReady();
     // Whatever is drawn from now on carries a stamp the shown picture does not have.
     renewWriteStamp();
     if (shown.stamps.empty()) {
@@ -532,14 +533,12 @@ void showVisiblePageIfChanged() {
 
 const Colour* pagePixels(int page) {
     if (!isPage(page)) return nullptr;
-    pagesReady();
-    return screen.pages[page].data();
+    return pixelsOf(page);
 }
 
 Colour pixelAt(int page, int x, int y) {
     if (!isPage(page) || !onScreen({x, y})) return 0;
-    pagesReady();
-    return screen.pages[page][static_cast<std::size_t>(y) * screenWidth + x];
+    return pixelsOf(page)[static_cast<std::size_t>(y) * screenWidth + x];
 }
 
 int workPage() { return screen.work; }
