@@ -9,7 +9,7 @@
 #include "display/frame.h"
 #include "platform/screen.h"
 #include "wave/pulse.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 #include "wave/rope.h"
 
 namespace {

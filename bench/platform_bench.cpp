@@ -3,7 +3,7 @@
 
 #include "platform/screen.h"
 #include "platform/text.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

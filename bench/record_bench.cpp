@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record/recorder.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -64,8 +64,8 @@ gif_time() {
 }
 all=() one=()
 for run in $(seq "$runs"); do
-  all+=("$(gif_time "$build/tools/seilwelle-record")")
-  one+=("$(gif_time taskset -c 0 "$build/tools/seilwelle-record")")
+  all+=("$(gif_time "$build/record/seilwelle-record")")
+  one+=("$(gif_time taskset -c 0 "$build/record/seilwelle-record")")
 done
 rm -rf "$tmp"
 copy_ns=$("$build/bench/seilwelle_bench" --benchmark_filter='^onePageCopy$' --benchmark_repetitions="$runs" \

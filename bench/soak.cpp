@@ -15,7 +15,7 @@
 #include "app/selections.h"
 #include "app/simulation_state.h"
 #include "support/invariants.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record/recorder.h"
+#include "record/recorder.h"
 
 namespace {
 

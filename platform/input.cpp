@@ -3,11 +3,11 @@
 
 #include <deque>
 
-#include "platform/backend.h"
-#include "platform/core.h"
+#include "platform/internal/backend.h"
+#include "platform/internal/core.h"
 #include "platform/cp437.h"
-#include "platform/events.h"
-#include "platform/internal.h"
+#include "platform/internal/events.h"
+#include "platform/internal/pages.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/core.h"
-#include "platform/font8x16.h"
-#include "platform/internal.h"
+#include "platform/internal/backend.h"
+#include "platform/internal/core.h"
+#include "platform/internal/font8x16.h"
+#include "platform/internal/pages.h"
 #include "platform/text.h"
 
 namespace {

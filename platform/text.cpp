@@ -1,7 +1,7 @@
 // The text grid: a cursor over 8x16 cells and the two colours that printText paints them in.
 #include "platform/text.h"
 
-#include "platform/core.h"
+#include "platform/internal/core.h"
 
 namespace {
 

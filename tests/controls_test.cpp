@@ -10,8 +10,8 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "platform/events.h"
-#include "platform/headless.h"
+#include "platform/internal/events.h"
+#include "platform/internal/headless.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "support/harness.h"

@@ -13,7 +13,7 @@
 #include "display/button.h"
 #include "display/frame.h"
 #include "display/sprites.h"
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/harness.h"

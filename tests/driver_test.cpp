@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/simulation_state.h"
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "support/harness.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

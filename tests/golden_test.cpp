@@ -6,7 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "support/golden.h"
 #include "support/harness.h"
 

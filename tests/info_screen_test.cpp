@@ -7,8 +7,8 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "platform/font8x16.h"
-#include "platform/headless.h"
+#include "platform/internal/font8x16.h"
+#include "platform/internal/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/harness.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/record/options.h"
+#include "record/options.h"
 
 namespace {
 

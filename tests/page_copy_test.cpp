@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "platform/input.h"
-#include "platform/internal.h"
+#include "platform/internal/pages.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/harness.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/events.h"
-#include "platform/font8x16.h"
-#include "platform/headless.h"
+#include "platform/internal/events.h"
+#include "platform/internal/font8x16.h"
+#include "platform/internal/headless.h"
 #include "platform/input.h"
 #include "platform/key_codes.h"
 #include "platform/screen.h"

@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/record/output_file.h"
-#include "tools/record/recorder.h"
+#include "image/output_file.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -17,16 +17,16 @@
 
 #include "app/controls.h"
 #include "app/simulation_state.h"
-#include "platform/events.h"
+#include "platform/internal/events.h"
 #include "platform/screen.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/recorder_run.h"
-#include "tools/record/gif_writer.h"
-#include "tools/record/options.h"
-#include "tools/record/output_kinds.h"
-#include "tools/record/png_writer.h"
-#include "tools/record/recorder.h"
+#include "record/gif_writer.h"
+#include "record/options.h"
+#include "record/output_kinds.h"
+#include "image/png_writer.h"
+#include "record/recorder.h"
 #include "wave/rope.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "app/main_loop.h"
 #include "app/selections.h"
 #include "app/simulation_state.h"
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "platform/input.h"
-#include "platform/internal.h"
+#include "platform/internal/pages.h"
 #include "platform/screen.h"
 #include "support/harness.h"
 

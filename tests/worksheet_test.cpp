@@ -15,8 +15,8 @@
 
 #include "display/palette.h"
 #include "support/recorder_run.h"
-#include "tools/record/contact_sheet.h"
-#include "tools/record/recorder.h"
+#include "record/contact_sheet.h"
+#include "record/recorder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 icon_tool=${SEILWELLE_ICON_TOOL:-}
 if [[ -z $icon_tool ]]; then
   cmake -S "$root" -B "$build/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
-    -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+    -DSEILWELLE_RECORDER=OFF >/dev/null
   cmake --build "$build/icon-tool" --target seilwelle-icon
   icon_tool=$build/icon-tool/tools/seilwelle-icon
 fi

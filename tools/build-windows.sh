@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SEILWELLE_WINDOWS_BUILD:-$root/build-windows}
 jobs=$(nproc)
-toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
+toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 sdl=$build/sdl2
 sdl_prefix=$sdl/install
 sdl_config=$sdl_prefix/lib/cmake/SDL2
@@ -84,7 +84,7 @@ icon_tool=${SEILWELLE_ICON_TOOL:-}
 if [[ -z $icon_tool ]]; then
   echo "== the icon tool (native, in $build/native)"
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
-    -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+    -DSEILWELLE_RECORDER=OFF >/dev/null
   cmake --build "$build/native" --target seilwelle-icon -j"$jobs"
   icon_tool=$build/native/tools/seilwelle-icon
 fi
@@ -96,7 +96,7 @@ program=${1:-$build/program}
 echo "== seilwelle.exe (in $program)"
 cmake -S "$root" -B "$program" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DSDL2_DIR="$sdl_config" -DSEILWELLE_WINDOWS_ICON="$build/icon/seilwelle.ico" \
-  -DSEILWELLE_TOOLS=OFF -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+  -DSEILWELLE_RECORDER=OFF >/dev/null
 cmake --build "$program" --target seilwelle -j"$jobs"
 cp "$program/app/seilwelle.exe" "$build/seilwelle.exe"
 echo "built $build/seilwelle.exe"

@@ -19,10 +19,11 @@ run_packages=(
   "make                command make"
   "pkg-config          command pkg-config"
   "libsdl2-dev         header SDL2/SDL.h"
+  # The icon tool, which draws the icon that the install layout holds.
+  "libpng-dev          header png.h"
 )
 package_packages=(
-  # The recorder and the icon tool.
-  "libpng-dev          header png.h"
+  # The recorder's GIFs.
   "libgif-dev          header gif_lib.h"
   # The recorder's time diagrams and contact sheets: cairo, and DejaVu Sans for their labels.
   "libcairo2-dev       header cairo/cairo.h"
@@ -37,8 +38,6 @@ build_packages=(
   "libx11-dev          header X11/Xlib.h"
 )
 web_packages=(
-  "libpng-dev          header png.h"
-  "libgif-dev          header gif_lib.h"
   "emscripten          command emcc"
   "python3             command python3"
 )
@@ -74,12 +73,10 @@ test_packages=(
   "openbox             command openbox"
 )
 # The Windows program: the cross compiler, dpkg-source to unpack Debian's SDL2 source package, and
-# what the native icon tool needs.
+# the native icon tool, which needs no more than the program does.
 windows_packages=(
   "g++-mingw-w64-x86-64-posix  command x86_64-w64-mingw32-g++-posix"
   "dpkg-dev            command dpkg-source"
-  "libpng-dev          header png.h"
-  "libgif-dev          header gif_lib.h"
 )
 
 case ${1:-} in

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes platform/font8x16.inc, the VGA 8x16 code page 437 glyph table, from Debian's console font.
+"""Writes platform/internal/font8x16.inc, the VGA 8x16 code page 437 glyph table, from Debian's console font.
 
 Usage: tools/make_font.py [font.psf.gz] [output.inc]
 Needs only the Python standard library and the console-data package's default8x16.psf.gz.
@@ -9,7 +9,7 @@ import gzip
 import sys
 
 DEFAULT_FONT = "/usr/share/consolefonts/default8x16.psf.gz"
-DEFAULT_OUTPUT = "platform/font8x16.inc"
+DEFAULT_OUTPUT = "platform/internal/font8x16.inc"
 
 PSF1_MAGIC = b"\x36\x04"
 PSF1_MODE_512 = 0x01

@@ -6,6 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/install-deps.sh" --run
 cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF -DSEILWELLE_TOOLS=OFF >/dev/null
+  -DSEILWELLE_RECORDER=OFF >/dev/null
 cmake --build "$root/build-run" --target seilwelle -j"$(nproc)"
 exec "$root/build-run/app/seilwelle"

@@ -42,7 +42,7 @@ if [[ -z $recorder ]]; then
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
   cmake --build "$build/native" --target seilwelle-record -j"$(nproc)" >/dev/null
-  recorder=$build/native/tools/seilwelle-record
+  recorder=$build/native/record/seilwelle-record
 fi
 work=$(mktemp -d)
 cp "$program" "$work/first.exe"

@@ -33,6 +33,8 @@ for dir in build build-asan; do
   echo "== window tests in $dir (DISPLAY=$xvfb_display)"
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
+# The committed pictures are what the plain build's recorder makes today.
+"$root/tools/make-pictures.sh" --check "$root/build" || status=1
 # Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
 "$root/tools/fuzz.sh" --check 20 || status=1
 # The Debian package from the plain build: validated, unpacked into a scratch root and started there.
@@ -40,6 +42,6 @@ DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
 # The plain build's icon tool draws the web app's icons, so the browser build needs no third build.
 SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon "$root/tools/test-web.sh" || status=1
 # The Windows program takes its icon from the plain build's tool and is compared with its recorder.
-SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/tools/seilwelle-record \
+SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record \
   "$root/tools/test-windows.sh" || status=1
 exit $status

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record/options.h"
+#include "record/options.h"
 
 namespace {
 

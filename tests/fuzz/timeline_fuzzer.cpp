@@ -13,12 +13,12 @@
 
 #include "app/controls.h"
 #include "app/simulation_state.h"
-#include "platform/events.h"
-#include "platform/headless.h"
+#include "platform/internal/events.h"
+#include "platform/internal/headless.h"
 #include "platform/input.h"
-#include "platform/internal.h"
+#include "platform/internal/pages.h"
 #include "support/invariants.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

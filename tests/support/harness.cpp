@@ -8,8 +8,8 @@
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "display/frame.h"
-#include "platform/events.h"
-#include "platform/headless.h"
+#include "platform/internal/events.h"
+#include "platform/internal/headless.h"
 #include "platform/text.h"
 
 std::uint32_t rgbAt(int page, int x, int y) { return pixelAt(page, x, y) & rgbMask; }

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "app/selections.h"
-#include "platform/internal.h"
+#include "platform/internal/pages.h"
 #include "platform/screen.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 
 // The shown colour of a pixel: its low 24 bits.

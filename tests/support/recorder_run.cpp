@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "support/golden.h"
-#include "tools/record/recorder.h"
+#include "record/recorder.h"
 
 namespace fs = std::filesystem;
 

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/internal/headless.h"
 #include "platform/screen.h"
-#include "tools/driver/driver.h"
+#include "driver/driver.h"
 
 extern char** environ;
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "display/frame.h"
-#include "platform/internal.h"
-#include "tools/driver/driver.h"
-#include "tools/record/picture.h"
+#include "platform/internal/pages.h"
+#include "driver/driver.h"
+#include "image/picture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "tools/icon/ico_writer.h"
 #include "tools/icon/icon_picture.h"
 #include "tools/icon/resample.h"
-#include "tools/record/output_file.h"
-#include "tools/record/png_writer.h"
+#include "image/output_file.h"
+#include "image/png_writer.h"
 
 namespace {
 

@@ -1,0 +1,201 @@
+// Temporary-file-then-rename: hidden names that fit the file-name limit, the mode the file
+// already had, and a group of files renamed all or none.
+#include "image/output_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t ordinaryFileMode = 0666;
+constexpr mode_t permissionBits = 07777;
+constexpr std::string_view uniqueTail = ".XXXXXX";  // mkstemp's six letters, after a dot
+
+std::string describe(const std::string& path, int error) {
+    return "cannot write '" + path + "': " + std::strerror(error);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+std::size_t longestName(const std::string& folder) {
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// ".NAME.tag.XXXXXX" beside path, NAME cut short where the whole would pass the file-name limit:
+// a name the user may write must also leave room for its temporary name.
+std::string hiddenTemplate(const std::string& path, std::string_view tag) {
+    const std::filesystem::path target(path);
+    const std::size_t room = longestName(folderOf(path)) - 1 - tag.size() - uniqueTail.size();
+    std::string name = target.filename().string();
+    if (name.size() > room) name.resize(room);
+    return (target.parent_path() / ("." + name + std::string(tag) + std::string(uniqueTail))).string();
+}
+
+// A new file with a unique name made from the template; returns its descriptor, or -1.
+int createUnique(std::string& name) {
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    name = buffer.data();
+    return fd;
+}
+
+// mkstemp makes the file private; the finished file keeps the mode of the one it replaces, or
+// looks like any other the user writes.
+void giveFinalMode(int fd, const std::string& finalPath) {
+    struct stat existing;
+    if (stat(finalPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        fchmod(fd, existing.st_mode & permissionBits);
+        return;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, ordinaryFileMode & ~mask);
+}
+
+// A committed file and what it replaced, moved aside under a hidden name until all are in place.
+struct Replaced {
+    std::string finalPath;
+    std::string keptOld;  // empty when nothing was there before
+};
+
+bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string& error) {
+    replaced = Replaced{finalPath, {}};
+    struct stat existing;
+    if (lstat(finalPath.c_str(), &existing) != 0) return true;
+    // A unique name is reserved first, then the old file renamed over it.
+    std::string kept = hiddenTemplate(finalPath, ".old");
+    const int fd = createUnique(kept);
+    if (fd < 0) {
+        error = describe(finalPath, errno);
+        return false;
+    }
+    close(fd);
+    if (std::rename(finalPath.c_str(), kept.c_str()) != 0) {
+        error = describe(finalPath, errno);
+        unlink(kept.c_str());
+        return false;
+    }
+    replaced.keptOld = kept;
+    return true;
+}
+
+void takeBack(const std::vector<Replaced>& done) {
+    for (const Replaced& replaced : done) {
+        if (replaced.keptOld.empty())
+            unlink(replaced.finalPath.c_str());
+        else
+            std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
+    }
+}
+
+}  // namespace
+
+bool checkWritablePath(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = describe(path, EISDIR);
+        return false;
+    }
+    const std::string folder = folderOf(path);
+    if (!std::filesystem::is_directory(folder, ignored)) {
+        error = describe(path, ENOENT);
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = describe(path, errno);
+        return false;
+    }
+    if (std::filesystem::path(path).filename().string().size() > longestName(folder)) {
+        error = describe(path, ENAMETOOLONG);
+        return false;
+    }
+    return true;
+}
+
+bool openPending(PendingFile& pending, const std::string& path, std::string& error) {
+    pending = PendingFile{};
+    if (!checkWritablePath(path, error)) return false;
+    std::string temp = hiddenTemplate(path, "");
+    const int fd = createUnique(temp);
+    if (fd < 0) {
+        error = describe(path, errno);
+        return false;
+    }
+    giveFinalMode(fd, path);
+    pending.file = fdopen(fd, "wb");
+    pending.tempPath = temp;
+    if (!pending.file) {
+        error = describe(path, errno);
+        close(fd);
+        unlink(pending.tempPath.c_str());
+        pending = PendingFile{};
+        return false;
+    }
+    pending.finalPath = path;
+    return true;
+}
+
+bool closePending(PendingFile& pending, std::string& error) {
+    if (!pending.file) return true;
+    const bool written = std::fflush(pending.file) == 0 && !std::ferror(pending.file);
+    const int writeError = errno;
+    const bool closed = std::fclose(pending.file) == 0;
+    pending.file = nullptr;
+    if (!written || !closed) {
+        error = describe(pending.finalPath, written ? errno : writeError);
+        discardPending(pending);
+        return false;
+    }
+    return true;
+}
+
+bool commitPending(PendingFile& pending, std::string& error) {
+    if (!closePending(pending, error)) return false;
+    if (std::rename(pending.tempPath.c_str(), pending.finalPath.c_str()) != 0) {
+        error = describe(pending.finalPath, errno);
+        discardPending(pending);
+        return false;
+    }
+    pending = PendingFile{};
+    return true;
+}
+
+bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
+    std::vector<Replaced> done;
+    done.reserve(files.size());
+    for (PendingFile& file : files) {
+        Replaced replaced;
+        bool placed = closePending(file, error) && moveOldAside(file.finalPath, replaced, error);
+        if (placed && std::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
+            error = describe(file.finalPath, errno);
+            if (!replaced.keptOld.empty()) std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
+            placed = false;
+        }
+        if (!placed) {
+            takeBack(done);
+            for (PendingFile& left : files) discardPending(left);
+            return false;
+        }
+        file.tempPath.clear();
+        done.push_back(replaced);
+    }
+    for (const Replaced& replaced : done)
+        if (!replaced.keptOld.empty()) unlink(replaced.keptOld.c_str());
+    files.clear();
+    return true;
+}
+
+void discardPending(PendingFile& pending) {
+    if (pending.file) std::fclose(pending.file);
+    if (!pending.tempPath.empty()) unlink(pending.tempPath.c_str());
+    pending = PendingFile{};
+}

@@ -1,0 +1,526 @@
+// The SDL2 window backend: one resizable window that shows the visible page scaled crisp with its
+// aspect kept, and the keyboard, mouse, close and signal events turned into the core's input.
+// The picture is written straight into the window's own surface and only its changed rectangles
+// are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
+// and presents the whole window every time, this costs a fraction (see bench/RESULTS.md).
+#include "platform/internal/backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backends/sdl_x11.h"
+#include "platform/internal/events.h"
+#include "platform/key_codes.h"
+
+// ---- Windows: the system header
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// SDL's names for the keys without a character.
+struct SpecialKey {
+    SDL_Keycode key;
+    char code;
+};
+constexpr SpecialKey specialKeys[] = {
+    {SDLK_UP, keyCode::up},             {SDLK_DOWN, keyCode::down},         {SDLK_LEFT, keyCode::left},
+    {SDLK_RIGHT, keyCode::right},       {SDLK_HOME, keyCode::home},         {SDLK_END, keyCode::end},
+    {SDLK_PAGEUP, keyCode::pageUp},     {SDLK_PAGEDOWN, keyCode::pageDown}, {SDLK_INSERT, keyCode::insert},
+    {SDLK_DELETE, keyCode::del},        {SDLK_F1, keyCode::f1},             {SDLK_F2, keyCode::f2},
+    {SDLK_F3, keyCode::f3},             {SDLK_F4, keyCode::f4},             {SDLK_F5, keyCode::f5},
+    {SDLK_F6, keyCode::f6},             {SDLK_F7, keyCode::f7},             {SDLK_F8, keyCode::f8},
+    {SDLK_F9, keyCode::f9},             {SDLK_F10, keyCode::f10},           {SDLK_F11, keyCode::f11},
+    {SDLK_F12, keyCode::f12},
+};
+
+// Keys whose character is a control byte never arrive as text, so they come from the key events.
+struct ControlKey {
+    SDL_Keycode key;
+    char byte;
+};
+constexpr ControlKey controlKeys[] = {
+    {SDLK_RETURN, '\r'}, {SDLK_KP_ENTER, '\r'}, {SDLK_ESCAPE, '\x1b'},
+    {SDLK_BACKSPACE, '\b'}, {SDLK_TAB, '\t'},
+};
+
+// Without a display's bounds to go by, the window grows to this many times the page at most.
+constexpr int largestScaleWithoutBounds = 4;
+
+// Where the page lands in the window: scaled by the largest factor that fits, aspect kept,
+// centred between black bars. Window column picture.x + i shows page column i * pageWidth /
+// picture.w (rounded down), and likewise for rows, so every page pixel becomes a block of one size
+// or one more: nearest neighbour, never blurred.
+struct Placement {
+    SDL_Rect picture{};
+    std::vector<int> pageColumn;   // per window column of the picture
+    std::vector<int> pageRow;      // per window row of the picture
+    std::vector<int> firstColumn;  // per page column and one past: its first window column, from picture.x
+    std::vector<int> firstRow;
+};
+
+struct SdlState {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's own, as last fetched
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    Placement placement;
+    const Colour* shown = nullptr;   // the picture last handed over; null before the first
+    bool wholeWindowStale = true;    // a resize, an expose or a restore: paint everything again
+    std::vector<SDL_Rect> windowRects;
+    std::vector<Uint32> convertedRow;  // for a surface whose pixels are not 0x??RRGGBB words
+    int width = 0;
+    int height = 0;
+    int largestWidth = 0;  // the window's bound: a framebuffer for any size beyond is memory wasted
+    int largestHeight = 0;
+    bool pointerInWindow = false;
+    bool focused = false;
+    bool overPicture = false;  // false over the letterbox bars beside or below the picture
+    std::string error;
+};
+SdlState sdl;
+
+// Set by a signal handler or, on Windows, by the console's own control thread; both may touch
+// only a lock-free atomic.
+std::atomic<bool> closeSignalled = false;
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Each system's own, in its section below.
+std::string executablePath();
+extern const char* const pathSeparators;
+
+// The executable's name without folder and extension: the window's title.
+std::string programName() {
+    std::string name = executablePath();
+    name.erase(0, name.find_last_of(pathSeparators) + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// ---- Windows: Ctrl+C, the executable's path, the display, the start-up error
+#ifdef _WIN32
+
+// A console's Ctrl+C and Ctrl+Break end the program like the window's close button; SDL's own
+// handlers are off, as on the other systems.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    closeSignalled = true;
+    return TRUE;
+}
+
+void installCloseSignals() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
+
+const char* const pathSeparators = "\\/";
+
+std::string executablePath() {
+    constexpr DWORD longestPath = 32768;  // the limit of a long path, in UTF-16 units
+    std::vector<wchar_t> path(longestPath, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), longestPath);
+    if (length == 0 || length >= longestPath) return {};
+    const int units = static_cast<int>(length);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return {};
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), units, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+// Only SDL's own driver opens a window on Windows; under wine DISPLAY is set as well, but asking
+// for "x11" there fails.
+std::string displayDrivers() { return "windows"; }
+
+std::string noDisplayReason() { return std::string("no display (Windows gives no desktop: ") + SDL_GetError() + ")"; }
+
+// A program without a console has nowhere else to say why it did not start.
+void showStartupError(const char* line) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName().c_str(), line, nullptr);
+}
+
+// ---- POSIX: signals, the executable's path, the display, the start-up error
+#else
+
+void onCloseSignal(int) { closeSignalled = true; }
+
+// SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
+// install none, so Ctrl+C, kill and a closed terminal end the program the same way as the
+// window's close button.
+void installCloseSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+const char* const pathSeparators = "/";
+
+std::string executablePath() {
+    std::vector<char> path(PATH_MAX + 1, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (length <= 0) return {};
+    return std::string(path.data(), static_cast<std::size_t>(length));
+}
+
+// Left to itself SDL falls back to its offscreen driver, a window nobody sees, and its Wayland
+// probe prints to stderr; so unless a driver was asked for, only the displays that exist are tried.
+std::string displayDrivers() {
+    std::string drivers;
+    if (isSet("DISPLAY")) drivers = "x11";
+    if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+std::string noDisplayReason() {
+    if (!isSet("DISPLAY")) return "no display (DISPLAY is not set)";
+    return std::string("no display (cannot open DISPLAY ") + std::getenv("DISPLAY") + ")";
+}
+
+// The terminal already has the line.
+void showStartupError(const char*) {}
+
+#endif
+// ---- end of the systems' sections
+
+bool fail(std::string reason) {
+    sdl.error = std::move(reason);
+    return false;
+}
+
+bool failWithSdl(const char* what) {
+    std::string reason = std::string(what) + ": " + SDL_GetError();
+    backendQuit();
+    return fail(std::move(reason));
+}
+
+// The bound is the display's size, and never below the page; window managers honour it, and a
+// resize that ignores it (another client's, or one without a window manager) is taken back.
+void boundWindowSize() {
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(sdl.window);
+    const bool known = display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0;
+    sdl.largestWidth = std::max(sdl.width, known ? bounds.w : largestScaleWithoutBounds * sdl.width);
+    sdl.largestHeight = std::max(sdl.height, known ? bounds.h : largestScaleWithoutBounds * sdl.height);
+    SDL_SetWindowMaximumSize(sdl.window, sdl.largestWidth, sdl.largestHeight);
+}
+
+// Returns whether the window is within its bound; if not, asks for it to shrink back.
+bool windowWithinBound() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    if (width <= sdl.largestWidth && height <= sdl.largestHeight) return true;
+    SDL_SetWindowSize(sdl.window, std::min(width, sdl.largestWidth), std::min(height, sdl.largestHeight));
+    return false;
+}
+
+// --- Placing and painting the picture ---
+
+// The first window position of each of count page positions and one past, for a picture size long.
+std::vector<int> firstPositions(int count, int size) {
+    std::vector<int> first(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i) first[i] = static_cast<int>((static_cast<long long>(i) * size + count - 1) / count);
+    return first;
+}
+
+std::vector<int> pagePositions(int count, int size) {
+    std::vector<int> page(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) page[i] = static_cast<int>(static_cast<long long>(i) * count / size);
+    return page;
+}
+
+Placement placePicture(int windowWidth, int windowHeight) {
+    Placement placement;
+    SDL_Rect& picture = placement.picture;
+    // Compared crosswise in integers, so an exact multiple of the page fills the window exactly.
+    if (static_cast<long long>(windowWidth) * sdl.height <= static_cast<long long>(windowHeight) * sdl.width) {
+        picture.w = windowWidth;
+        picture.h = static_cast<int>(static_cast<long long>(windowWidth) * sdl.height / sdl.width);
+    } else {
+        picture.h = windowHeight;
+        picture.w = static_cast<int>(static_cast<long long>(windowHeight) * sdl.width / sdl.height);
+    }
+    picture.w = std::max(picture.w, 1);
+    picture.h = std::max(picture.h, 1);
+    picture.x = (windowWidth - picture.w) / 2;
+    picture.y = (windowHeight - picture.h) / 2;
+    placement.pageColumn = pagePositions(sdl.width, picture.w);
+    placement.pageRow = pagePositions(sdl.height, picture.h);
+    placement.firstColumn = firstPositions(sdl.width, picture.w);
+    placement.firstRow = firstPositions(sdl.height, picture.h);
+    return placement;
+}
+
+// SDL replaces the window's surface after a resize, and refuses updates through the old one from
+// the moment it knows of the new size; a new surface is painted whole.
+bool fetchSurface() {
+    SDL_Surface* const surface = SDL_GetWindowSurface(sdl.window);
+    if (!surface) return false;
+    if (surface != sdl.surface || surface->w != sdl.surfaceWidth || surface->h != sdl.surfaceHeight) {
+        sdl.surface = surface;
+        sdl.surfaceWidth = surface->w;
+        sdl.surfaceHeight = surface->h;
+        sdl.placement = placePicture(surface->w, surface->h);
+        sdl.wholeWindowStale = true;
+    }
+    return true;
+}
+
+// The picture's own pixel words need no conversion when the surface holds 0x??RRGGBB words.
+bool surfaceTakesPageWords() {
+    const Uint32 format = sdl.surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+Uint32* surfaceRow(int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl.surface->pixels) + static_cast<std::ptrdiff_t>(y) * sdl.surface->pitch);
+}
+
+void writeRow(int windowY, int windowLeft, const Uint32* words, int count) {
+    if (surfaceTakesPageWords()) {
+        std::copy(words, words + count, surfaceRow(windowY) + windowLeft);
+        return;
+    }
+    Uint8* target = static_cast<Uint8*>(sdl.surface->pixels) + static_cast<std::ptrdiff_t>(windowY) * sdl.surface->pitch +
+                    windowLeft * sdl.surface->format->BytesPerPixel;
+    SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB888, words, count * 4, sdl.surface->format->format, target,
+                      sdl.surface->pitch);
+}
+
+// Paints the page rectangle into the surface and returns the window rectangle it covers.
+SDL_Rect paintRect(const PageRect& rect) {
+    const Placement& place = sdl.placement;
+    const int left = place.firstColumn[rect.left];
+    const int right = place.firstColumn[rect.left + rect.width];
+    const int top = place.firstRow[rect.top];
+    const int bottom = place.firstRow[rect.top + rect.height];
+    const bool unscaled = place.picture.w == sdl.width && place.picture.h == sdl.height;
+    sdl.convertedRow.resize(static_cast<std::size_t>(place.picture.w));
+    for (int y = top; y < bottom; ++y) {
+        const Colour* pageRow = sdl.shown + static_cast<std::ptrdiff_t>(place.pageRow[y]) * sdl.width;
+        if (unscaled) {
+            writeRow(place.picture.y + y, place.picture.x + left, pageRow + left, right - left);
+            continue;
+        }
+        // A row that repeats the page row above it repeats the window row above it.
+        if (y > top && place.pageRow[y] == place.pageRow[y - 1] && surfaceTakesPageWords()) {
+            const Uint32* above = surfaceRow(place.picture.y + y - 1) + place.picture.x + left;
+            std::copy(above, above + (right - left), surfaceRow(place.picture.y + y) + place.picture.x + left);
+            continue;
+        }
+        Uint32* scaled = sdl.convertedRow.data();
+        for (int x = left; x < right; ++x) scaled[x - left] = pageRow[place.pageColumn[x]];
+        writeRow(place.picture.y + y, place.picture.x + left, scaled, right - left);
+    }
+    return {place.picture.x + left, place.picture.y + top, right - left, bottom - top};
+}
+
+void paintWholeWindow() {
+    SDL_FillRect(sdl.surface, nullptr, SDL_MapRGB(sdl.surface->format, 0, 0, 0));
+    paintRect({0, 0, sdl.width, sdl.height});
+    sdl.wholeWindowStale = SDL_UpdateWindowSurface(sdl.window) != 0;
+}
+
+bool windowIsShown() {
+    return (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+// Nothing is painted into a window nobody sees, nor into one beyond its bound (its framebuffer
+// is made at the window's size); it is painted whole once it shows again within its bound.
+void present(std::span<const PageRect> changed) {
+    if (!sdl.shown) return;
+    if (!windowIsShown() || !windowWithinBound()) {
+        sdl.wholeWindowStale = true;
+        return;
+    }
+    if (!fetchSurface()) return;
+    if (sdl.wholeWindowStale) return paintWholeWindow();
+    sdl.windowRects.clear();
+    for (const PageRect& rect : changed) sdl.windowRects.push_back(paintRect(rect));
+    if (sdl.windowRects.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(sdl.window, sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size())) != 0)
+        sdl.wholeWindowStale = true;
+}
+
+void repaintWholeWindow() {
+    sdl.wholeWindowStale = true;
+    present({});
+}
+
+// --- Input ---
+
+void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
+
+// Window coordinates become the page pixel shown there; over the bars they fall outside.
+void movePointer(int windowX, int windowY) {
+    const SDL_Rect& picture = sdl.placement.picture;
+    const int x = windowX - picture.x;
+    const int y = windowY - picture.y;
+    sdl.overPicture = picture.w > 0 && x >= 0 && y >= 0 && x < picture.w && y < picture.h;
+    updateMouseInside();
+    if (sdl.overPicture) moveMouse(sdl.placement.pageColumn[x], sdl.placement.pageRow[y]);
+}
+
+struct NamedButton {
+    Uint8 sdlButton;
+    MouseButton button;
+};
+constexpr NamedButton namedButtons[] = {
+    {SDL_BUTTON_LEFT, MouseButton::left},
+    {SDL_BUTTON_RIGHT, MouseButton::right},
+    {SDL_BUTTON_MIDDLE, MouseButton::middle},
+};
+
+// Buttons beyond the three (side buttons) are not the program's.
+void takeButton(Uint8 sdlButton, bool down) {
+    for (const NamedButton& named : namedButtons)
+        if (named.sdlButton == sdlButton) setMouseButton(named.button, down);
+}
+
+void handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_ENTER: sdl.pointerInWindow = true; break;
+        case SDL_WINDOWEVENT_LEAVE: sdl.pointerInWindow = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sdl.focused = false;
+            // The release of a button held while focus goes may never reach us.
+            releaseMouseButtons();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: repaintWholeWindow(); return;
+        default: return;
+    }
+    updateMouseInside();
+}
+
+void handleKeyDown(SDL_Keycode key) {
+    for (const ControlKey& control : controlKeys)
+        if (control.key == key) return queueControlKey(control.byte);
+    for (const SpecialKey& special : specialKeys)
+        if (special.key == key) return queueSpecialKey(special.code);
+}
+
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: queueWindowClose(); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        case SDL_KEYDOWN: handleKeyDown(event.key.keysym.sym); break;
+        case SDL_TEXTINPUT: queueTypedText(event.text.text); break;
+        case SDL_MOUSEMOTION: movePointer(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            movePointer(event.button.x, event.button.y);
+            takeButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            addMouseWheel(flipped ? -event.wheel.y : event.wheel.y);
+            break;
+        }
+        default: break;
+    }
+}
+
+void turnSignalIntoCloseKey() {
+    if (!closeSignalled.exchange(false)) return;
+    queueWindowClose();
+}
+
+}  // namespace
+
+bool backendOpen(int width, int height) {
+    installCloseSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool driverAsked = isSet("SDL_VIDEODRIVER");
+    if (!driverAsked) {
+        const std::string drivers = displayDrivers();
+        if (drivers.empty()) return fail(noDisplayReason());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    prepareForeignDestroyWatch();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!driverAsked) return fail(noDisplayReason());
+        return fail(std::string("SDL_Init: ") + SDL_GetError());
+    }
+    sdl.width = width;
+    sdl.height = height;
+    // Hidden until the first picture, so that nobody sees an empty window first.
+    sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!sdl.window) return failWithSdl("SDL_CreateWindow");
+    boundWindowSize();
+    watchForeignDestroy(sdl.window, queueWindowClose);
+    sdl.placement = placePicture(width, height);
+    SDL_StartTextInput();
+    return true;
+}
+
+const char* backendError() { return sdl.error.c_str(); }
+
+void backendReportStartupError(const char* line) { showStartupError(line); }
+
+void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
+    const bool first = !sdl.shown;
+    sdl.shown = pixels;
+    if (first) {
+        SDL_ShowWindow(sdl.window);
+        sdl.wholeWindowStale = true;
+    }
+    present(changed);
+}
+
+void backendGatherEvents() {
+    turnSignalIntoCloseKey();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+// Blocks in SDL's event wait for the time that is left, so a wait wakes only for an event (or a
+// close signal, which interrupts it) and at its end; events are handled on the way, so the window
+// repaints and stays responsive in long waits.
+void backendWait(int ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        backendGatherEvents();
+        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (remaining.count() <= 0) return;
+        if (remaining < std::chrono::milliseconds(1)) {
+            std::this_thread::sleep_for(remaining);
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() / 1000))) handleEvent(event);
+    }
+}
+
+void backendExit(int code) { std::exit(code); }
+
+void backendQuit() {
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    sdl = SdlState{};
+    SDL_Quit();
+}

@@ -1,0 +1,65 @@
+// Another client destroying the window arrives twice: as a DestroyNotify event, and as X errors
+// about the window for every request SDL still makes on it, on each of its connections, up to
+// the last one closed in SDL_Quit. The event closes the program; the errors about that window
+// are expected from then on and dropped. Any other X error goes to Xlib's own handler as before.
+#include "platform/backends/sdl_x11.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+struct Watch {
+    Window window = 0;
+    XErrorHandler xlibHandler = nullptr;
+    void (*onDestroyed)() = nullptr;
+    bool destroyed = false;
+};
+Watch watch;
+
+void noteDestroyed() {
+    if (watch.destroyed) return;
+    watch.destroyed = true;
+    if (watch.onDestroyed) watch.onDestroyed();
+}
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (watch.window != 0 && error->resourceid == watch.window) {
+        noteDestroyed();
+        return 0;
+    }
+    return watch.xlibHandler ? watch.xlibHandler(display, error) : 0;
+}
+
+int SDLCALL onEvent(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = event->syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == watch.window) noteDestroyed();
+    return 0;
+}
+
+}  // namespace
+
+void prepareForeignDestroyWatch() {
+    XErrorHandler before = XSetErrorHandler(onXError);
+    if (before != onXError) watch.xlibHandler = before;
+}
+
+void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)()) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watch.window = info.info.x11.window;
+    watch.onDestroyed = onDestroyed;
+    watch.destroyed = false;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(onEvent, nullptr);
+}
+
+#else
+
+void prepareForeignDestroyWatch() {}
+void watchForeignDestroy(SDL_Window*, void (*)()) {}
+
+#endif

@@ -1,0 +1,12 @@
+#include "record/cores.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}

@@ -1,0 +1,11 @@
+// seilwelle-record: turns a scripted demonstration of seilwelle into PNG, GIF or CSV files.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "record/recorder.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return runRecorder(args, std::cout, std::cerr);
+}

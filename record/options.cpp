@@ -1,0 +1,495 @@
+// Parses the recorder's command line into RecordOptions, with one clear message for the first
+// thing wrong. Every option is a row of one table, which --help is written from too. The output
+// name's number directive is parsed here by hand, so that user text is never handed to printf as
+// a format.
+#include "record/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/controls.h"
+#include "app/frame_delay.h"
+#include "app/selections.h"
+#include "record/csv_writer.h"
+#include "record/output_kinds.h"
+
+namespace {
+
+constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
+
+std::string buttonNames() {
+    std::string text;
+    for (const PanelButton& button : panelButtons()) {
+        if (!text.empty()) text += ' ';
+        text += button.name;
+    }
+    return text;
+}
+
+// "fest|lose", the words of a selection's table.
+template <typename Value, std::size_t count>
+std::string joined(const SelectionWord<Value> (&words)[count]) {
+    std::string text;
+    for (const SelectionWord<Value>& row : words) {
+        if (!text.empty()) text += '|';
+        text += row.word;
+    }
+    return text;
+}
+
+// Digits only: from_chars would take a minus sign, and no value here is negative.
+bool parseInt(std::string_view text, int low, int high, int& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return false;
+    if (parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// Splits "WHAT@N" at its last '@', so that a key may itself be '@'.
+bool parseAction(std::string_view text, std::string_view& what, int& pass) {
+    const std::size_t at = text.rfind('@');
+    if (at == std::string_view::npos || at == 0) return false;
+    what = text.substr(0, at);
+    return parseInt(text.substr(at + 1), 0, largestPassNumber, pass);
+}
+
+// "A:B" or "A:B:STEP".
+bool parseFrameRange(std::string_view text, int& first, int& last, int& step) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::size_t second = text.find(':', colon + 1);
+    step = 1;
+    if (second != std::string_view::npos && !parseInt(text.substr(second + 1), 1, largestPassNumber, step)) return false;
+    return parseInt(text.substr(0, colon), 0, largestPassNumber, first) &&
+           parseInt(text.substr(colon + 1, second == std::string_view::npos ? second : second - colon - 1), 0,
+                    largestPassNumber, last);
+}
+
+// "COLUMNSxROWS".
+bool parseGrid(std::string_view text, int& columns, int& rows) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return parseInt(text.substr(0, x), 1, largestSheetSide, columns) &&
+           parseInt(text.substr(x + 1), 1, largestSheetSide, rows);
+}
+
+// --- What each option does with its value: the reason it is refused, or nothing ---
+
+// A selection is set by clicking its button, so the button's name is what is kept.
+template <typename Value, std::size_t count>
+std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::string& chosen) {
+    Value ignored{};
+    if (!valueOf(words, value, ignored)) return "expected " + joined(words);
+    chosen = value;
+    return {};
+}
+
+std::string applyEnd(std::string_view value, RecordOptions& options) {
+    return choose(value, endTypeWords, options.endType);
+}
+
+std::string applyAxes(std::string_view value, RecordOptions& options) {
+    return choose(value, curveSetWords, options.axes);
+}
+
+std::string applyShape(std::string_view value, RecordOptions& options) {
+    return choose(value, pulseShapeWords, options.shape);
+}
+
+std::string applySpeed(std::string_view value, RecordOptions& options) {
+    int ms = 0;
+    if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
+        return "expected a power of two from 16 to 1024 (milliseconds)";
+    options.speedMs = ms;
+    return {};
+}
+
+std::string applyStep(std::string_view, RecordOptions& options) {
+    options.step = true;
+    return {};
+}
+
+std::string applyClick(std::string_view value, RecordOptions& options) {
+    std::string_view button;
+    int pass = 0;
+    if (!parseAction(value, button, pass))
+        return "expected NAME@N with N from 0 to " + std::to_string(largestPassNumber);
+    if (!findPanelButton(button))
+        return "unknown button '" + std::string(button) + "', expected one of " + buttonNames();
+    options.clicks.push_back({std::string(button), pass});
+    return {};
+}
+
+std::string applyKey(std::string_view value, RecordOptions& options) {
+    std::string_view key;
+    int pass = 0;
+    if (!parseAction(value, key, pass)) return "expected K@N with N from 0 to " + std::to_string(largestPassNumber);
+    const bool printable = key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
+    if (!printable) return "the key must be one printable ASCII character";
+    options.keys.push_back({key[0], pass});
+    return {};
+}
+
+std::string applyFrames(std::string_view value, RecordOptions& options) {
+    if (!parseFrameRange(value, options.firstFrame, options.lastFrame, options.frameStep))
+        return "expected A:B or A:B:STEP with whole numbers from 0 to " + std::to_string(largestPassNumber) +
+               ", STEP from 1";
+    if (options.firstFrame > options.lastFrame) return "A must not be above B";
+    return {};
+}
+
+std::string applyScale(std::string_view value, RecordOptions& options) {
+    if (!parseInt(value, 1, largestScale, options.scale))
+        return "expected a whole number from 1 to " + std::to_string(largestScale);
+    return {};
+}
+
+std::string applyTrace(std::string_view value, RecordOptions& options) {
+    if (!parseInt(value, 0, ropeEndPoint, options.tracePoint))
+        return "expected a rope point from 0 to " + std::to_string(ropeEndPoint) + " (" +
+               std::to_string(ropeEndPoint) + " is the end)";
+    return {};
+}
+
+std::string applySheet(std::string_view value, RecordOptions& options) {
+    if (!parseGrid(value, options.sheetColumns, options.sheetRows))
+        return "expected COLUMNSxROWS, each from 1 to " + std::to_string(largestSheetSide);
+    return {};
+}
+
+std::string applyTitle(std::string_view value, RecordOptions& options) {
+    options.title = value;
+    return {};
+}
+
+std::string applyPrint(std::string_view, RecordOptions& options) {
+    options.print = true;
+    return {};
+}
+
+// "X,Y,W,H" with each of its four numbers read in turn.
+bool parseRect(std::string_view text, PictureRect& rect) {
+    int* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const std::size_t comma = i + 1 < std::size(fields) ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !parseInt(text.substr(0, comma), 0, largestPassNumber, *fields[i]))
+            return false;
+        text.remove_prefix(std::min(comma + 1, text.size()));
+    }
+    return true;
+}
+
+std::string applyCrop(std::string_view value, RecordOptions& options) {
+    if (value == "picture") {
+        options.crop = pictureWithoutPanel();
+        return {};
+    }
+    PictureRect rect;
+    if (!parseRect(value, rect)) return "expected picture or X,Y,W,H in whole pixels";
+    if (rect.width < 1 || rect.height < 1 || rect.x + rect.width > screenWidth || rect.y + rect.height > screenHeight)
+        return "the rectangle must lie within the page of " + std::to_string(screenWidth) + " x " +
+               std::to_string(screenHeight) + " pixels and not be empty";
+    options.crop = rect;
+    return {};
+}
+
+std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(csvFormats); ++i) {
+        if (value == csvFormats[i].name) {
+            options.csvFormat = static_cast<int>(i);
+            return {};
+        }
+        expected += (i == 0 ? "" : "|") + std::string(csvFormats[i].name);
+    }
+    return "expected " + expected;
+}
+
+std::string applyHelp(std::string_view, RecordOptions& options) {
+    options.help = true;
+    return {};
+}
+
+constexpr RecorderOption optionTable[] = {
+    {"--end", "fest|lose", OptionGroup::settings, "the end of the rope: fixed or loose", "--end fest", applyEnd},
+    {"--axes", "1|2|3", OptionGroup::settings, "number of axes for y1, y2, y3", "--axes 2", applyAxes},
+    {"--speed", "MS", OptionGroup::settings,
+     "frame delay in ms, a power of two from 16 to 1024 (start 32),\nreached by clicking the speed buttons",
+     "--speed 128", applySpeed},
+    {"--step", nullptr, OptionGroup::settings,
+     "step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass",
+     "--step", applyStep},
+    {"--shape", "gs|g|s|t", OptionGroup::settings,
+     "clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid", "--shape gs", applyShape},
+    {"--click", "NAME@N", OptionGroup::script,
+     "clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below",
+     "--click fest@40", applyClick},
+    {"--key", "K@N", OptionGroup::script,
+     "queues the key K (one printable ASCII character) in pass N;\nrepeatable", "--key e@60", applyKey},
+    {"--frames", "A:B[:STEP]", OptionGroup::frames,
+     "the frames of passes A to B, both included (default 0:100); with\nSTEP only every STEP-th from A",
+     "--frames 30:60:5", applyFrames},
+    {"--scale", "K", OptionGroup::frames, "each pixel written as K x K, K from 1 to 8 (default 1)", "--scale 2",
+     applyScale},
+    {"--trace", "POINT", OptionGroup::worksheets,
+     "the time diagram of rope point POINT (0..40, 40 is the end): y1, y2\nand y3 over the frames asked for",
+     "--trace 40", applyTrace},
+    {"--sheet", "CxR", OptionGroup::worksheets,
+     "a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"Schritt N\"",
+     "--sheet 4x3 --frames 30:85:5", applySheet},
+    {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
+     "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
+    {"--print", nullptr, OptionGroup::worksheets,
+     "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
+     "--print", applyPrint},
+    {"--crop", "picture|X,Y,W,H", OptionGroup::worksheets,
+     "only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)",
+     "--crop picture", applyCrop},
+    {"--csv-format", "en|de", OptionGroup::worksheets,
+     "en: fields split by , and decimal points (default); de: by ; with\ndecimal commas, as German spreadsheets read them",
+     "--csv-format de waves.csv", applyCsvFormat},
+    {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
+};
+
+const RecorderOption* findOption(std::string_view name) {
+    for (const RecorderOption& option : optionTable)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// --- The output name ---
+
+// Reads one "%d" or "%0Nd" starting at text[0] == '%'; returns its length, 0 if it is neither.
+std::size_t parseNumberDirective(std::string_view text, int& digits) {
+    if (text.size() >= 2 && text[1] == 'd') {
+        digits = 0;
+        return 2;
+    }
+    if (text.size() < 4 || text[1] != '0') return 0;
+    const std::size_t d = text.find_first_not_of("0123456789", 2);
+    if (d == std::string_view::npos || text[d] != 'd') return 0;
+    if (!parseInt(text.substr(2, d - 2), 1, widestFrameNumber, digits)) return 0;
+    return d + 1;
+}
+
+// The kind of the mode whose ending the name has, among the numbered or the plain kinds; null for none.
+const OutputKindRow* kindEndingIn(std::string_view name, bool numbered, OutputMode mode) {
+    for (const OutputKindRow& row : outputKinds())
+        if (row.mode == mode && row.numbered == numbered && endsWith(name, row.ending)) return &row;
+    return nullptr;
+}
+
+// ".png, .gif or .csv", from the table.
+std::string endingsOf(bool numbered, OutputMode mode) {
+    std::vector<const char*> endings;
+    for (const OutputKindRow& row : outputKinds())
+        if (row.mode == mode && row.numbered == numbered) endings.push_back(row.ending);
+    std::string text;
+    for (std::size_t i = 0; i < endings.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + std::string(endings[i]);
+    return text;
+}
+
+bool parseSequenceName(const std::string& path, OutputTarget& target, std::string& error) {
+    bool seenNumber = false;
+    std::string* part = &target.prefix;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '%') {
+            *part += path[i];
+            continue;
+        }
+        if (i + 1 < path.size() && path[i + 1] == '%') {
+            *part += '%';
+            ++i;
+            continue;
+        }
+        const std::size_t length = parseNumberDirective(std::string_view(path).substr(i), target.digits);
+        if (length == 0 || seenNumber) {
+            error = "output name '" + path + "': only one %d or %0Nd (N 1.." + std::to_string(widestFrameNumber) +
+                    ") and %% may appear in it";
+            return false;
+        }
+        seenNumber = true;
+        part = &target.suffix;
+        i += length - 1;
+    }
+    if (!seenNumber) {
+        error = "output name '" + path + "': a name with % needs one %d or %0Nd for the frame number";
+        return false;
+    }
+    const OutputKindRow* row = kindEndingIn(target.suffix, true, OutputMode::frames);
+    if (!row) {
+        error = "output name '" + path + "': a numbered sequence must end in " + endingsOf(true, OutputMode::frames);
+        return false;
+    }
+    target.kind = row->kind;
+    return true;
+}
+
+// --- The arguments in order ---
+
+struct Parser {
+    std::span<const std::string> args;
+    std::size_t next = 0;
+    RecordOptions options;
+    std::string error;
+    bool sawOutput = false;
+
+    bool fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+
+    // The value of "--name value" or "--name=value".
+    bool takeValue(std::string_view name, std::string_view inlineValue, bool hasInline, std::string& value) {
+        if (hasInline) {
+            value = inlineValue;
+            return true;
+        }
+        if (next >= args.size()) return fail(std::string(name) + " needs a value (see --help)");
+        value = args[next++];
+        return true;
+    }
+
+    // The name is read once every option is known, since --trace changes what it may be.
+    bool applyOutput(const std::string& arg) {
+        if (sawOutput) return fail("more than one OUTPUT given: '" + options.output.path + "' and '" + arg + "'");
+        sawOutput = true;
+        options.output.path = arg;
+        return true;
+    }
+
+    bool applyOption(const std::string& arg) {
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const RecorderOption* option = findOption(arg == "-h" ? "--help" : name);
+        if (!option || (!option->value && equals != std::string::npos))
+            return fail("unknown option " + std::string(name) + " (see --help)");
+        std::string value;
+        if (option->value &&
+            !takeValue(name, std::string_view(arg).substr(std::min(equals + 1, arg.size())), equals != std::string::npos,
+                       value))
+            return false;
+        const std::string problem = option->apply(value, options);
+        return problem.empty() || fail(std::string(name) + " " + value + ": " + problem);
+    }
+
+    bool applyArgument(const std::string& arg) {
+        if (arg.size() < 2 || arg[0] != '-') return applyOutput(arg);
+        if (arg.rfind("--", 0) != 0 && arg != "-h") return fail("unknown option " + arg + " (see --help)");
+        return applyOption(arg);
+    }
+
+    // What no single option nor the output name can see: outputs that exclude each other, options
+    // the output has no use for, a sheet too small.
+    bool checkCombination() {
+        const bool sheet = options.sheetColumns > 0;
+        if (sheet && options.tracePoint >= 0) return fail("--trace and --sheet make different outputs: give one");
+        if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
+        const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
+        if (cropped && options.tracePoint >= 0) return fail("--crop cuts pictures of the page: a time diagram has none");
+        const bool csv = options.output.kind == OutputKind::csv;
+        if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
+        if (!csv && options.csvFormat != 0) return fail("--csv-format needs a .csv OUTPUT");
+        const int cells = options.sheetColumns * options.sheetRows;
+        if (sheet && framesWanted(options) > cells)
+            return fail("--sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows) +
+                        " holds " + std::to_string(cells) + " frames, but " + std::to_string(framesWanted(options)) +
+                        " are asked for");
+        return true;
+    }
+
+    bool run() {
+        while (next < args.size())
+            if (!applyArgument(args[next++])) return false;
+        if (options.help) return true;
+        if (!sawOutput) return fail("no OUTPUT given (see --help)");
+        const std::string path = options.output.path;  // the target is rebuilt from it
+        return parseOutputTarget(path, options.output, error, outputMode(options)) && checkCombination();
+    }
+};
+
+}  // namespace
+
+std::span<const RecorderOption> recorderOptions() { return optionTable; }
+
+OutputMode outputMode(const RecordOptions& options) {
+    if (options.tracePoint >= 0) return OutputMode::trace;
+    return options.sheetColumns > 0 ? OutputMode::sheet : OutputMode::frames;
+}
+
+bool frameWanted(const RecordOptions& options, int frame) {
+    return frame >= options.firstFrame && frame <= options.lastFrame &&
+           (frame - options.firstFrame) % options.frameStep == 0;
+}
+
+int framesWanted(const RecordOptions& options) {
+    return (options.lastFrame - options.firstFrame) / options.frameStep + 1;
+}
+
+bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error, OutputMode mode) {
+    target = OutputTarget{};
+    target.path = path;
+    if (mode == OutputMode::frames && path.find('%') != std::string::npos)
+        return parseSequenceName(path, target, error);
+    const OutputKindRow* row = kindEndingIn(path, false, mode);
+    if (!row && mode == OutputMode::frames) {
+        error = "output name '" + path + "': expected a name ending in " + endingsOf(false, mode) + ", or a " +
+                endingsOf(true, mode) + " name with %d";
+        return false;
+    }
+    if (!row) {
+        error = "output name '" + path + "': " + (mode == OutputMode::trace ? "--trace" : "--sheet") +
+                " writes a name ending in " + endingsOf(false, mode);
+        return false;
+    }
+    target.kind = row->kind;
+    return true;
+}
+
+std::string framePath(const OutputTarget& target, int frame) {
+    if (!outputKindRow(target.kind).numbered) return target.path;
+    std::string number = std::to_string(frame);
+    if (static_cast<int>(number.size()) < target.digits)
+        number.insert(0, static_cast<std::size_t>(target.digits) - number.size(), '0');
+    return target.prefix + number + target.suffix;
+}
+
+ParseResult parseOptions(std::span<const std::string> args) {
+    Parser parser;
+    parser.args = args;
+    parser.run();
+    return {std::move(parser.options), oneLine(parser.error)};
+}
+
+std::string oneLine(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+            case '\n': shown += "\\n"; break;
+            case '\t': shown += "\\t"; break;
+            case '\r': shown += "\\r"; break;
+            default: {
+                constexpr char hex[] = "0123456789ABCDEF";
+                shown += "\\x";
+                shown += hex[byte >> 4];
+                shown += hex[byte & 0xF];
+            }
+        }
+    }
+    return shown;
+}

@@ -1,0 +1,102 @@
+// The recorder's command line: what to set up, what to click and press when, which frames to
+// write where. Parsing only; nothing here touches the program or the file system.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/picture.h"
+
+enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng, sheetPdf, sheetPng };
+
+// What the frames become: pictures or values of each frame, the time diagram of one point, or a
+// contact sheet of them.
+enum class OutputMode { frames, trace, sheet };
+
+// Where the frames go. A sequence name is split around its one frame-number directive.
+struct OutputTarget {
+    OutputKind kind = OutputKind::png;
+    std::string path;    // as given
+    std::string prefix;  // sequence only: the text before the number, "%%" already undone
+    std::string suffix;  // sequence only: the text after it
+    int digits = 0;      // sequence only: zero-padded width, 0 for none
+};
+
+struct ScriptClick {
+    std::string button;  // a name from panelButtons()
+    int pass = 0;        // counted from pass 0 of the recording
+};
+
+struct ScriptKey {
+    char key = 0;
+    int pass = 0;
+};
+
+struct RecordOptions {
+    bool help = false;
+    std::string endType;  // "fest", "lose" or empty to leave the start value
+    std::string axes;     // "1", "2", "3" or empty
+    int speedMs = 0;      // frame delay to reach by clicking, 0 to leave the start value
+    bool step = false;
+    std::string shape;    // "gs", "g", "s", "t" or empty
+    std::vector<ScriptClick> clicks;
+    std::vector<ScriptKey> keys;
+    int firstFrame = 0;
+    int lastFrame = 100;
+    int frameStep = 1;    // every frameStep-th frame from firstFrame is taken
+    int scale = 1;
+    int tracePoint = -1;  // the rope point of a time diagram, -1 for none
+    int sheetColumns = 0; // a contact sheet's grid, 0 for none
+    int sheetRows = 0;
+    std::string title;    // a contact sheet's title, UTF-8
+    bool print = false;   // white ground instead of the grey one
+    PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
+    int csvFormat = 0;    // index into csvFormats; 0 for commas and decimal points
+    OutputTarget output;
+};
+
+OutputMode outputMode(const RecordOptions& options);
+// Whether frame is one of those asked for.
+bool frameWanted(const RecordOptions& options, int frame);
+// How many frames are asked for.
+int framesWanted(const RecordOptions& options);
+
+// The parts of --help the options are listed under, in this order.
+enum class OptionGroup { settings, script, frames, worksheets };
+
+// One command-line option: how --help shows it and how its value is read. A switch has no value.
+struct RecorderOption {
+    const char* name;       // "--end"
+    const char* value;      // the value as --help names it ("fest|lose"), null for a switch
+    OptionGroup group;
+    const char* help;       // what it does, lines separated by '\n'
+    const char* example;    // a whole example, "--end fest"
+    // Stores the value in options; returns what is wrong with it, empty when nothing is. A switch
+    // gets an empty value.
+    std::string (*apply)(std::string_view value, RecordOptions& options);
+};
+
+struct ParseResult {
+    RecordOptions options;
+    std::string error;  // one line for stderr; empty on success
+};
+
+inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
+inline constexpr int largestScale = 8;
+inline constexpr int largestSheetSide = 10;  // frames across or down a contact sheet
+inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown, where it is reflected
+
+// Every option, in the order --help lists them within a group.
+std::span<const RecorderOption> recorderOptions();
+ParseResult parseOptions(std::span<const std::string> args);
+// text with every control character written as an escape (\n, \t, \r, \xNN), so that a message
+// quoting the user's input stays one line of harmless text.
+std::string oneLine(std::string_view text);
+// Which output a name asks for, decided by its frame-number directive and its extension among
+// the kinds of that mode.
+bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error,
+                       OutputMode mode = OutputMode::frames);
+// The file a sequence writes for one frame; the name itself for every other kind.
+std::string framePath(const OutputTarget& target, int frame);

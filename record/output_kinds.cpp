@@ -1,0 +1,177 @@
+// The rows of the output table and their writers: a single PNG of the last frame, a numbered PNG
+// per frame, an animated GIF, the wave model's values as CSV, the time diagram of one point and a
+// contact sheet.
+#include "record/output_kinds.h"
+
+#include "app/simulation_state.h"
+#include "record/contact_sheet.h"
+#include "record/csv_writer.h"
+#include "record/png_sequence.h"
+#include "image/png_writer.h"
+#include "record/recording.h"
+#include "record/trace_diagram.h"
+#include "wave/rope.h"
+
+namespace {
+
+bool nothingToDo(Recording&) { return true; }
+
+std::size_t pictureSize(const Recording& recording) {
+    return static_cast<std::size_t>(recording.picture.width) * recording.picture.height;
+}
+
+bool writePicture(Recording& recording, const Colour* pixels) {
+    return writePng(recording.file.file, pixels, recording.picture.width, recording.picture.height,
+                    recording.options.scale, recording.error);
+}
+
+// --- One PNG ---
+
+bool keepLastFrame(Recording& recording, int, const Colour* pixels) {
+    recording.lastFrame.assign(pixels, pixels + pictureSize(recording));
+    return true;
+}
+
+bool writeLastFrame(Recording& recording) {
+    return writePicture(recording, recording.lastFrame.data());
+}
+
+// --- A numbered PNG per frame ---
+
+bool beginSequence(Recording& recording) {
+    pngSequenceBegin(recording.pngSequence, recording.picture.width, recording.picture.height, recording.options.scale);
+    return true;
+}
+
+bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
+    // Every name was found writable before the first frame; one that is no longer is still bad input.
+    PendingFile file;
+    if (!openPending(file, framePath(recording.options.output, frame), recording.error))
+        return usageFailure(recording);
+    return pngSequenceAdd(recording.pngSequence, std::move(file), pixels, recording.sequence, recording.error);
+}
+
+// The frames appear together, only once every one of them is written, or none of them.
+bool commitSequence(Recording& recording) {
+    return pngSequenceFinish(recording.pngSequence, recording.sequence, recording.error) &&
+           commitAllPending(recording.sequence, recording.error);
+}
+
+// --- An animated GIF ---
+
+bool beginGif(Recording& recording) {
+    if (gifBegin(recording.gif, recording.file.file, recording.picture.width, recording.picture.height,
+                 recording.options.scale))
+        return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+bool addGifFrame(Recording& recording, int, const Colour* pixels) {
+    // A frame taken of every STEP passes stands for all of them.
+    if (gifAddFrame(recording.gif, pixels, state.frameDelay * recording.options.frameStep)) return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+bool finishGif(Recording& recording) {
+    if (gifFinish(recording.gif)) return true;
+    recording.error = recording.gif.error;
+    return false;
+}
+
+// --- CSV ---
+
+bool beginCsv(Recording& recording) {
+    writeCsvHeader(recording.file.file, csvFormats[recording.options.csvFormat]);
+    return true;
+}
+
+bool addCsvFrame(Recording& recording, int frame, const Colour*) {
+    writeCsvFrame(recording.file.file, frame, csvFormats[recording.options.csvFormat]);
+    return true;
+}
+
+// --- The time diagram of one point ---
+
+bool fixedEnd() { return state.endType == EndType::fixed; }
+
+bool addTraceSample(Recording& recording, int frame, const Colour*) {
+    const int point = recording.options.tracePoint;
+    recording.trace.samples.push_back(
+        {frame, incidentWave(point), reflectedWave(point), resultingWave(point), fixedEnd()});
+    return true;
+}
+
+bool drawTrace(Recording& recording, PageFormat format) {
+    recording.trace.point = recording.options.tracePoint;
+    recording.trace.scale = recording.options.scale;
+    recording.trace.print = recording.options.print;
+    return writeTraceDiagram(recording.file.file, format, recording.trace, recording.error);
+}
+
+bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat::svg); }
+bool drawTracePdf(Recording& recording) { return drawTrace(recording, PageFormat::pdf); }
+bool drawTracePng(Recording& recording) { return drawTrace(recording, PageFormat::png); }
+
+// --- A contact sheet ---
+
+bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
+    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + pictureSize(recording))});
+    return true;
+}
+
+bool drawSheet(Recording& recording, PageFormat format) {
+    ContactSheet& sheet = recording.sheet;
+    sheet.columns = recording.options.sheetColumns;
+    sheet.rows = recording.options.sheetRows;
+    sheet.title = recording.options.title;
+    sheet.width = recording.picture.width;
+    sheet.height = recording.picture.height;
+    sheet.scale = recording.options.scale;
+    return writeContactSheet(recording.file.file, format, sheet, recording.error);
+}
+
+bool drawSheetPdf(Recording& recording) { return drawSheet(recording, PageFormat::pdf); }
+bool drawSheetPng(Recording& recording) { return drawSheet(recording, PageFormat::png); }
+
+constexpr OutputKindRow kindTable[] = {
+    {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
+     writeLastFrame},
+    {OutputKind::gif, OutputMode::frames, ".gif", false, "NAME.gif",
+     "every frame asked for, animated and looping, each shown for the frame\n"
+     "delay of its pass (in 1/100 s, at least 2)",
+     "reflection.gif", beginGif, addGifFrame, finishGif},
+    {OutputKind::pngSequence, OutputMode::frames, ".png", true, "NAME%03d.png",
+     "one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a\nliteral %", "frame-%03d.png",
+     beginSequence, writeSequenceFrame, commitSequence},
+    {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
+     "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
+     "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"
+     "y1, y2, y3 the displacements in pixels, negative upwards as on screen",
+     "waves.csv", beginCsv, addCsvFrame, nothingToDo},
+    {OutputKind::traceSvg, OutputMode::trace, ".svg", false, "NAME.svg",
+     "with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG",
+     "end-point.svg", nothingToDo, addTraceSample, drawTraceSvg},
+    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same as a PDF page",
+     "end-point.pdf", nothingToDo, addTraceSample, drawTracePdf},
+    {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
+     "with --trace: the same as a PNG of 900 x 500 pixels times --scale", "end-point.png", nothingToDo,
+     addTraceSample, drawTracePng},
+    {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
+     "with --sheet: a contact sheet on one A4 landscape page, the frames as\nexact pixel images", "sheet.pdf",
+     nothingToDo, addSheetFrame, drawSheetPdf},
+    {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
+     "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", nothingToDo,
+     addSheetFrame, drawSheetPng},
+};
+
+}  // namespace
+
+std::span<const OutputKindRow> outputKinds() { return kindTable; }
+
+const OutputKindRow& outputKindRow(OutputKind kind) {
+    for (const OutputKindRow& row : kindTable)
+        if (row.kind == kind) return row;
+    return kindTable[0];  // every kind has a row; the tests walk them all
+}

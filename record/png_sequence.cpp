@@ -1,0 +1,115 @@
+// The frames are encoded in parallel and written in order, so every file is complete before the
+// next one is closed, and a failure is reported for the first frame that fails.
+#include "record/png_sequence.h"
+
+#include <cstring>
+
+#include "record/ordered_pool.h"
+#include "image/png_writer.h"
+
+struct PngSequenceFrame {
+    PendingFile file;
+    std::shared_ptr<const std::vector<Colour>> pixels;
+    std::shared_ptr<PngSequenceFrame> sameAs;  // an earlier frame with the same picture, whose bytes it gets
+    std::vector<unsigned char> bytes;
+    std::string error;
+    bool done = false;
+};
+
+struct PngSequencePool : OrderedPool<PngSequenceFrame> {};
+
+namespace {
+
+void stopPool(PngSequence& sequence) {
+    if (sequence.pool) orderedPoolStop(*sequence.pool);
+}
+
+bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std::string& error) {
+    if (!frame.error.empty()) {
+        error = frame.error;
+        return false;
+    }
+    const std::vector<unsigned char>& bytes = frame.sameAs ? frame.sameAs->bytes : frame.bytes;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), frame.file.file) != bytes.size()) {
+        error = "PNG encoding failed: the file could not be written";
+        return false;
+    }
+    if (!closePending(frame.file, error)) return false;
+    written.push_back(frame.file);
+    frame.file = PendingFile{};
+    frame.pixels.reset();
+    return true;
+}
+
+// Writes the encoded frames at the front of the order while more than keep are unwritten.
+bool writeFramesBeyond(PngSequence& sequence, std::size_t keep, std::vector<PendingFile>& written, std::string& error) {
+    return orderedPoolWriteBeyond(*sequence.pool, keep, [&](PngSequenceFrame& frame) {
+        const bool ok = writeFrame(frame, written, error);
+        if (!ok) discardPending(frame.file);
+        return ok;
+    });
+}
+
+bool samePicture(const PngSequenceFrame& before, const Colour* pixels) {
+    return std::memcmp(before.pixels->data(), pixels, before.pixels->size() * sizeof(Colour)) == 0;
+}
+
+}  // namespace
+
+PngSequence::PngSequence() = default;
+PngSequence::PngSequence(PngSequence&&) noexcept = default;
+PngSequence& PngSequence::operator=(PngSequence&& other) noexcept {
+    pngSequenceAbandon(*this);
+    width = other.width;
+    height = other.height;
+    scale = other.scale;
+    last = std::move(other.last);
+    pool = std::move(other.pool);
+    return *this;
+}
+PngSequence::~PngSequence() { pngSequenceAbandon(*this); }
+
+void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale) {
+    sequence = PngSequence{};
+    sequence.width = width;
+    sequence.height = height;
+    sequence.scale = scale;
+    sequence.pool = std::make_unique<PngSequencePool>();
+    orderedPoolStart(*sequence.pool, [width, height, scale](PngSequenceFrame& frame) {
+        encodePng(frame.bytes, frame.pixels->data(), width, height, scale, frame.error);
+    });
+}
+
+bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixels, std::vector<PendingFile>& written,
+                    std::string& error) {
+    auto frame = std::make_shared<PngSequenceFrame>();
+    frame->file = std::move(file);
+    const bool repeated = sequence.last && samePicture(*sequence.last, pixels);
+    if (repeated) {
+        // The earlier frame is written first, so its bytes are there when this one is written.
+        frame->sameAs = sequence.last->sameAs ? sequence.last->sameAs : sequence.last;
+        frame->pixels = sequence.last->pixels;
+        frame->done = true;
+    } else {
+        const std::size_t count = static_cast<std::size_t>(sequence.width) * sequence.height;
+        frame->pixels = std::make_shared<const std::vector<Colour>>(pixels, pixels + count);
+    }
+    sequence.last = frame;
+    orderedPoolHand(*sequence.pool, std::move(frame));
+    return writeFramesBeyond(sequence, orderedPoolJobsInFlight(*sequence.pool), written, error);
+}
+
+bool pngSequenceFinish(PngSequence& sequence, std::vector<PendingFile>& written, std::string& error) {
+    const bool ok = writeFramesBeyond(sequence, 0, written, error);
+    stopPool(sequence);
+    sequence.pool.reset();
+    return ok;
+}
+
+void pngSequenceAbandon(PngSequence& sequence) {
+    stopPool(sequence);
+    if (sequence.pool)
+        for (const std::shared_ptr<PngSequenceFrame>& frame : sequence.pool->unwritten) discardPending(frame->file);
+    sequence.pool.reset();
+    sequence.last.reset();
+}

@@ -1,0 +1,252 @@
+// Drives the program pass by pass as the main loop would, with a virtual clock so that nothing
+// really sleeps: frame step, take the frame, inject the pass's input, input step.
+#include "record/recorder.h"
+
+#include <csignal>
+#include <iterator>
+
+#include "app/controls.h"
+#include "app/frame_delay.h"
+#include "app/simulation_state.h"
+#include "platform/internal/headless.h"
+#include "platform/internal/pages.h"
+#include "platform/screen.h"
+#include "driver/driver.h"
+#include "record/output_kinds.h"
+#include "record/recording.h"
+
+namespace {
+
+constexpr const char* programName = "seilwelle-record";
+// Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
+constexpr int offPanelX = screenWidth / 2;
+constexpr int offPanelY = screenHeight / 2;
+
+// --- Being stopped: Ctrl+C, kill or a closed terminal end the recording between two passes ---
+
+struct StopSignal {
+    int number;
+    const char* name;
+};
+constexpr StopSignal stopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+struct SignalHandlers {
+    struct sigaction before[std::size(stopSignals)];
+};
+
+// SA_RESTART keeps a write in progress from failing over the signal; the pass loop sees it next.
+SignalHandlers catchStopSignals() {
+    SignalHandlers saved;
+    stopSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) sigaction(stopSignals[i].number, &action, &saved.before[i]);
+    return saved;
+}
+
+void restoreSignalHandlers(const SignalHandlers& saved) {
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) sigaction(stopSignals[i].number, &saved.before[i], nullptr);
+}
+
+const char* signalName(int number) {
+    for (const StopSignal& signal : stopSignals)
+        if (signal.number == number) return signal.name;
+    return "a signal";
+}
+
+// What a shell reports for a program a signal ended.
+int stoppedExitCode(int signal) { return 128 + signal; }
+
+// --- The plan: which input goes into which pass ---
+
+std::vector<std::string> settingClicks(const RecordOptions& options) {
+    std::vector<std::string> clicks;
+    if (!options.endType.empty()) clicks.push_back(options.endType);
+    if (!options.axes.empty()) clicks.push_back(options.axes);
+    // Each click on a speed button doubles or halves the delay exactly, so the clicks can be counted out.
+    for (int delay = startFrameDelay; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
+        clicks.push_back("slower");
+    for (int delay = startFrameDelay; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
+        clicks.push_back("faster");
+    // Step comes last: from then on every pass waits for a press.
+    if (options.step) clicks.push_back("step");
+    return clicks;
+}
+
+bool placeClick(RecordingPlan& plan, int pass, const std::string& button, std::string& error) {
+    std::string& slot = plan.passes[static_cast<std::size_t>(plan.setupPasses + pass)].click;
+    if (!slot.empty()) {
+        error = "two clicks in pass " + std::to_string(pass) + " (" + slot + " and " + button +
+                "): one pointer clicks one button per pass";
+        return false;
+    }
+    slot = button;
+    return true;
+}
+
+// --- Taking the frames ---
+
+// Every frame's name is checked before the first is written, so a name that cannot be written
+// is bad input found at once, not a failure after hundreds of frames.
+bool checkSequenceNames(Recording& recording) {
+    const RecordOptions& options = recording.options;
+    for (int frame = options.firstFrame; frame <= options.lastFrame; ++frame)
+        if (frameWanted(options, frame) && !checkWritablePath(framePath(options.output, frame), recording.error))
+            return usageFailure(recording);
+    return true;
+}
+
+// A sequence opens each frame's file as it comes.
+bool openOutput(Recording& recording) {
+    const OutputTarget& target = recording.options.output;
+    recording.picture = recording.options.crop;
+    if (target.kind == OutputKind::pngSequence)
+        return checkSequenceNames(recording) && outputKindRow(target.kind).begin(recording);
+    if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error))
+        return usageFailure(recording);
+    return outputKindRow(target.kind).begin(recording);
+}
+
+// The page itself when all of it is written as shown, or else the part asked for, cut out.
+const Colour* framePicture(Recording& recording) {
+    const Colour* page = pagePixels(visiblePage());
+    const PictureRect& rect = recording.picture;
+    if (!recording.options.print && rect.width == screenWidth && rect.height == screenHeight) return page;
+    cutPicture(page, rect, recording.options.print, recording.cut);
+    return recording.cut.data();
+}
+
+bool takeFrame(Recording& recording, int frame) {
+    ++recording.framesTaken;
+    return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording));
+}
+
+// A kind that writes its files as it goes has none open at the end.
+bool finishOutput(Recording& recording) {
+    if (!outputKindRow(recording.options.output.kind).finish(recording)) return false;
+    return recording.file.finalPath.empty() || commitPending(recording.file, recording.error);
+}
+
+void discardOutput(Recording& recording) {
+    gifAbandon(recording.gif);
+    pngSequenceAbandon(recording.pngSequence);
+    discardPending(recording.file);
+    for (PendingFile& frame : recording.sequence) discardPending(frame);
+}
+
+// --- Driving the program ---
+
+// A click is a left press held over one input step, released after it.
+void injectInput(const PassActions& actions) {
+    typeKeys(actions.keys);
+    if (!actions.click.empty()) {
+        pressPanelButton(actions.click);
+        return;
+    }
+    // The step-mode wait returns only on a left press: without one the program would wait forever.
+    if (state.runMode == RunMode::step) pressAt(offPanelX, offPanelY);
+}
+
+// Takes the frame of each pass from the first frame on, then gives the pass its input.
+bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
+    startProgram();
+    headlessKeepLastShown(false);  // each frame is read off the visible page itself
+    bool written = true;
+    const int passes = static_cast<int>(plan.passes.size());
+    const int run = runPasses(passes, {.beforeInput =
+                                           [&](int pass) {
+                                               const int frame = pass - plan.setupPasses;
+                                               if (frameWanted(recording.options, frame))
+                                                   written = takeFrame(recording, frame);
+                                               injectInput(plan.passes[static_cast<std::size_t>(pass)]);
+                                           },
+                                       .afterPass = [](int) { releaseMouse(); },
+                                       .stopWhen = [&] { return !written || stopSignal != 0; }});
+    endedInPass = programEnded() ? run - 1 - plan.setupPasses : -1;
+    return written;
+}
+
+int reportError(std::ostream& err, const std::string& message, int code) {
+    err << programName << ": " << oneLine(message) << '\n';
+    return code;
+}
+
+int stopped(Recording& recording, std::ostream& err) {
+    discardOutput(recording);
+    const int signal = stopSignal;
+    return reportError(err, std::string("stopped by ") + signalName(signal) + "; nothing written",
+                       stoppedExitCode(signal));
+}
+
+int recordUntilDone(const RecordOptions& options, std::ostream& err) {
+    RecordingPlan plan;
+    std::string error;
+    if (!buildPlan(options, plan, error)) return reportError(err, error, recorderUsageError);
+    Recording recording(options);
+    if (!openOutput(recording)) {
+        discardOutput(recording);
+        return reportError(err, recording.error, recording.errorCode);
+    }
+    int endedInPass = -1;
+    const bool ran = recordPasses(recording, plan, endedInPass);
+    if (stopSignal) return stopped(recording, err);
+    if (!ran) {
+        discardOutput(recording);
+        return reportError(err, recording.error, recording.errorCode);
+    }
+    if (recording.framesTaken == 0) {
+        discardOutput(recording);
+        return reportError(err,
+                           "the key e ended the program in pass " + std::to_string(endedInPass) + ", before frame " +
+                               std::to_string(options.firstFrame) + "; nothing written",
+                           recorderUsageError);
+    }
+    if (stopSignal) return stopped(recording, err);
+    if (!finishOutput(recording)) {
+        discardOutput(recording);
+        return reportError(err, recording.error, recording.errorCode);
+    }
+    return 0;
+}
+
+int record(const RecordOptions& options, std::ostream& err) {
+    const SignalHandlers saved = catchStopSignals();
+    const int code = recordUntilDone(options, err);
+    restoreSignalHandlers(saved);
+    return code;
+}
+
+int writeHelp(std::ostream& out, std::ostream& err) {
+    out << recorderHelp() << std::flush;
+    if (out) return 0;
+    return reportError(err, "cannot write the help text", recorderWriteError);
+}
+
+}  // namespace
+
+bool buildPlan(const RecordOptions& options, RecordingPlan& plan, std::string& error) {
+    const std::vector<std::string> setup = settingClicks(options);
+    plan.setupPasses = static_cast<int>(setup.size());
+    plan.passes.assign(static_cast<std::size_t>(plan.setupPasses + options.lastFrame + 1), PassActions{});
+    for (int i = 0; i < plan.setupPasses; ++i) plan.passes[static_cast<std::size_t>(i)].click = setup[i];
+    // Pass 0 is still free here, so only a script click can collide with the shape's.
+    if (!options.shape.empty()) placeClick(plan, 0, options.shape, error);
+    for (const ScriptClick& click : options.clicks)
+        if (click.pass <= options.lastFrame && !placeClick(plan, click.pass, click.button, error)) return false;
+    for (const ScriptKey& key : options.keys)
+        if (key.pass <= options.lastFrame)
+            plan.passes[static_cast<std::size_t>(plan.setupPasses + key.pass)].keys += key.key;
+    return true;
+}
+
+int runRecorder(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const ParseResult parsed = parseOptions(args);
+    if (!parsed.error.empty()) return reportError(err, parsed.error, recorderUsageError);
+    if (parsed.options.help) return writeHelp(out, err);
+    return record(parsed.options, err);
+}

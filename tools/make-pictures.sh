@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes every committed picture (docs/bilder/) with the recorder of a build directory (default
+# build/): the guide's frames, the README's animation, time diagrams, contact sheet and print
+# picture. The pictures are committed so that the guide and the README read on any page that shows
+# Markdown.
+#   make-pictures.sh [BUILD]          writes them into docs/bilder/
+#   make-pictures.sh --check [BUILD]  makes them in a scratch folder and fails, naming each, where
+#                                     a committed picture is not what the recorder makes today
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+check=false
+if [[ ${1:-} == --check ]]; then
+  check=true
+  shift
+fi
+build=${1:-$root/build}
+record=$build/record/seilwelle-record
+committed=$root/docs/bilder
+[[ -x $record ]] || { echo "build the recorder first: cmake --build $build --target seilwelle-record" >&2; exit 1; }
+
+if $check; then
+  out=$(mktemp -d)
+  trap 'rm -rf "$out"' EXIT
+else
+  out=$committed
+  mkdir -p "$out"
+fi
+
+# --- The guide's frames. The narrow hump's crest reaches the end 45 frames after its click, and
+# 20 frames later the reflected hump is well on its way back.
+"$record" --end fest --shape gs --frames 45:45 "$out/festes-ende.png"
+"$record" --end fest --shape gs --frames 65:65 "$out/festes-ende-zurueck.png"
+"$record" --end lose --shape gs --frames 45:45 "$out/loses-ende.png"
+"$record" --end lose --shape gs --frames 65:65 "$out/loses-ende-zurueck.png"
+# One axis: the mirror construction beyond the end, half the hump already past it.
+"$record" --end fest --axes 1 --shape gs --frames 48:48 "$out/spiegelung.png"
+# The sine wave once its reflection has come back all the way: y3 stands.
+"$record" --end fest --shape s --frames 160:160 "$out/sinus-festes-ende.png"
+"$record" --end lose --shape s --frames 160:160 "$out/sinus-loses-ende.png"
+
+# --- The README's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
+"$record" --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
+
+# --- The worksheet examples: the end point's time diagram at both ends, a contact sheet (shown as
+# the page pdftoppm makes of its PDF) and a print picture.
+"$record" --end fest --shape gs --frames 0:120 --trace 40 "$out/worksheet-end-fixed.png"
+"$record" --end lose --shape gs --frames 0:120 --trace 40 "$out/worksheet-end-loose.png"
+sheet=$(mktemp -d)
+"$record" --end fest --shape gs --frames 30:85:5 --sheet 4x3 --crop picture \
+  --title "Reflexion des schmalen Buckels am festen Ende" "$sheet/worksheet-sheet.pdf"
+pdftoppm -r 110 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-sheet"
+rm -rf "$sheet"
+"$record" --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"
+
+$check || exit 0
+status=0
+for made in "$out"/*; do
+  name=$(basename "$made")
+  if [[ ! -f $committed/$name ]]; then
+    echo "docs/bilder/$name is not committed; run tools/make-pictures.sh" >&2
+    status=1
+  elif ! cmp -s "$made" "$committed/$name"; then
+    echo "docs/bilder/$name is not what the recorder makes today; run tools/make-pictures.sh" >&2
+    status=1
+  fi
+done
+exit $status
