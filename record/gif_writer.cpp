@@ -340,19 +340,16 @@ void compress(FrameJob& job, int width, int height, int scale) {
 
 void startPool(GifRecording& recording) {
     const int cores = usableCores();
-    recording.bands = std::make_unique<GifBands>();
+    recording.bands.reset(new GifBands);
     splitIntoBands(*recording.bands, recording.height, cores);
     bandTeamStart(recording.bands->team, std::min(cores, static_cast<int>(recording.bands->bands.size())) - 1);
-    recording.pool = std::make_unique<GifEncoderPool>();
+    recording.pool.reset(new GifEncoderPool);
     orderedPoolStart(*recording.pool, [width = recording.width, height = recording.height,
                                        scale = recording.scale](FrameJob& job) { compress(job, width, height, scale); });
 }
 
 void stopPool(GifRecording& recording) {
-    if (recording.bands) bandTeamStop(recording.bands->team);
     recording.bands.reset();
-    if (!recording.pool) return;
-    orderedPoolStop(*recording.pool);
     recording.pool.reset();
 }
 
@@ -375,7 +372,7 @@ bool writeFramesBeyond(GifRecording& recording, std::size_t keep) {
 }
 
 bool putLoopingExtension(GifRecording& recording) {
-    GifFileType* gif = recording.gif;
+    GifFileType* gif = recording.gif.get();
     if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
         EGifPutExtensionBlock(gif, sizeof loopingExtensionName - 1, loopingExtensionName) == GIF_ERROR ||
         EGifPutExtensionBlock(gif, sizeof loopForever, loopForever) == GIF_ERROR ||
@@ -397,23 +394,20 @@ int gifDelayCentiseconds(int delayMs, int& carryMs) {
     return centiseconds;
 }
 
-GifRecording::GifRecording() = default;
-GifRecording::GifRecording(GifRecording&&) noexcept = default;
-GifRecording& GifRecording::operator=(GifRecording&& other) noexcept {
-    stopPool(*this);
-    gif = other.gif;
-    other.gif = nullptr;
-    width = other.width;
-    height = other.height;
-    scale = other.scale;
-    carryMs = other.carryMs;
-    previous = std::move(other.previous);
-    pool = std::move(other.pool);
-    bands = std::move(other.bands);
-    error = std::move(other.error);
-    return *this;
+void GifFileClose::operator()(GifFileType* gif) const {
+    int ignored = 0;
+    EGifCloseFile(gif, &ignored);
 }
-GifRecording::~GifRecording() { stopPool(*this); }
+
+void GifEncoderPoolStop::operator()(GifEncoderPool* pool) const {
+    orderedPoolStop(*pool);
+    delete pool;
+}
+
+void GifBandsStop::operator()(GifBands* bands) const {
+    bandTeamStop(bands->team);
+    delete bands;
+}
 
 bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale) {
     recording = GifRecording{};
@@ -421,13 +415,13 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
     recording.height = height;
     recording.scale = scale;
     int error = 0;
-    recording.gif = EGifOpen(file, writeToFile, &error);
+    recording.gif.reset(EGifOpen(file, writeToFile, &error));
     if (!recording.gif) {
         recording.error = std::string("GIF encoding failed: ") + GifErrorString(error);
         return false;
     }
-    EGifSetGifVersion(recording.gif, true);
-    if (EGifPutScreenDesc(recording.gif, width * scale, height * scale, colourResolution, 0, nullptr) == GIF_ERROR)
+    EGifSetGifVersion(recording.gif.get(), true);
+    if (EGifPutScreenDesc(recording.gif.get(), width * scale, height * scale, colourResolution, 0, nullptr) == GIF_ERROR)
         return fail(recording, "header");
     if (!putLoopingExtension(recording)) return false;
     startPool(recording);
@@ -466,8 +460,7 @@ bool gifFinish(GifRecording& recording) {
     const bool written = writeFramesBeyond(recording, 0);
     stopPool(recording);
     int error = 0;
-    const int status = EGifCloseFile(recording.gif, &error);
-    recording.gif = nullptr;
+    const int status = EGifCloseFile(recording.gif.release(), &error);
     if (!written) return false;
     if (status == GIF_ERROR) {
         recording.error = std::string("GIF encoding failed: ") + GifErrorString(error);
@@ -478,8 +471,5 @@ bool gifFinish(GifRecording& recording) {
 
 void gifAbandon(GifRecording& recording) {
     stopPool(recording);
-    if (!recording.gif) return;
-    int ignored = 0;
-    EGifCloseFile(recording.gif, &ignored);
-    recording.gif = nullptr;
+    recording.gif.reset();
 }

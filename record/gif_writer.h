@@ -18,19 +18,27 @@ struct GifBands;
 // depend on the frame before, in bands of rows shared with helper threads; its compression, the
 // bulk of the work, runs on a pool of threads (one per core this process may use), and the
 // compressed frames are written in order.
+// What a recording holds is released by its handles, so that its moves and its end are the
+// compiler's: the encoders stopped, the giflib encoder closed (the file itself is the caller's).
+struct GifFileClose {
+    void operator()(GifFileType* gif) const;
+};
+struct GifEncoderPoolStop {
+    void operator()(GifEncoderPool* pool) const;
+};
+struct GifBandsStop {
+    void operator()(GifBands* bands) const;
+};
+
 struct GifRecording {
-    GifRecording();
-    GifRecording(GifRecording&&) noexcept;
-    GifRecording& operator=(GifRecording&&) noexcept;
-    ~GifRecording();
-    GifFileType* gif = nullptr;
+    std::unique_ptr<GifFileType, GifFileClose> gif;
     int width = 0;   // page pixels, before scaling
     int height = 0;
     int scale = 1;
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
     std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
-    std::unique_ptr<GifEncoderPool> pool;
-    std::unique_ptr<GifBands> bands;
+    std::unique_ptr<GifEncoderPool, GifEncoderPoolStop> pool;
+    std::unique_ptr<GifBands, GifBandsStop> bands;  // released before the pool, as declared after it
     std::string error;              // set by the first failing call
 };
 

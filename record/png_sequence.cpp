@@ -20,10 +20,6 @@ struct PngSequencePool : OrderedPool<PngSequenceFrame> {};
 
 namespace {
 
-void stopPool(PngSequence& sequence) {
-    if (sequence.pool) orderedPoolStop(*sequence.pool);
-}
-
 bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std::string& error) {
     if (!frame.error.empty()) {
         error = frame.error;
@@ -56,25 +52,18 @@ bool samePicture(const PngSequenceFrame& before, const Colour* pixels) {
 
 }  // namespace
 
-PngSequence::PngSequence() = default;
-PngSequence::PngSequence(PngSequence&&) noexcept = default;
-PngSequence& PngSequence::operator=(PngSequence&& other) noexcept {
-    pngSequenceAbandon(*this);
-    width = other.width;
-    height = other.height;
-    scale = other.scale;
-    last = std::move(other.last);
-    pool = std::move(other.pool);
-    return *this;
+void PngSequencePoolStop::operator()(PngSequencePool* pool) const {
+    orderedPoolStop(*pool);
+    for (const std::shared_ptr<PngSequenceFrame>& frame : pool->unwritten) discardPending(frame->file);
+    delete pool;
 }
-PngSequence::~PngSequence() { pngSequenceAbandon(*this); }
 
 void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale) {
     sequence = PngSequence{};
     sequence.width = width;
     sequence.height = height;
     sequence.scale = scale;
-    sequence.pool = std::make_unique<PngSequencePool>();
+    sequence.pool.reset(new PngSequencePool);
     orderedPoolStart(*sequence.pool, [width, height, scale](PngSequenceFrame& frame) {
         encodePng(frame.bytes, frame.pixels->data(), width, height, scale, frame.error);
     });
@@ -101,15 +90,11 @@ bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixel
 
 bool pngSequenceFinish(PngSequence& sequence, std::vector<PendingFile>& written, std::string& error) {
     const bool ok = writeFramesBeyond(sequence, 0, written, error);
-    stopPool(sequence);
     sequence.pool.reset();
     return ok;
 }
 
 void pngSequenceAbandon(PngSequence& sequence) {
-    stopPool(sequence);
-    if (sequence.pool)
-        for (const std::shared_ptr<PngSequenceFrame>& frame : sequence.pool->unwritten) discardPending(frame->file);
     sequence.pool.reset();
     sequence.last.reset();
 }

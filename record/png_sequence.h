@@ -13,16 +13,18 @@
 struct PngSequencePool;
 struct PngSequenceFrame;
 
+// Stops the workers and removes the files of the frames not yet written, so that a sequence's
+// moves and its end are the compiler's.
+struct PngSequencePoolStop {
+    void operator()(PngSequencePool* pool) const;
+};
+
 struct PngSequence {
-    PngSequence();
-    PngSequence(PngSequence&&) noexcept;
-    PngSequence& operator=(PngSequence&&) noexcept;
-    ~PngSequence();
     int width = 0;  // picture pixels, before scaling
     int height = 0;
     int scale = 1;
     std::shared_ptr<PngSequenceFrame> last;  // the frame handed last, to compare the next one with
-    std::unique_ptr<PngSequencePool> pool;
+    std::unique_ptr<PngSequencePool, PngSequencePoolStop> pool;
 };
 
 void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale);
