@@ -85,8 +85,8 @@ constexpr PanelButton buttonTable[] = {
     {wordOf(pulseShapeWords, PulseShape::sine), &P::shapeSX, &P::shapeSWidth, [] { selectShape(PulseShape::sine); }},
     {wordOf(pulseShapeWords, PulseShape::trapezoid), &P::shapeTX, &P::shapeTWidth,
      [] { selectShape(PulseShape::trapezoid); }},
-    {"slower", &P::slowerX, &P::slowerWidth, slowDown},
-    {"faster", &P::fasterX, &P::fasterWidth, speedUp},
+    {slowerButtonName, &P::slowerX, &P::slowerWidth, slowDown},
+    {fasterButtonName, &P::fasterX, &P::fasterWidth, speedUp},
     {wordOf(runModeWords, RunMode::step), &P::stepX, &P::stepWidth, [] { selectRunMode(RunMode::step); }},
     {wordOf(runModeWords, RunMode::run), &P::runX, &P::runWidth, [] { selectRunMode(RunMode::run); }},
     {wordOf(endTypeWords, EndType::fixed), &P::fixedEndX, &P::fixedEndWidth, [] { selectEndType(EndType::fixed); }},
@@ -97,7 +97,7 @@ constexpr PanelButton buttonTable[] = {
      [] { selectCurveSet(CurveSet::twoAxes); }},
     {wordOf(curveSetWords, CurveSet::threeAxes), &P::display3X, &P::display3Width,
      [] { selectCurveSet(CurveSet::threeAxes); }},
-    {"i", &P::infoX, &P::infoWidth, showInfoScreen},
+    {infoButtonName, &P::infoX, &P::infoWidth, showInfoScreen},
 };
 
 bool pointerInButtonRow() {

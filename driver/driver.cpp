@@ -85,10 +85,13 @@ void moveMouseOutside() { setMouseInside(false); }
 
 bool pressPanelButton(std::string_view name) {
     const PanelButton* button = findPanelButton(name);
-    if (!button) return false;
+    if (button) pressPanelButton(*button);
+    return button != nullptr;
+}
+
+void pressPanelButton(const PanelButton& button) {
     const PanelLayout& panel = state.panel;
-    pressAt(panel.*button->x + panel.*button->width / 2, panel.buttonRowY + hitBandHeight / 2);
-    return true;
+    pressAt(panel.*button.x + panel.*button.width / 2, panel.buttonRowY + hitBandHeight / 2);
 }
 
 void typeKeys(std::string_view bytes) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+struct PanelButton;
+
 // Starts the program afresh: the headless backend reset (virtual clock 0, no scripted input, the
 // pointer outside), a fresh SimulationState, then startUp.
 void startProgram();
@@ -37,6 +39,7 @@ void moveMouseOutside();
 // The left button down in the middle of the named panel button's hit area; false for a name
 // that is no panel button's (see panelButtons()).
 bool pressPanelButton(std::string_view name);
+void pressPanelButton(const PanelButton& button);
 // Each byte one key, as readKey returns it ("e", "E", a code page 437 byte).
 void typeKeys(std::string_view bytes);
 // The window's close button; the program ends in its next input step.

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* headerFields[] = {"pass", "point", "x", "y1", "y2", "y3"};
 
-void putNumber(std::FILE* file, double value, char after, const CsvFormat& format) {
+void putNumber(std::FILE* file, double value, char after, const CsvFormatRow& format) {
     // A negative zero reads back as zero anyway; "-0" only puzzles a reader.
     if (value == 0) value = 0;
     char text[32];
@@ -24,7 +24,8 @@ void putNumber(std::FILE* file, double value, char after, const CsvFormat& forma
 
 }  // namespace
 
-void writeCsvHeader(std::FILE* file, const CsvFormat& format) {
+void writeCsvHeader(std::FILE* file, CsvFormat chosen) {
+    const CsvFormatRow& format = csvFormatRow(chosen);
     for (const char* field : headerFields) {
         if (field != headerFields[0]) std::fputc(format.separator, file);
         std::fputs(field, file);
@@ -32,7 +33,8 @@ void writeCsvHeader(std::FILE* file, const CsvFormat& format) {
     std::fputc('\n', file);
 }
 
-void writeCsvFrame(std::FILE* file, int frame, const CsvFormat& format) {
+void writeCsvFrame(std::FILE* file, int frame, CsvFormat chosen) {
+    const CsvFormatRow& format = csvFormatRow(chosen);
     const double offset = curveOffset();
     const char sep = format.separator;
     for (int i = 0; i <= state.endPoint; ++i) {

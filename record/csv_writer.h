@@ -5,16 +5,26 @@
 #include <cstdio>
 
 // How fields and decimals are marked: commas and points, or as German spreadsheets read them.
-struct CsvFormat {
+enum class CsvFormat { english, german };
+
+struct CsvFormatRow {
+    CsvFormat format;
     const char* name;  // as --csv-format names it
     char separator;
     char decimalMark;
 };
-inline constexpr CsvFormat csvFormats[] = {{"en", ',', '.'}, {"de", ';', ','}};
+inline constexpr CsvFormatRow csvFormatRows[] = {{CsvFormat::english, "en", ',', '.'},
+                                                 {CsvFormat::german, "de", ';', ','}};
 
-void writeCsvHeader(std::FILE* file, const CsvFormat& format);
+constexpr const CsvFormatRow& csvFormatRow(CsvFormat format) {
+    for (const CsvFormatRow& row : csvFormatRows)
+        if (row.format == format) return row;
+    throw "a CSV format without a row";  // in a constant expression this stops the build
+}
+
+void writeCsvHeader(std::FILE* file, CsvFormat format);
 // Rows for points 0..endPoint of the rope as the wave model holds it now, labelled with frame.
 // x is the point's curve x on screen (pointX + ballRadius + 1); displacements are in pixels,
 // negative upwards, written in the shortest form that reads back to the same double, and a
 // negative zero as 0.
-void writeCsvFrame(std::FILE* file, int frame, const CsvFormat& format);
+void writeCsvFrame(std::FILE* file, int frame, CsvFormat format);

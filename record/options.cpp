@@ -84,12 +84,11 @@ bool parseGrid(std::string_view text, int& columns, int& rows) {
 
 // --- What each option does with its value: the reason it is refused, or nothing ---
 
-// A selection is set by clicking its button, so the button's name is what is kept.
 template <typename Value, std::size_t count>
-std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::string& chosen) {
-    Value ignored{};
-    if (!valueOf(words, value, ignored)) return "expected " + joined(words);
-    chosen = value;
+std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::optional<Value>& chosen) {
+    Value read{};
+    if (!valueOf(words, value, read)) return "expected " + joined(words);
+    chosen = read;
     return {};
 }
 
@@ -123,9 +122,9 @@ std::string applyClick(std::string_view value, RecordOptions& options) {
     int pass = 0;
     if (!parseAction(value, button, pass))
         return "expected NAME@N with N from 0 to " + std::to_string(largestPassNumber);
-    if (!findPanelButton(button))
-        return "unknown button '" + std::string(button) + "', expected one of " + buttonNames();
-    options.clicks.push_back({std::string(button), pass});
+    const PanelButton* clicked = findPanelButton(button);
+    if (!clicked) return "unknown button '" + std::string(button) + "', expected one of " + buttonNames();
+    options.clicks.push_back({clicked, pass});
     return {};
 }
 
@@ -154,15 +153,19 @@ std::string applyScale(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyTrace(std::string_view value, RecordOptions& options) {
-    if (!parseInt(value, 0, ropeEndPoint, options.tracePoint))
+    int point = 0;
+    if (!parseInt(value, 0, ropeEndPoint, point))
         return "expected a rope point from 0 to " + std::to_string(ropeEndPoint) + " (" +
                std::to_string(ropeEndPoint) + " is the end)";
+    options.tracePoint = point;
     return {};
 }
 
 std::string applySheet(std::string_view value, RecordOptions& options) {
-    if (!parseGrid(value, options.sheetColumns, options.sheetRows))
+    SheetGrid grid;
+    if (!parseGrid(value, grid.columns, grid.rows))
         return "expected COLUMNSxROWS, each from 1 to " + std::to_string(largestSheetSide);
+    options.sheet = grid;
     return {};
 }
 
@@ -204,12 +207,12 @@ std::string applyCrop(std::string_view value, RecordOptions& options) {
 
 std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
     std::string expected;
-    for (std::size_t i = 0; i < std::size(csvFormats); ++i) {
-        if (value == csvFormats[i].name) {
-            options.csvFormat = static_cast<int>(i);
+    for (const CsvFormatRow& row : csvFormatRows) {
+        if (value == row.name) {
+            options.csvFormat = row.format;
             return {};
         }
-        expected += (i == 0 ? "" : "|") + std::string(csvFormats[i].name);
+        expected += (expected.empty() ? "" : "|") + std::string(row.name);
     }
     return "expected " + expected;
 }
@@ -392,17 +395,19 @@ struct Parser {
     // What no single option nor the output name can see: outputs that exclude each other, options
     // the output has no use for, a sheet too small.
     bool checkCombination() {
-        const bool sheet = options.sheetColumns > 0;
-        if (sheet && options.tracePoint >= 0) return fail("--trace and --sheet make different outputs: give one");
+        const bool sheet = options.sheet.has_value();
+        const bool trace = options.tracePoint.has_value();
+        if (sheet && trace) return fail("--trace and --sheet make different outputs: give one");
         if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
         const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
-        if (cropped && options.tracePoint >= 0) return fail("--crop cuts pictures of the page: a time diagram has none");
+        if (cropped && trace) return fail("--crop cuts pictures of the page: a time diagram has none");
         const bool csv = options.output.kind == OutputKind::csv;
         if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
-        if (!csv && options.csvFormat != 0) return fail("--csv-format needs a .csv OUTPUT");
-        const int cells = options.sheetColumns * options.sheetRows;
-        if (sheet && framesWanted(options) > cells)
-            return fail("--sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows) +
+        if (!csv && options.csvFormat != CsvFormat::english) return fail("--csv-format needs a .csv OUTPUT");
+        if (!sheet) return true;
+        const int cells = options.sheet->columns * options.sheet->rows;
+        if (framesWanted(options) > cells)
+            return fail("--sheet " + std::to_string(options.sheet->columns) + "x" + std::to_string(options.sheet->rows) +
                         " holds " + std::to_string(cells) + " frames, but " + std::to_string(framesWanted(options)) +
                         " are asked for");
         return true;
@@ -423,8 +428,8 @@ struct Parser {
 std::span<const RecorderOption> recorderOptions() { return optionTable; }
 
 OutputMode outputMode(const RecordOptions& options) {
-    if (options.tracePoint >= 0) return OutputMode::trace;
-    return options.sheetColumns > 0 ? OutputMode::sheet : OutputMode::frames;
+    if (options.tracePoint) return OutputMode::trace;
+    return options.sheet ? OutputMode::sheet : OutputMode::frames;
 }
 
 bool frameWanted(const RecordOptions& options, int frame) {

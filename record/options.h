@@ -2,12 +2,17 @@
 // write where. Parsing only; nothing here touches the program or the file system.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/selections.h"
 #include "image/picture.h"
+#include "record/csv_writer.h"
+
+struct PanelButton;
 
 enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng, sheetPdf, sheetPng };
 
@@ -25,7 +30,7 @@ struct OutputTarget {
 };
 
 struct ScriptClick {
-    std::string button;  // a name from panelButtons()
+    const PanelButton* button = nullptr;  // one of panelButtons()
     int pass = 0;        // counted from pass 0 of the recording
 };
 
@@ -34,26 +39,32 @@ struct ScriptKey {
     int pass = 0;
 };
 
+// Frames across and down a contact sheet.
+struct SheetGrid {
+    int columns = 1;
+    int rows = 1;
+};
+
 struct RecordOptions {
     bool help = false;
-    std::string endType;  // "fest", "lose" or empty to leave the start value
-    std::string axes;     // "1", "2", "3" or empty
+    // Each selection unset leaves the program's start value.
+    std::optional<EndType> endType;
+    std::optional<CurveSet> axes;
     int speedMs = 0;      // frame delay to reach by clicking, 0 to leave the start value
     bool step = false;
-    std::string shape;    // "gs", "g", "s", "t" or empty
+    std::optional<PulseShape> shape;
     std::vector<ScriptClick> clicks;
     std::vector<ScriptKey> keys;
     int firstFrame = 0;
     int lastFrame = 100;
     int frameStep = 1;    // every frameStep-th frame from firstFrame is taken
     int scale = 1;
-    int tracePoint = -1;  // the rope point of a time diagram, -1 for none
-    int sheetColumns = 0; // a contact sheet's grid, 0 for none
-    int sheetRows = 0;
+    std::optional<int> tracePoint;  // the rope point of a time diagram
+    std::optional<SheetGrid> sheet; // a contact sheet's grid
     std::string title;    // a contact sheet's title, UTF-8
     bool print = false;   // white ground instead of the grey one
     PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
-    int csvFormat = 0;    // index into csvFormats; 0 for commas and decimal points
+    CsvFormat csvFormat = CsvFormat::english;
     OutputTarget output;
 };
 

@@ -83,28 +83,26 @@ bool finishGif(Recording& recording) {
 // --- CSV ---
 
 bool beginCsv(Recording& recording) {
-    writeCsvHeader(recording.file.file, csvFormats[recording.options.csvFormat]);
+    writeCsvHeader(recording.file.file, recording.options.csvFormat);
     return true;
 }
 
 bool addCsvFrame(Recording& recording, int frame, const Colour*) {
-    writeCsvFrame(recording.file.file, frame, csvFormats[recording.options.csvFormat]);
+    writeCsvFrame(recording.file.file, frame, recording.options.csvFormat);
     return true;
 }
 
 // --- The time diagram of one point ---
 
-bool fixedEnd() { return state.endType == EndType::fixed; }
-
 bool addTraceSample(Recording& recording, int frame, const Colour*) {
-    const int point = recording.options.tracePoint;
+    const int point = *recording.options.tracePoint;
     recording.trace.samples.push_back(
-        {frame, incidentWave(point), reflectedWave(point), resultingWave(point), fixedEnd()});
+        {frame, incidentWave(point), reflectedWave(point), resultingWave(point), state.endType});
     return true;
 }
 
 bool drawTrace(Recording& recording, PageFormat format) {
-    recording.trace.point = recording.options.tracePoint;
+    recording.trace.point = *recording.options.tracePoint;
     recording.trace.scale = recording.options.scale;
     recording.trace.print = recording.options.print;
     return writeTraceDiagram(recording.file.file, format, recording.trace, recording.error);
@@ -123,8 +121,8 @@ bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
 
 bool drawSheet(Recording& recording, PageFormat format) {
     ContactSheet& sheet = recording.sheet;
-    sheet.columns = recording.options.sheetColumns;
-    sheet.rows = recording.options.sheetRows;
+    sheet.columns = recording.options.sheet->columns;
+    sheet.rows = recording.options.sheet->rows;
     sheet.title = recording.options.title;
     sheet.width = recording.picture.width;
     sheet.height = recording.picture.height;

@@ -64,25 +64,25 @@ int stoppedExitCode(int signal) { return 128 + signal; }
 
 // --- The plan: which input goes into which pass ---
 
-std::vector<std::string> settingClicks(const RecordOptions& options) {
-    std::vector<std::string> clicks;
-    if (!options.endType.empty()) clicks.push_back(options.endType);
-    if (!options.axes.empty()) clicks.push_back(options.axes);
+std::vector<const PanelButton*> settingClicks(const RecordOptions& options) {
+    std::vector<const PanelButton*> clicks;
+    if (options.endType) clicks.push_back(panelButtonOf(endTypeWords, *options.endType));
+    if (options.axes) clicks.push_back(panelButtonOf(curveSetWords, *options.axes));
     // Each click on a speed button doubles or halves the delay exactly, so the clicks can be counted out.
     for (int delay = startFrameDelay; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
-        clicks.push_back("slower");
+        clicks.push_back(findPanelButton(slowerButtonName));
     for (int delay = startFrameDelay; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
-        clicks.push_back("faster");
+        clicks.push_back(findPanelButton(fasterButtonName));
     // Step comes last: from then on every pass waits for a press.
-    if (options.step) clicks.push_back("step");
+    if (options.step) clicks.push_back(panelButtonOf(runModeWords, RunMode::step));
     return clicks;
 }
 
-bool placeClick(RecordingPlan& plan, int pass, const std::string& button, std::string& error) {
-    std::string& slot = plan.passes[static_cast<std::size_t>(plan.setupPasses + pass)].click;
-    if (!slot.empty()) {
-        error = "two clicks in pass " + std::to_string(pass) + " (" + slot + " and " + button +
-                "): one pointer clicks one button per pass";
+bool placeClick(RecordingPlan& plan, int pass, const PanelButton* button, std::string& error) {
+    const PanelButton*& slot = plan.passes[static_cast<std::size_t>(plan.setupPasses + pass)].click;
+    if (slot) {
+        error = "two clicks in pass " + std::to_string(pass) + " (" + std::string(slot->name) + " and " +
+                std::string(button->name) + "): one pointer clicks one button per pass";
         return false;
     }
     slot = button;
@@ -144,8 +144,8 @@ void discardOutput(Recording& recording) {
 // A click is a left press held over one input step, released after it.
 void injectInput(const PassActions& actions) {
     typeKeys(actions.keys);
-    if (!actions.click.empty()) {
-        pressPanelButton(actions.click);
+    if (actions.click) {
+        pressPanelButton(*actions.click);
         return;
     }
     // The step-mode wait returns only on a left press: without one the program would wait forever.
@@ -230,12 +230,12 @@ int writeHelp(std::ostream& out, std::ostream& err) {
 }  // namespace
 
 bool buildPlan(const RecordOptions& options, RecordingPlan& plan, std::string& error) {
-    const std::vector<std::string> setup = settingClicks(options);
+    const std::vector<const PanelButton*> setup = settingClicks(options);
     plan.setupPasses = static_cast<int>(setup.size());
     plan.passes.assign(static_cast<std::size_t>(plan.setupPasses + options.lastFrame + 1), PassActions{});
     for (int i = 0; i < plan.setupPasses; ++i) plan.passes[static_cast<std::size_t>(i)].click = setup[i];
     // Pass 0 is still free here, so only a script click can collide with the shape's.
-    if (!options.shape.empty()) placeClick(plan, 0, options.shape, error);
+    if (options.shape) placeClick(plan, 0, panelButtonOf(pulseShapeWords, *options.shape), error);
     for (const ScriptClick& click : options.clicks)
         if (click.pass <= options.lastFrame && !placeClick(plan, click.pass, click.button, error)) return false;
     for (const ScriptKey& key : options.keys)

@@ -14,7 +14,7 @@ inline constexpr int recorderWriteError = 1;  // writing failed midway: nothing 
 
 // One pass's scripted input: at most one click, any number of keys in order.
 struct PassActions {
-    std::string click;  // a name from panelButtons(), or empty
+    const PanelButton* click = nullptr;  // one of panelButtons(), or none
     std::string keys;
 };
 

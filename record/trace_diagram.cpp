@@ -149,16 +149,16 @@ void drawLegend(cairo_t* cr) {
     }
 }
 
-const char* endName(bool fixedEnd) { return fixedEnd ? "festes Ende" : "loses Ende"; }
+const char* endName(EndType end) { return end == EndType::fixed ? "festes Ende" : "loses Ende"; }
 
 }  // namespace
 
 std::string traceTitle(const TraceDiagram& diagram) {
     const std::vector<TraceSample>& samples = diagram.samples;
-    std::string title = "Punkt " + std::to_string(diagram.point) + " \u2013 " + endName(samples.front().fixedEnd);
+    std::string title = "Punkt " + std::to_string(diagram.point) + " \u2013 " + endName(samples.front().endType);
     for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].fixedEnd != samples[i - 1].fixedEnd)
-            title += ", ab Schritt " + std::to_string(samples[i].frame) + " " + endName(samples[i].fixedEnd);
+        if (samples[i].endType != samples[i - 1].endType)
+            title += ", ab Schritt " + std::to_string(samples[i].frame) + " " + endName(samples[i].endType);
     return title;
 }
 

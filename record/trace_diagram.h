@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/selections.h"
 #include "record/cairo_output.h"
 
 struct TraceSample {
@@ -13,7 +14,7 @@ struct TraceSample {
     double incident = 0;   // y1, px, negative upwards, exactly as the CSV has it
     double reflected = 0;  // y2
     double resulting = 0;  // y3
-    bool fixedEnd = false; // the end type while the frame was shown
+    EndType endType = EndType::loose;  // while the frame was shown
 };
 
 struct TraceDiagram {

@@ -22,6 +22,7 @@
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/recorder_run.h"
+#include "record/csv_writer.h"
 #include "record/gif_writer.h"
 #include "record/options.h"
 #include "record/output_kinds.h"
@@ -413,6 +414,42 @@ TEST(RecorderOptionTable, EveryExampleInTheHelpParses) {
         EXPECT_TRUE(parseOutputTarget(kind.example, target, error, kind.mode)) << kind.example << ": " << error;
         EXPECT_EQ(target.kind, kind.kind) << kind.example;
     }
+}
+
+// Each word the command line takes is kept as the value it names, not as the word, so the
+// recorder clicks the very button the table pairs with it.
+template <typename Value, std::size_t count>
+void expectEveryWordRead(const char* option, const SelectionWord<Value> (&words)[count],
+                         std::optional<Value> RecordOptions::*field) {
+    for (const SelectionWord<Value>& row : words) {
+        const std::vector<std::string> args = {option, std::string(row.word), "out.png"};
+        const ParseResult parsed = parseOptions(args);
+        ASSERT_EQ(parsed.error, "") << option << ' ' << row.word;
+        EXPECT_EQ(parsed.options.*field, row.value) << option << ' ' << row.word;
+    }
+}
+
+TEST(RecorderOptionTable, WordsAreReadAsTheValuesAndButtonsTheyName) {
+    expectEveryWordRead("--end", endTypeWords, &RecordOptions::endType);
+    expectEveryWordRead("--axes", curveSetWords, &RecordOptions::axes);
+    expectEveryWordRead("--shape", pulseShapeWords, &RecordOptions::shape);
+    for (const CsvFormatRow& row : csvFormatRows) {
+        const ParseResult parsed = parseOptions(std::vector<std::string>{"--csv-format", row.name, "out.csv"});
+        ASSERT_EQ(parsed.error, "") << row.name;
+        EXPECT_EQ(parsed.options.csvFormat, row.format) << row.name;
+    }
+    for (const PanelButton& button : panelButtons()) {
+        const ParseResult parsed =
+            parseOptions(std::vector<std::string>{"--click", std::string(button.name) + "@3", "out.png"});
+        ASSERT_EQ(parsed.options.clicks.size(), 1u) << button.name;
+        EXPECT_EQ(parsed.options.clicks[0].button, &button);
+    }
+    const RecordOptions plain = parseOptions(std::vector<std::string>{"out.png"}).options;
+    EXPECT_FALSE(plain.endType || plain.axes || plain.shape || plain.tracePoint || plain.sheet);
+    EXPECT_EQ(outputMode(plain), OutputMode::frames);
+    const ParseResult trace = parseOptions(std::vector<std::string>{"--trace", "0", "out.svg"});
+    EXPECT_EQ(trace.options.tracePoint, 0);  // point 0 is a point, not "none"
+    EXPECT_EQ(outputMode(trace.options), OutputMode::trace);
 }
 
 // A small picture of the given number of distinct colours, with a top byte that must not matter.

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/frame_delay.h"
 #include "record/options.h"
 
 namespace {
@@ -40,22 +42,25 @@ void checkError(const std::string& error, const std::vector<std::string>& args) 
 
 void checkOptions(const RecordOptions& options, const std::vector<std::string>& args) {
     if (options.help) return;
-    if (options.speedMs != 0 && (!isPowerOfTwo(options.speedMs) || options.speedMs < 16 || options.speedMs > 1024))
+    if (options.speedMs != 0 &&
+        (!isPowerOfTwo(options.speedMs) || options.speedMs < fastestFrameDelay || options.speedMs > slowestFrameDelay))
         finding("speed " + std::to_string(options.speedMs), args);
     if (options.scale < 1 || options.scale > largestScale) finding("scale " + std::to_string(options.scale), args);
     if (options.firstFrame < 0 || options.firstFrame > options.lastFrame || options.lastFrame > largestPassNumber)
         finding("frames " + std::to_string(options.firstFrame) + ":" + std::to_string(options.lastFrame), args);
     if (options.frameStep < 1 || framesWanted(options) < 1 || !frameWanted(options, options.firstFrame))
         finding("frame step " + std::to_string(options.frameStep), args);
-    if (options.tracePoint < -1 || options.tracePoint > ropeEndPoint)
-        finding("trace point " + std::to_string(options.tracePoint), args);
-    const bool sheet = options.sheetColumns != 0 || options.sheetRows != 0;
-    if (sheet && (options.sheetColumns < 1 || options.sheetRows < 1 || options.sheetColumns > largestSheetSide ||
-                  options.sheetRows > largestSheetSide ||
-                  framesWanted(options) > options.sheetColumns * options.sheetRows))
-        finding("sheet " + std::to_string(options.sheetColumns) + "x" + std::to_string(options.sheetRows), args);
-    for (const ScriptClick& click : options.clicks)
+    if (options.tracePoint && (*options.tracePoint < 0 || *options.tracePoint > ropeEndPoint))
+        finding("trace point " + std::to_string(*options.tracePoint), args);
+    if (options.tracePoint && options.sheet) finding("a trace and a sheet at once", args);
+    if (const std::optional<SheetGrid>& grid = options.sheet;
+        grid && (grid->columns < 1 || grid->rows < 1 || grid->columns > largestSheetSide ||
+                 grid->rows > largestSheetSide || framesWanted(options) > grid->columns * grid->rows))
+        finding("sheet " + std::to_string(grid->columns) + "x" + std::to_string(grid->rows), args);
+    for (const ScriptClick& click : options.clicks) {
         if (click.pass < 0 || click.pass > largestPassNumber) finding("click pass " + std::to_string(click.pass), args);
+        if (!click.button) finding("a click without a button", args);
+    }
     for (const ScriptKey& key : options.keys)
         if (key.pass < 0 || key.pass > largestPassNumber || key.key < ' ' || key.key > '~')
             finding("key pass " + std::to_string(key.pass), args);
