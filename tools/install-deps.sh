@@ -12,7 +12,8 @@
 set -euo pipefail
 
 # One line per Debian package: the package, then how to see without dpkg that what it brings is
-# there: "command NAME", "header FILE" (found by the C++ compiler) or "file PATH".
+# there: "command NAME", "header FILE" (found by the C++ compiler), "file PATH", or "fuzzer" (clang++
+# links a libFuzzer program with the sanitizers; seen only once clang is there, after the others).
 run_packages=(
   "cmake               command cmake"
   "g++                 command g++"
@@ -63,10 +64,11 @@ test_packages=(
   "chromium            command chromium"
   "nodejs              command node"
   "npm                 command npm"
-  # The fuzzers: clang with libFuzzer and the sanitizer runtimes.
+  # The fuzzers: clang, and its libFuzzer and sanitizer runtimes, whose Debian packages carry
+  # clang's major version (@ below) and are found by linking a fuzzer.
   "clang               command clang++"
-  "libfuzzer-14-dev    file /usr/lib/llvm-14/lib/libFuzzer.a"
-  "libclang-rt-14-dev  file /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  "libfuzzer-@-dev     fuzzer"
+  "libclang-rt-@-dev   fuzzer"
   # The Windows program's test under wine, with a window manager that closes windows at once.
   "wine                command wine"
   "wine64              file /usr/lib/wine/wine64"
@@ -108,33 +110,72 @@ installed() {
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'
 }
 
-missing=()
-for line in "${wanted[@]}"; do
-  read -r package kind what <<<"$line"
-  [[ " ${missing[*]} " == *" $package "* ]] && continue  # a package two sets share
-  if is_debian; then
-    # Node.js from its own repository brings npm along and conflicts with Debian's npm package.
-    installed "$package" || { [[ $package == npm ]] && provided "$kind" "$what"; } || missing+=("$package")
-  else
-    provided "$kind" "$what" || missing+=("$package")
+# A program with libFuzzer's entry point, linked as tools/fuzz.sh builds the fuzzers.
+fuzzer_links() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local scratch linked=1
+  scratch=$(mktemp -d)
+  if printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' |
+    clang++ -fsanitize=fuzzer,address,undefined -x c++ - -o "$scratch/fuzzer" >/dev/null 2>&1; then
+    linked=0
   fi
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+  rm -rf "$scratch"
+  return $linked
+}
 
-if ! is_debian; then
-  echo "seilwelle needs what these Debian packages hold; install the same with your system's tools: ${missing[*]}" >&2
-  exit 1
-fi
+# The fuzzer packages for the clang that is installed: its major version in place of the @.
+clang_major() { clang++ -dumpversion | cut -d. -f1; }
 
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "seilwelle needs these Debian packages; install them as root (apt-get install ${missing[*]})" >&2
+# The wanted packages that are not there, out of lines of the tables above; the "fuzzer" lines
+# only when asked with --fuzzer, once clang is installed.
+missing_of() {
+  local fuzzer_round=$1 line package kind what
+  shift
+  missing=()
+  for line in "$@"; do
+    read -r package kind what <<<"$line"
+    if [[ $kind == fuzzer ]]; then
+      $fuzzer_round || continue
+      fuzzer_links && continue
+      package=${package//@/$(clang_major)}
+    elif $fuzzer_round; then
+      continue
+    fi
+    [[ " ${missing[*]} " == *" $package "* ]] && continue  # a package two sets share
+    if [[ $kind == fuzzer ]]; then
+      missing+=("$package")
+    elif is_debian; then
+      # Node.js from its own repository brings npm along and conflicts with Debian's npm package.
+      installed "$package" || { [[ $package == npm ]] && provided "$kind" "$what"; } || missing+=("$package")
+    else
+      provided "$kind" "$what" || missing+=("$package")
+    fi
+  done
+}
+
+install_missing() {
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if ! is_debian; then
+    echo "seilwelle needs what these Debian packages hold; install the same with your system's tools: ${missing[*]}" >&2
     exit 1
   fi
-  echo "seilwelle needs these Debian packages and installs them with sudo: ${missing[*]}" >&2
-  as_root=(sudo)
-fi
+  local as_root=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "seilwelle needs these Debian packages; install them as root (apt-get install ${missing[*]})" >&2
+      exit 1
+    fi
+    echo "seilwelle needs these Debian packages and installs them with sudo: ${missing[*]}" >&2
+    as_root=(sudo)
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q -o DPkg::Lock::Timeout=600
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
 
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q -o DPkg::Lock::Timeout=600
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+missing_of false "${wanted[@]}"
+install_missing
+missing_of true "${wanted[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  install_missing
+  fuzzer_links || { echo "clang++ links no libFuzzer program even with ${missing[*]} installed" >&2; exit 1; }
+fi
