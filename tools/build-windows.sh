@@ -32,7 +32,8 @@ sdl_archive() {
 }
 
 # apt runs on a sources list, package lists and cache of our own: the machine's apt state stays as
-# it was, and no deb-src entry is left behind.
+# it was, no deb-src entry is left behind, and the only lock apt takes is the one in our own lists
+# directory, so it never waits for, nor holds up, the machine's own apt.
 fetch_sdl_source() {
   local archive apt_dir
   archive=$(sdl_archive)
@@ -47,8 +48,8 @@ fetch_sdl_source() {
   echo "deb-src $uri $suite main" >"$apt_dir/sources.list"
   local options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
     -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
-  flock /tmp/apt.lock apt-get "${options[@]}" update
-  (cd "$sdl/source" && flock /tmp/apt.lock apt-get "${options[@]}" source libsdl2)
+  apt-get "${options[@]}" update
+  (cd "$sdl/source" && apt-get "${options[@]}" source libsdl2)
 }
 
 # The program uses SDL's window, events, software renderer and message box, nothing else; leaving
