@@ -11,9 +11,10 @@
 namespace {
 
 constexpr const char* fontFamily = "DejaVu Sans";
-// Where Debian's fonts-dejavu-core puts it. Read with FreeType straight from there rather than
-// looked up through fontconfig, whose configuration parser leaks a little on every start.
-constexpr const char* debianFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The file the build was configured with (SEILWELLE_LABEL_FONT, by default where Debian's
+// fonts-dejavu-core puts it). Read with FreeType straight from there rather than looked up
+// through fontconfig, whose configuration parser leaks a little on every start.
+constexpr const char* fontPath = SEILWELLE_LABEL_FONT;
 
 const cairo_user_data_key_t faceKey = {};
 
@@ -63,8 +64,8 @@ bool finishPage(cairo_surface_t* surface, PageFormat format, std::FILE* file, st
 
 cairo_font_face_t* labelFont(std::string& error) {
     FT_Face face = nullptr;
-    if (!freeType() || FT_New_Face(freeType(), debianFontPath, 0, &face) != 0) {
-        error = std::string("cannot read the font ") + fontFamily + " at " + debianFontPath +
+    if (!freeType() || FT_New_Face(freeType(), fontPath, 0, &face) != 0) {
+        error = std::string("cannot read the font ") + fontFamily + " at " + fontPath +
                 " (Debian package fonts-dejavu-core)";
         return nullptr;
     }

@@ -16,7 +16,7 @@ cairo_surface_t* beginPage(PageFormat format, std::FILE* file, double width, dou
 // Writes out what is left, releases the surface and says whether cairo and the file succeeded.
 bool finishPage(cairo_surface_t* surface, PageFormat format, std::FILE* file, std::string& error);
 
-// DejaVu Sans from Debian's fonts-dejavu-core; null with error set when it is not installed.
+// DejaVu Sans from the file SEILWELLE_LABEL_FONT names; null with error set when it cannot be read.
 cairo_font_face_t* labelFont(std::string& error);
 
 void setColour(cairo_t* cr, Colour colour);
