@@ -2,7 +2,8 @@
 // with unchanged pixels inside it transparent over the frame before ("do not dispose"), which keeps
 // the long runs that LZW packs well. What changed and in which colours is found by the call that
 // hands the frame, shared over bands of rows; the frames are then compressed in parallel into
-// memory, each by its own giflib encoder, and their bytes written to the file in order.
+// memory by our own LZW encoder (giflib's bytes, faster; giflib writes the blocks around it), and
+// their bytes written to the file in order.
 #include "record/gif_writer.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <gif_lib.h>
 
 #include "record/band_team.h"
+#include "record/gif_lzw.h"
 #include "record/ordered_pool.h"
 #include "image/palette.h"
 
@@ -301,17 +303,20 @@ void frameRow(const FrameJob& job, const BandMap& map, int y, int pageWidth, int
     }
 }
 
-bool putRows(GifFileType* gif, const FrameJob& job, int pageWidth, int scale) {
+// The rectangle's rows compressed by our own LZW, which gives giflib's bytes in a fraction of its
+// time, appended after the code-size byte that giflib wrote with the descriptor.
+void putRows(FrameJob& job, int pageWidth, int scale) {
     const Rectangle& area = job.area;
     std::vector<unsigned char> line(static_cast<std::size_t>(area.width) * scale);
+    GifLzw lzw;
+    gifLzwBegin(lzw, GifBitSize(paletteSize(job.entries)), job.bytes, job.transparent);
     auto map = job.bands.begin();
     for (int y = area.top; y < area.top + area.height; ++y) {
         while (std::next(map) != job.bands.end() && std::next(map)->firstRow <= y) ++map;
         frameRow(job, *map, y, pageWidth, scale, line.data());
-        for (int copy = 0; copy < scale; ++copy)
-            if (EGifPutLine(gif, line.data(), area.width * scale) == GIF_ERROR) return false;
+        for (int copy = 0; copy < scale; ++copy) gifLzwPut(lzw, line.data(), area.width * scale);
     }
-    return true;
+    gifLzwFinish(lzw);
 }
 
 // A whole one-frame GIF in memory, of which the frame's own bytes are kept: everything after the
@@ -326,8 +331,8 @@ void compress(FrameJob& job, int width, int height, int scale) {
     EGifSetGifVersion(gif, true);
     std::size_t header = 0;
     const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
-                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale) &&
-                         putRows(gif, job, width, scale);
+                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale);
+    if (written) putRows(job, width, scale);
     if (!written) job.error = std::string("GIF encoding failed: frame: ") + GifErrorString(gif->Error);
     if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
         job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
