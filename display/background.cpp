@@ -2,7 +2,6 @@
 // their legend and the rope's end marker. Drawn on a change of selection, copied every frame.
 #include "display/background.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "app/simulation_state.h"
@@ -12,6 +11,7 @@
 #include "display/palette.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "wave/rounded_trig.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void drawCosineHump(int left, int lastT, double frequency, int barLeftX, int bar
     for (float t = 0; t <= lastT; ++t) {
         const double phase = frequency * t;
         for (int row = r + 7; row <= r + 8; ++row) {
-            line(left + t, row + 3.9 * std::cos(phase), left + 1 + t, row + 3.9 * std::cos(phase + frequency),
+            line(left + t, row + 3.9 * roundedCos(phase), left + 1 + t, row + 3.9 * roundedCos(phase + frequency),
                  pictureCurveColour);
         }
         fillBoxRelative(barLeftX, r + 11, barLeftWidth, 1, black);
@@ -95,7 +95,7 @@ void drawSinePicture(int left) {
     for (float t = 0; t <= 25; ++t) {
         const double phase = frequency * t;
         for (int row = r + 9; row <= r + 10; ++row) {
-            line(left + t, row - 5 * std::sin(phase), left + 1 + t, row - 5 * std::sin(phase + frequency),
+            line(left + t, row - 5 * roundedSin(phase), left + 1 + t, row - 5 * roundedSin(phase + frequency),
                  pictureCurveColour);
         }
     }

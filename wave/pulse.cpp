@@ -2,10 +2,9 @@
 // next rope step, ends finite disturbances and advances the generator's time.
 #include "wave/pulse.h"
 
-#include <cmath>
-
 #include "app/simulation_state.h"
 #include "display/background.h"
+#include "wave/rounded_trig.h"
 
 namespace {
 
@@ -37,11 +36,11 @@ void endDisturbance() {
 
 // One full period of a raised cosine, starting and ending on the axis.
 double hump(double frequency, double time) {
-    return amplitude * std::cos(frequency * time) - amplitude;
+    return amplitude * roundedCos(frequency * time) - amplitude;
 }
 
 void feedSine() {
-    state.ropeYNext[0] = -amplitude * std::sin(sineFrequency * state.pulseTime);
+    state.ropeYNext[0] = -amplitude * roundedSin(sineFrequency * state.pulseTime);
 }
 
 // Built on the stored value of point 0 so the flanks are two steps each; the exact comparisons
