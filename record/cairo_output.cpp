@@ -1,5 +1,6 @@
 // Cairo writes through a callback, so the pages go into the recorder's own temporary file and
-// appear under their name only when complete, like every other output.
+// appear under their name only when complete, like every other output. Cairo does not stop at
+// an error: a context in error draws nothing from then on, so a page is judged by its statuses.
 #include "record/cairo_output.h"
 
 #include <cairo-ft.h>
@@ -32,9 +33,27 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-}  // namespace
+cairo_font_face_t* labelFont(std::string& error) {
+    FT_Face face = nullptr;
+    if (!freeType() || FT_New_Face(freeType(), fontPath, 0, &face) != 0) {
+        error = std::string("cannot read the font ") + fontFamily + " at " + fontPath +
+                " (Debian package fonts-dejavu-core)";
+        return nullptr;
+    }
+    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // Cairo may keep the font after its last user lets go; the face goes with it.
+    if (cairo_font_face_status(font) != CAIRO_STATUS_SUCCESS ||
+        cairo_font_face_set_user_data(font, &faceKey, face, releaseFace) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot use the font ") + fontFamily + ": " +
+                cairo_status_to_string(cairo_font_face_status(font));
+        cairo_font_face_destroy(font);
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return font;
+}
 
-cairo_surface_t* beginPage(PageFormat format, std::FILE* file, double width, double height) {
+cairo_surface_t* newSurface(PageFormat format, std::FILE* file, double width, double height) {
     switch (format) {
     case PageFormat::svg:
         return cairo_svg_surface_create_for_stream(writeToFile, file, width, height);
@@ -49,35 +68,67 @@ cairo_surface_t* beginPage(PageFormat format, std::FILE* file, double width, dou
     return nullptr;
 }
 
-bool finishPage(cairo_surface_t* surface, PageFormat format, std::FILE* file, std::string& error) {
-    cairo_surface_flush(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS && format == PageFormat::png)
-        status = cairo_surface_write_to_png_stream(surface, writeToFile, file);
-    cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    error = std::string("drawing failed: ") + cairo_status_to_string(status);
-    return false;
+// The first status of the drawing that is not success, the context's before the font's before
+// the surface's, since a failure in one shows up in those after it too.
+cairo_status_t firstFailure(const CairoPage& page) {
+    for (const cairo_status_t status : {cairo_status(page.cr), cairo_font_face_status(page.font),
+                                        cairo_surface_status(page.surface)})
+        if (status != CAIRO_STATUS_SUCCESS) return status;
+    return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_font_face_t* labelFont(std::string& error) {
-    FT_Face face = nullptr;
-    if (!freeType() || FT_New_Face(freeType(), fontPath, 0, &face) != 0) {
-        error = std::string("cannot read the font ") + fontFamily + " at " + fontPath +
-                " (Debian package fonts-dejavu-core)";
-        return nullptr;
-    }
-    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
-    // Cairo may keep the font after its last user lets go; the face goes with it.
-    if (cairo_font_face_set_user_data(font, &faceKey, face, releaseFace) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(font);
-        FT_Done_Face(face);
-        error = "out of memory";
-        return nullptr;
-    }
-    return font;
+PageOutcome failed(cairo_status_t status, std::string& error) {
+    error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    return status == CAIRO_STATUS_WRITE_ERROR ? PageOutcome::writeFailed : PageOutcome::drawingFailed;
+}
+
+void releasePage(CairoPage& page) {
+    cairo_destroy(page.cr);
+    cairo_surface_destroy(page.surface);
+    if (page.font) cairo_font_face_destroy(page.font);
+    page.cr = nullptr;
+    page.surface = nullptr;
+    page.font = nullptr;
+}
+
+}  // namespace
+
+PageOutcome openPage(CairoPage& page, PageFormat format, std::FILE* file, double width, double height,
+                     std::string& error) {
+    page = {format, file, nullptr, nullptr, labelFont(error)};
+    if (!page.font) return PageOutcome::drawingFailed;
+    page.surface = newSurface(format, file, width, height);
+    page.cr = cairo_create(page.surface);
+    cairo_set_font_face(page.cr, page.font);
+    const cairo_status_t status = firstFailure(page);
+    if (status == CAIRO_STATUS_SUCCESS) return PageOutcome::written;
+    releasePage(page);
+    return failed(status, error);
+}
+
+PageOutcome closePage(CairoPage& page, std::string& error) {
+    cairo_surface_flush(page.surface);
+    cairo_status_t status = firstFailure(page);
+    if (status == CAIRO_STATUS_SUCCESS && page.format == PageFormat::png)
+        status = cairo_surface_write_to_png_stream(page.surface, writeToFile, page.file);
+    cairo_surface_finish(page.surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page.surface);
+    releasePage(page);
+    return status == CAIRO_STATUS_SUCCESS ? PageOutcome::written : failed(status, error);
+}
+
+cairo_t* measuringContext(std::string& error) {
+    cairo_font_face_t* font = labelFont(error);
+    if (!font) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+    cairo_set_font_face(cr, font);
+    cairo_font_face_destroy(font);
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) return cr;
+    error = std::string("cannot measure text: ") + cairo_status_to_string(cairo_status(cr));
+    cairo_destroy(cr);
+    return nullptr;
 }
 
 void setColour(cairo_t* cr, Colour colour) {

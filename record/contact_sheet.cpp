@@ -1,60 +1,82 @@
 // The pictures are painted with cairo's nearest filter: a PDF then embeds each as it is and asks
 // viewers and printers not to smooth it, and a PNG sheet at a whole scale copies every pixel.
+// On a PDF page each frame takes the width of its column or its share of the height, whichever
+// is less, so that a frame is never smaller than the page allows.
 #include "record/contact_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "record/title_lines.h"
+
 namespace {
 
-// A4 landscape in points.
-constexpr double a4Width = 841.89;
-constexpr double a4Height = 595.28;
 constexpr double pdfMargin = 28;  // about a centimetre, inside what printers reach
 constexpr double pdfGap = 10;
 constexpr double pdfTitleSize = 18;
 constexpr double pdfCaptionSize = 10;
+constexpr double pdfAnswerLineSpacing = 24;  // 8.5 mm, as on ruled school paper
 // PNG sheets in pixels at scale 1.
 constexpr double pngMargin = 20;
 constexpr double pngGap = 16;
 constexpr double pngTitleSize = 28;
 constexpr double pngCaptionSize = 18;
 constexpr double pngCaptionBand = 30;  // whole pixels, so that the rows below start on a pixel
+constexpr double pngAnswerLineSpacing = 36;
+constexpr double pdfRuleWidth = 0.6;
+constexpr double pngRuleWidth = 1;  // a whole pixel at scale 1, so that it stays sharp
+constexpr double titleLineHeight = 1.25;  // times the title's size
 
 constexpr Colour paper = 0xFFFFFFFF;
 constexpr Colour ink = 0xFF000000;
 constexpr Colour edge = 0xFF808080;
+constexpr Colour answerLineColour = 0xFF909090;
 
 struct SheetMetrics {
-    double width, height;          // the whole sheet
-    double margin, gap, titleSize, captionSize;
-    double captionBand;            // below each picture
-    double cellWidth, cellHeight;  // one frame with its caption
-    double pictureScale;           // sheet units per picture pixel
-    double gridTop;                // where the first row starts
+    double width = 0, height = 0;  // the whole sheet
+    double margin = 0, gap = 0, titleSize = 0, captionSize = 0;
+    double captionBand = 0;        // below each picture
+    double answerBand = 0;         // below the caption
+    double lineSpacing = 0;        // between answer lines
+    double ruleWidth = 0;          // of an answer line
+    double cellWidth = 0, cellHeight = 0;  // one frame with its caption and answer lines
+    double pictureScale = 0;       // sheet units per picture pixel
+    double gridTop = 0;            // where the first row starts
 };
 
-double titleBand(double titleSize, const ContactSheet& sheet) { return sheet.title.empty() ? 0 : titleSize * 2; }
+double titleBand(double titleSize, const ContactSheet& sheet) {
+    if (sheet.titleLines.empty()) return 0;
+    return (static_cast<double>(sheet.titleLines.size()) * titleLineHeight + 0.75) * titleSize;
+}
 
-// A PDF page is A4 and the pictures shrink to fit; a PNG sheet grows around pictures at their own size.
+// A PDF page is A4 and the pictures take all of it that they can; a PNG sheet grows around
+// pictures at their own size.
 SheetMetrics metricsFor(const ContactSheet& sheet, PageFormat format) {
     SheetMetrics m{};
     if (format == PageFormat::pdf) {
-        m = {a4Width, a4Height, pdfMargin, pdfGap, pdfTitleSize, pdfCaptionSize, 1.6 * pdfCaptionSize, 0, 0, 0, 0};
+        const double width = sheet.portrait ? a4ShortSide : a4LongSide;
+        const double height = sheet.portrait ? a4LongSide : a4ShortSide;
+        m = {.width = width, .height = height, .margin = pdfMargin, .gap = pdfGap, .titleSize = pdfTitleSize,
+             .captionSize = pdfCaptionSize, .captionBand = 1.6 * pdfCaptionSize,
+             .answerBand = sheet.answerLines * pdfAnswerLineSpacing, .lineSpacing = pdfAnswerLineSpacing,
+             .ruleWidth = pdfRuleWidth};
         const double gridHeight = m.height - 2 * m.margin - titleBand(m.titleSize, sheet);
         m.cellWidth = (m.width - 2 * m.margin - (sheet.columns - 1) * m.gap) / sheet.columns;
         m.cellHeight = (gridHeight - (sheet.rows - 1) * m.gap) / sheet.rows;
-        m.pictureScale = std::min(m.cellWidth / sheet.width, (m.cellHeight - m.captionBand) / sheet.height);
+        m.pictureScale = std::min(m.cellWidth / sheet.width,
+                                  (m.cellHeight - m.captionBand - m.answerBand) / sheet.height);
         // Rows only as tall as their pictures, the grid centred in the height left.
-        m.cellHeight = sheet.height * m.pictureScale + m.captionBand;
+        m.cellHeight = sheet.height * m.pictureScale + m.captionBand + m.answerBand;
         const double usedHeight = sheet.rows * m.cellHeight + (sheet.rows - 1) * m.gap;
         m.gridTop = m.margin + titleBand(m.titleSize, sheet) + (gridHeight - usedHeight) / 2;
         return m;
     }
     const double s = sheet.scale;
-    m = {0, 0, pngMargin * s, pngGap * s, pngTitleSize * s, pngCaptionSize * s, pngCaptionBand * s, 0, 0, s, 0};
+    m = {.margin = pngMargin * s, .gap = pngGap * s, .titleSize = pngTitleSize * s, .captionSize = pngCaptionSize * s,
+         .captionBand = pngCaptionBand * s, .answerBand = sheet.answerLines * pngAnswerLineSpacing * s,
+         .lineSpacing = pngAnswerLineSpacing * s, .ruleWidth = pngRuleWidth * s, .pictureScale = s};
     m.cellWidth = sheet.width * s;
-    m.cellHeight = sheet.height * s + m.captionBand;
+    m.cellHeight = sheet.height * s + m.captionBand + m.answerBand;
     m.width = 2 * m.margin + sheet.columns * m.cellWidth + (sheet.columns - 1) * m.gap;
     m.height = 2 * m.margin + titleBand(m.titleSize, sheet) + sheet.rows * m.cellHeight + (sheet.rows - 1) * m.gap;
     m.gridTop = m.margin + titleBand(m.titleSize, sheet);
@@ -70,6 +92,16 @@ SheetPlace placeIn(const ContactSheet& sheet, const SheetMetrics& m, int index) 
     double x = cellX + (m.cellWidth - sheet.width * m.pictureScale) / 2;
     if (m.pictureScale == std::floor(m.pictureScale)) x = std::floor(x);
     return {x, cellY, m.pictureScale};
+}
+
+void drawTitle(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m) {
+    setColour(cr, ink);
+    cairo_set_font_size(cr, m.titleSize);
+    double baseline = m.margin + m.titleSize;
+    for (const std::string& line : sheet.titleLines) {
+        showText(cr, m.width / 2, baseline, TextAnchor::centre, line);
+        baseline += titleLineHeight * m.titleSize;
+    }
 }
 
 void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame, const SheetPlace& place) {
@@ -93,39 +125,68 @@ void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame
     cairo_stroke(cr);
 }
 
-void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, int frame, const SheetPlace& place) {
+std::string captionOf(const SheetFrame& frame) {
+    return "Schritt " + std::to_string(frame.frame) + (frame.prediction ? " \u2013 deine Vorhersage" : "");
+}
+
+void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetFrame& frame,
+                 const SheetPlace& place) {
     setColour(cr, ink);
     cairo_set_font_size(cr, m.captionSize);
     showText(cr, place.x + sheet.width * place.scale / 2, place.y + sheet.height * place.scale + 1.2 * m.captionSize,
-             TextAnchor::centre, "Schritt " + std::to_string(frame));
+             TextAnchor::centre, captionOf(frame));
+}
+
+// Ruled lines as wide as the picture, the first a line's spacing below the caption.
+void drawAnswerLines(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetPlace& place) {
+    setColour(cr, answerLineColour);
+    cairo_set_line_width(cr, m.ruleWidth);
+    const double captionBottom = place.y + sheet.height * place.scale + m.captionBand;
+    for (int line = 1; line <= sheet.answerLines; ++line) {
+        const double y = std::floor(captionBottom + line * m.lineSpacing - m.lineSpacing / 4) + m.ruleWidth / 2;
+        cairo_move_to(cr, place.x, y);
+        cairo_line_to(cr, place.x + sheet.width * place.scale, y);
+    }
+    cairo_stroke(cr);
 }
 
 }  // namespace
+
+bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error) {
+    sheet.titleLines.clear();
+    SheetMetrics m = metricsFor(sheet, format);
+    if (!title.empty()) {
+        cairo_t* cr = measuringContext(error);
+        if (!cr) return false;
+        cairo_set_font_size(cr, m.titleSize);
+        const bool fits = breakTitle(cr, title, m.width - 2 * m.margin, sheet.titleLines, error);
+        cairo_destroy(cr);
+        if (!fits) return false;
+        m = metricsFor(sheet, format);
+    }
+    if (m.pictureScale > 0) return true;
+    error = "the page has no room left for the frames: fewer rows, fewer --lines or a shorter title";
+    return false;
+}
 
 SheetPlace sheetPlace(const ContactSheet& sheet, PageFormat format, int index) {
     return placeIn(sheet, metricsFor(sheet, format), index);
 }
 
-bool writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, std::string& error) {
-    cairo_font_face_t* font = labelFont(error);
-    if (!font) return false;
+PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, std::string& error) {
     const SheetMetrics m = metricsFor(sheet, format);
-    cairo_surface_t* surface = beginPage(format, file, m.width, m.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_font_face(cr, font);
+    CairoPage page;
+    const PageOutcome opened = openPage(page, format, file, m.width, m.height, error);
+    if (opened != PageOutcome::written) return opened;
+    cairo_t* cr = page.cr;
     setColour(cr, paper);
     cairo_paint(cr);
-    if (!sheet.title.empty()) {
-        setColour(cr, ink);
-        cairo_set_font_size(cr, m.titleSize);
-        showText(cr, m.width / 2, m.margin + m.titleSize, TextAnchor::centre, sheet.title);
-    }
+    drawTitle(cr, sheet, m);
     for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
         const SheetPlace place = placeIn(sheet, m, static_cast<int>(i));
         drawPicture(cr, sheet, sheet.frames[i], place);
-        drawCaption(cr, sheet, m, sheet.frames[i].frame, place);
+        drawCaption(cr, sheet, m, sheet.frames[i], place);
+        if (sheet.answerLines > 0) drawAnswerLines(cr, sheet, m, place);
     }
-    cairo_destroy(cr);
-    cairo_font_face_destroy(font);
-    return finishPage(surface, format, file, error);
+    return closePage(page, error);
 }

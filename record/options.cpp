@@ -12,6 +12,8 @@
 #include "app/selections.h"
 #include "record/csv_writer.h"
 #include "record/output_kinds.h"
+#include "record/title_lines.h"
+#include "record/utf8_text.h"
 
 namespace {
 
@@ -170,8 +172,9 @@ std::string applySheet(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyTitle(std::string_view value, RecordOptions& options) {
-    options.title = value;
-    return {};
+    std::string problem = titleTextProblem(value);
+    if (problem.empty()) options.title = value;
+    return problem;
 }
 
 std::string applyPrint(std::string_view, RecordOptions& options) {
@@ -478,9 +481,17 @@ ParseResult parseOptions(std::span<const std::string> args) {
 
 std::string oneLine(std::string_view text) {
     std::string shown;
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
+        // A byte of no UTF-8 character would make a terminal show garbage, or worse.
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (byte >= 0x80 && length > 0) {
+            shown += text.substr(at, length);
+            at += length - 1;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
             shown += c;
             continue;
         }

@@ -102,8 +102,8 @@ inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown,
 // Every option, in the order --help lists them within a group.
 std::span<const RecorderOption> recorderOptions();
 ParseResult parseOptions(std::span<const std::string> args);
-// text with every control character written as an escape (\n, \t, \r, \xNN), so that a message
-// quoting the user's input stays one line of harmless text.
+// text with every control character and every byte of no UTF-8 character written as an escape
+// (\n, \t, \r, \xNN), so that a message quoting the user's input stays one line of harmless text.
 std::string oneLine(std::string_view text);
 // Which output a name asks for, decided by its frame-number directive and its extension among
 // the kinds of that mode.

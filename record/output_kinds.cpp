@@ -10,7 +10,7 @@
 #include "image/png_writer.h"
 #include "record/recording.h"
 #include "record/trace_diagram.h"
-#include "wave/rope.h"
+#include "record/upward_waves.h"
 
 namespace {
 
@@ -23,6 +23,13 @@ std::size_t pictureSize(const Recording& recording) {
 bool writePicture(Recording& recording, const Colour* pixels) {
     return writePng(recording.file.file, pixels, recording.picture.width, recording.picture.height,
                     recording.options.scale, recording.error);
+}
+
+// A drawing cairo refused is bad input (a text it cannot set, a page too large); a page lost on
+// its way into the file is a failure while writing.
+bool pageWritten(Recording& recording, PageOutcome outcome) {
+    if (outcome == PageOutcome::drawingFailed) return usageFailure(recording);
+    return outcome == PageOutcome::written;
 }
 
 // --- One PNG ---
@@ -82,22 +89,23 @@ bool finishGif(Recording& recording) {
 
 // --- CSV ---
 
+CsvStyle csvStyle(const RecordOptions& options) { return {options.csvFormat, std::nullopt}; }
+
 bool beginCsv(Recording& recording) {
-    writeCsvHeader(recording.file.file, recording.options.csvFormat);
+    writeCsvHeader(recording.file.file, csvStyle(recording.options));
     return true;
 }
 
 bool addCsvFrame(Recording& recording, int frame, const Colour*) {
-    writeCsvFrame(recording.file.file, frame, recording.options.csvFormat);
+    writeCsvFrame(recording.file.file, frame, csvStyle(recording.options));
     return true;
 }
 
 // --- The time diagram of one point ---
 
 bool addTraceSample(Recording& recording, int frame, const Colour*) {
-    const int point = *recording.options.tracePoint;
-    recording.trace.samples.push_back(
-        {frame, incidentWave(point), reflectedWave(point), resultingWave(point), state.endType});
+    const UpwardWaves waves = upwardWaves(*recording.options.tracePoint);
+    recording.trace.samples.push_back({frame, waves.incident, waves.reflected, waves.resulting, state.endType});
     return true;
 }
 
@@ -105,7 +113,8 @@ bool drawTrace(Recording& recording, PageFormat format) {
     recording.trace.point = *recording.options.tracePoint;
     recording.trace.scale = recording.options.scale;
     recording.trace.print = recording.options.print;
-    return writeTraceDiagram(recording.file.file, format, recording.trace, recording.error);
+    if (!traceFitsRange(recording.trace, recording.error)) return usageFailure(recording);
+    return pageWritten(recording, writeTraceDiagram(recording.file.file, format, recording.trace, recording.error));
 }
 
 bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat::svg); }
@@ -114,24 +123,31 @@ bool drawTracePng(Recording& recording) { return drawTrace(recording, PageFormat
 
 // --- A contact sheet ---
 
+PageFormat sheetFormat(const Recording& recording) {
+    return recording.options.output.kind == OutputKind::sheetPdf ? PageFormat::pdf : PageFormat::png;
+}
+
+// Laid out before the first pass, so that a title that does not fit is refused at once.
+bool beginSheet(Recording& recording) {
+    ContactSheet& sheet = recording.sheet;
+    sheet.columns = recording.options.sheet->columns;
+    sheet.rows = recording.options.sheet->rows;
+    sheet.width = recording.picture.width;
+    sheet.height = recording.picture.height;
+    sheet.scale = recording.options.scale;
+    if (layOutSheet(sheet, sheetFormat(recording), recording.options.title, recording.error)) return true;
+    return usageFailure(recording);
+}
+
 bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
     recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + pictureSize(recording))});
     return true;
 }
 
-bool drawSheet(Recording& recording, PageFormat format) {
-    ContactSheet& sheet = recording.sheet;
-    sheet.columns = recording.options.sheet->columns;
-    sheet.rows = recording.options.sheet->rows;
-    sheet.title = recording.options.title;
-    sheet.width = recording.picture.width;
-    sheet.height = recording.picture.height;
-    sheet.scale = recording.options.scale;
-    return writeContactSheet(recording.file.file, format, sheet, recording.error);
+bool drawSheet(Recording& recording) {
+    return pageWritten(recording, writeContactSheet(recording.file.file, sheetFormat(recording), recording.sheet,
+                                                    recording.error));
 }
-
-bool drawSheetPdf(Recording& recording) { return drawSheet(recording, PageFormat::pdf); }
-bool drawSheetPng(Recording& recording) { return drawSheet(recording, PageFormat::png); }
 
 constexpr OutputKindRow kindTable[] = {
     {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
@@ -146,22 +162,22 @@ constexpr OutputKindRow kindTable[] = {
     {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
      "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
      "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"
-     "y1, y2, y3 the displacements in pixels, negative upwards as on screen",
+     "y1, y2, y3 the displacements in pixels, upward positive",
      "waves.csv", beginCsv, addCsvFrame, nothingToDo},
     {OutputKind::traceSvg, OutputMode::trace, ".svg", false, "NAME.svg",
      "with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG",
      "end-point.svg", nothingToDo, addTraceSample, drawTraceSvg},
-    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same as a PDF page",
+    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same on an A4 landscape PDF page",
      "end-point.pdf", nothingToDo, addTraceSample, drawTracePdf},
     {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
      "with --trace: the same as a PNG of 900 x 500 pixels times --scale", "end-point.png", nothingToDo,
      addTraceSample, drawTracePng},
     {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
      "with --sheet: a contact sheet on one A4 landscape page, the frames as\nexact pixel images", "sheet.pdf",
-     nothingToDo, addSheetFrame, drawSheetPdf},
+     beginSheet, addSheetFrame, drawSheet},
     {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
-     "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", nothingToDo,
-     addSheetFrame, drawSheetPng},
+     "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", beginSheet,
+     addSheetFrame, drawSheet},
 };
 
 }  // namespace

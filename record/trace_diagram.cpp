@@ -1,7 +1,7 @@
 // Layout: a title line, a plot with the step across and the displacement up (upward displacement
-// drawn upward, so the values, negative upwards like the screen's y, map straight onto the page's
-// downward y), the axis labels, and the legend below. y2 is dashed and y3 drawn wider, so that
-// the three curves stay apart in grey print too.
+// positive and drawn upward, as the CSV counts it), the axis titles with their units, and the
+// legend below. y2 is dashed and y3 drawn wider, so that the three curves stay apart in grey
+// print too.
 #include "record/trace_diagram.h"
 
 #include <algorithm>
@@ -11,22 +11,41 @@
 
 namespace {
 
-constexpr double pageWidth = 900;   // points in PDF, pixels in PNG at scale 1
-constexpr double pageHeight = 500;
-constexpr double plotLeft = 90;
-constexpr double plotRight = 870;
-constexpr double plotTop = 60;
-constexpr double plotBottom = 400;
+// PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
+constexpr double screenPageWidth = 900;
+constexpr double screenPageHeight = 500;
+// Room around the plot: the title above it, the tick labels and the vertical axis's title on the
+// left, the step numbers, the horizontal axis's title and the legend below.
+constexpr double plotLeftRoom = 90;
+constexpr double plotRightRoom = 30;
+constexpr double plotTopRoom = 60;
+constexpr double plotBottomRoom = 100;
 constexpr double titleSize = 20;
 constexpr double labelSize = 14;
 constexpr double tickSize = 12;
 constexpr double tickLength = 5;
 constexpr int tickTarget = 4;       // steps from the zero line to the top, roughly
 constexpr double smallestRange = 10;  // px: a rope at rest still gets a readable scale
+// The plot reaches this much beyond the outermost tick, so that no curve runs along its frame.
+constexpr double headroom = 0.1;
+
+constexpr const char* stepAxisTitle = "Zeit t in Schritten";
+constexpr const char* displacementAxisTitle = "Auslenkung y in Pixeln";
 
 constexpr Colour printGround = 0xFFFFFFFF;
 constexpr Colour gridColour = 0xFFB4B4B4;
 constexpr Colour inkColour = 0xFF000000;
+
+struct PageLayout {
+    double width, height;
+    double plotLeft, plotRight, plotTop, plotBottom;
+};
+
+PageLayout layoutFor(PageFormat format) {
+    const double width = format == PageFormat::pdf ? a4LongSide : screenPageWidth;
+    const double height = format == PageFormat::pdf ? a4ShortSide : screenPageHeight;
+    return {width, height, plotLeftRoom, width - plotRightRoom, plotTopRoom, height - plotBottomRoom};
+}
 
 struct Curve {
     double TraceSample::*value;
@@ -54,42 +73,58 @@ double tickStep(double range) {
 }
 
 struct Scale {
+    PageLayout page;
     int firstFrame, lastFrame;
-    double range;  // px of displacement at the plot's top and bottom edge
+    double range;  // px of displacement at the outermost ticks
     double x(double frame) const {
-        if (lastFrame == firstFrame) return (plotLeft + plotRight) / 2;
-        return plotLeft + (frame - firstFrame) * (plotRight - plotLeft) / (lastFrame - firstFrame);
+        if (lastFrame == firstFrame) return (page.plotLeft + page.plotRight) / 2;
+        return page.plotLeft + (frame - firstFrame) * (page.plotRight - page.plotLeft) / (lastFrame - firstFrame);
     }
-    double y(double value) const { return (plotTop + plotBottom) / 2 + value * (plotBottom - plotTop) / (2 * range); }
+    // Upward displacement drawn upward: against the page's y, which grows downwards.
+    double y(double value) const {
+        const double edge = range * (1 + headroom);
+        return (page.plotTop + page.plotBottom) / 2 - value * (page.plotBottom - page.plotTop) / (2 * edge);
+    }
 };
 
-Scale scaleFor(const TraceDiagram& diagram) {
+double largestValue(const TraceDiagram& diagram) {
     double largest = 0;
     for (const TraceSample& sample : diagram.samples)
         for (const Curve& curve : curves) largest = std::max(largest, std::fabs(sample.*curve.value));
-    const double step = tickStep(std::max(largest, smallestRange));
-    return {diagram.samples.front().frame, diagram.samples.back().frame, std::ceil(std::max(largest, smallestRange) / step) * step};
+    return largest;
 }
 
+// The range asked for, or the smallest round one that holds every value.
+Scale scaleFor(const TraceDiagram& diagram, PageFormat format) {
+    const int first = diagram.samples.front().frame, last = diagram.samples.back().frame;
+    if (diagram.range) return {layoutFor(format), first, last, *diagram.range};
+    const double largest = std::max(largestValue(diagram), smallestRange);
+    const double step = tickStep(largest);
+    return {layoutFor(format), first, last, std::ceil(largest / step) * step};
+}
+
+// A tick label, with a true minus sign rather than a hyphen.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);
-    return text;
+    std::snprintf(text, sizeof text, "%g", std::fabs(value));
+    return (value < 0 ? "\u2212" : "") + std::string(text);
 }
 
 void drawGridAndTicks(cairo_t* cr, const Scale& scale) {
+    const PageLayout& page = scale.page;
     cairo_set_font_size(cr, tickSize);
     cairo_set_line_width(cr, 0.8);
     const double step = tickStep(scale.range);
-    for (double value = -scale.range; value <= scale.range + step / 2; value += step) {
+    const int outermost = static_cast<int>(std::floor(scale.range / step + 1e-9));
+    for (int tick = -outermost; tick <= outermost; ++tick) {
+        const double value = tick * step;
         const double y = scale.y(value);
-        setColour(cr, value == 0 ? inkColour : gridColour);
-        cairo_move_to(cr, plotLeft, y);
-        cairo_line_to(cr, plotRight, y);
+        setColour(cr, tick == 0 ? inkColour : gridColour);
+        cairo_move_to(cr, page.plotLeft, y);
+        cairo_line_to(cr, page.plotRight, y);
         cairo_stroke(cr);
         setColour(cr, inkColour);
-        // Upward displacement counts positive on the axis, against the screen's y.
-        showText(cr, plotLeft - tickLength - 3, y + tickSize / 3, TextAnchor::right, number(-value));
+        showText(cr, page.plotLeft - tickLength - 3, y + tickSize / 3, TextAnchor::right, number(value));
     }
     const int frames = scale.lastFrame - scale.firstFrame;
     const int frameStep = std::max(1, static_cast<int>(tickStep(std::max(frames, 1) * 0.4)));
@@ -97,12 +132,12 @@ void drawGridAndTicks(cairo_t* cr, const Scale& scale) {
          frame += frameStep) {
         const double x = scale.x(frame);
         setColour(cr, inkColour);
-        cairo_move_to(cr, x, plotBottom);
-        cairo_line_to(cr, x, plotBottom + tickLength);
+        cairo_move_to(cr, x, page.plotBottom);
+        cairo_line_to(cr, x, page.plotBottom + tickLength);
         cairo_stroke(cr);
-        showText(cr, x, plotBottom + tickLength + tickSize + 2, TextAnchor::centre, std::to_string(frame));
+        showText(cr, x, page.plotBottom + tickLength + tickSize + 2, TextAnchor::centre, std::to_string(frame));
     }
-    cairo_rectangle(cr, plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+    cairo_rectangle(cr, page.plotLeft, page.plotTop, page.plotRight - page.plotLeft, page.plotBottom - page.plotTop);
     cairo_stroke(cr);
 }
 
@@ -115,24 +150,24 @@ void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, con
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void drawLabels(cairo_t* cr, const TraceDiagram& diagram) {
+void drawLabels(cairo_t* cr, const PageLayout& page, const TraceDiagram& diagram) {
     setColour(cr, inkColour);
     cairo_set_font_size(cr, titleSize);
-    showText(cr, pageWidth / 2, plotTop - 22, TextAnchor::centre, traceTitle(diagram));
+    showText(cr, page.width / 2, page.plotTop - 22, TextAnchor::centre, traceTitle(diagram));
     cairo_set_font_size(cr, labelSize);
-    showText(cr, (plotLeft + plotRight) / 2, plotBottom + 45, TextAnchor::centre, "Schritt");
+    showText(cr, (page.plotLeft + page.plotRight) / 2, page.plotBottom + 45, TextAnchor::centre, stepAxisTitle);
     cairo_save(cr);
-    cairo_translate(cr, 28, (plotTop + plotBottom) / 2);
+    cairo_translate(cr, 28, (page.plotTop + page.plotBottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    showText(cr, 0, 0, TextAnchor::centre, "Auslenkung");
+    showText(cr, 0, 0, TextAnchor::centre, displacementAxisTitle);
     cairo_restore(cr);
 }
 
-void drawLegend(cairo_t* cr) {
+void drawLegend(cairo_t* cr, const PageLayout& page) {
     constexpr double sampleLength = 40;
     constexpr double entryWidth = 220;
-    const double top = pageHeight - 35;
-    double x = (pageWidth - entryWidth * std::size(legendOrder)) / 2;
+    const double top = page.height - 35;
+    double x = (page.width - entryWidth * std::size(legendOrder)) / 2;
     cairo_set_font_size(cr, labelSize);
     for (int index : legendOrder) {
         const Curve& curve = curves[index];
@@ -162,22 +197,30 @@ std::string traceTitle(const TraceDiagram& diagram) {
     return title;
 }
 
-bool writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error) {
-    cairo_font_face_t* font = labelFont(error);
-    if (!font) return false;
+bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
+    if (!diagram.range) return true;
+    const double largest = largestValue(diagram);
+    if (largest <= *diagram.range) return true;
+    char reached[32];
+    std::snprintf(reached, sizeof reached, "%.1f", largest);
+    error = "--range " + number(*diagram.range) + ": the curves reach " + reached + " px, beyond the scale";
+    return false;
+}
+
+PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error) {
+    const Scale plotScale = scaleFor(diagram, format);
+    const PageLayout& layout = plotScale.page;
     const int scale = format == PageFormat::png ? diagram.scale : 1;
-    cairo_surface_t* surface = beginPage(format, file, pageWidth * scale, pageHeight * scale);
-    cairo_t* cr = cairo_create(surface);
+    CairoPage page;
+    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, error);
+    if (opened != PageOutcome::written) return opened;
+    cairo_t* cr = page.cr;
     cairo_scale(cr, scale, scale);
-    cairo_set_font_face(cr, font);
     setColour(cr, diagram.print ? printGround : groundGrey);
     cairo_paint(cr);
-    const Scale plotScale = scaleFor(diagram);
     drawGridAndTicks(cr, plotScale);
     for (const Curve& curve : curves) drawCurve(cr, plotScale, diagram, curve);
-    drawLabels(cr, diagram);
-    drawLegend(cr);
-    cairo_destroy(cr);
-    cairo_font_face_destroy(font);
-    return finishPage(surface, format, file, error);
+    drawLabels(cr, layout, diagram);
+    drawLegend(cr, layout);
+    return closePage(page, error);
 }

@@ -1,8 +1,9 @@
 // The time diagram of one rope point: its y1, y2 and y3 over the recorded frames, drawn with cairo
-// as SVG, PDF or PNG for worksheets and slides.
+// as SVG, PNG (900 x 500) or an A4 landscape PDF page, for worksheets and slides.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 struct TraceSample {
     int frame = 0;
-    double incident = 0;   // y1, px, negative upwards, exactly as the CSV has it
+    double incident = 0;   // y1, px, upward positive, exactly as the CSV has it
     double reflected = 0;  // y2
     double resulting = 0;  // y3
     EndType endType = EndType::loose;  // while the frame was shown
@@ -22,8 +23,11 @@ struct TraceDiagram {
     std::vector<TraceSample> samples;  // in frame order, at least one
     bool print = false;                // white ground instead of the program's grey
     int scale = 1;                     // PNG only: pixels per unit
+    std::optional<double> range;       // px at the outermost ticks; none to fit the values
 };
 
-bool writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error);
+// Whether every value lies within the range asked for; false with error set if not.
+bool traceFitsRange(const TraceDiagram& diagram, std::string& error);
+PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error);
 // The title, "Punkt 40 – festes Ende", with each change of the end type during the recording.
 std::string traceTitle(const TraceDiagram& diagram);

@@ -290,14 +290,15 @@ TEST_F(RecorderTest, CsvHoldsTheWaveModelsValuesForEveryFrameAndPoint) {
     runClickScript(clicks, last + 2, [&](int pass) {
         const int frame = pass - 1;
         for (int i = 0; frame >= first && i <= 40; ++i, ++row) {
-            const std::vector<double> expected = {double(frame), double(i), state.pointX[i] + 7, incidentWave(i),
-                                                  reflectedWave(i), resultingWave(i)};
+            // Counted upwards, against the screen's downward y.
+            const std::vector<double> expected = {double(frame), double(i), state.pointX[i] + 7, -incidentWave(i),
+                                                  -reflectedWave(i), -resultingWave(i)};
             EXPECT_EQ(rows[row], expected) << "frame " << frame << " point " << i;
         }
     });
-    // The crest reaches the fixed end in frame 45, where y3 stays 0.
+    // The crest reaches the fixed end in frame 45, a crest and so positive, where y3 stays 0.
     const std::vector<double>& end = rows[(45 - first) * 41 + 40];
-    EXPECT_NEAR(end[3], -crestPixels, 0.01);
+    EXPECT_NEAR(end[3], crestPixels, 0.01);
     EXPECT_EQ(end[5], 0.0);
 }
 

@@ -144,14 +144,14 @@ TEST_F(RecorderTest, TimeDiagramPlotsExactlyTheCsvValuesOfItsPoint) {
         ASSERT_EQ(values[big].front(), 0.0);
         const double zero = heightAt(paths[big], x0);
         const double perPixel = (heightAt(paths[big], x0 + dx * extreme) - zero) / values[big][extreme];
-        // The values are negative upwards like the page's y, so a positive factor draws an upward
-        // displacement upward.
-        EXPECT_GT(perPixel, 0);
+        // The values count upwards and the page's y downwards: the factor is negative when an
+        // upward displacement is drawn upward, the sign a student reads in both.
+        EXPECT_LT(perPixel, 0);
         for (int curve = 0; curve < 3; ++curve)
             for (int frame = first; frame <= last; ++frame) {
                 const double value = values[curve][frame - first];
                 const double plotted = (heightAt(paths[curve], x0 + dx * (frame - first)) - zero) / perPixel;
-                ASSERT_NEAR(plotted, value, pathPrecision / perPixel) << "y" << curve + 1 << " frame " << frame;
+                ASSERT_NEAR(plotted, value, pathPrecision / std::fabs(perPixel)) << "y" << curve + 1 << " frame " << frame;
             }
     }
 }
@@ -226,10 +226,11 @@ TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
     const std::vector<Colour> sheetPixels = readShownPng(in("s.png"), sheetWidth, sheetHeight);
     ContactSheet sheet;
     sheet.columns = sheet.rows = 2;
-    sheet.title = "Schmaler Buckel";
     sheet.width = screenWidth;
     sheet.height = screenHeight;
     sheet.scale = 2;
+    std::string error;
+    ASSERT_TRUE(layOutSheet(sheet, PageFormat::png, "Schmaler Buckel", error)) << error;
     for (int n = 0; n < 3; ++n) {
         const int frame = 10 + 10 * n;
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -353,9 +354,11 @@ TEST_F(RecorderTest, GermanCsvHoldsTheSameValuesWithSemicolonsAndDecimalCommas) 
     const auto enRows = csvFields(in("en.csv"), ',');
     const auto deRows = csvFields(in("de.csv"), ';');
     ASSERT_EQ(enRows.size(), deRows.size());
-    EXPECT_EQ(deRows.front(), (std::vector<std::string>{"pass", "point", "x", "y1", "y2", "y3"}));
+    EXPECT_EQ(enRows.front(), (std::vector<std::string>{"pass", "point", "x", "y1", "y2", "y3"}));
+    EXPECT_EQ(deRows.front(), (std::vector<std::string>{"Schritt", "Punkt", "x", "y1", "y2", "y3"}));
     int decimals = 0;
     for (std::size_t r = 1; r < enRows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
         ASSERT_EQ(enRows[r].size(), 6u);
         ASSERT_EQ(deRows[r].size(), 6u) << "row " << r;
         for (std::size_t f = 0; f < 6; ++f) {

@@ -54,6 +54,9 @@ test_packages=(
   "python3             command python3"
   # The recorder's PDFs read back: their text, page size and embedded images.
   "poppler-utils       command pdfimages"
+  # The finished worksheet: its one source made into an editable ODT and an HTML page, which
+  # Chromium prints as the PDF.
+  "pandoc              command pandoc"
   # The validators for the desktop entry, the metainfo, the manual pages and the package.
   "desktop-file-utils  command desktop-file-validate"
   "appstream           command appstreamcli"
