@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -97,6 +98,14 @@ SdlState sdl;
 // only a lock-free atomic.
 std::atomic<bool> closeSignalled = false;
 
+// A display that holds the program up (an X server stopped or never answering, a request SDL
+// waits on for good) keeps the main loop from ever reading the close request. So the first
+// close signal also starts this grace, and a second signal or the grace's end ends the process
+// at once, without closing the window, with 128 + the first signal's number.
+constexpr unsigned closeGraceSeconds = 2;
+constexpr char heldUpLine[] = "seilwelle: the display does not answer; ended without closing the window\n";
+std::atomic<int> firstCloseSignal = 0;
+
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -120,10 +129,20 @@ std::string programName() {
 
 // A console's Ctrl+C and Ctrl+Break end the program like the window's close button; SDL's own
 // handlers are off, as on the other systems.
+[[noreturn]] void endHeldUp() {
+    std::fputs(heldUpLine, stderr);
+    std::fflush(stderr);
+    ExitProcess(128 + SIGINT);
+}
+
+// Each event comes on a thread of its own, so the first one's grace does not hold up a second.
 BOOL WINAPI onConsoleControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    int none = 0;
+    if (!firstCloseSignal.compare_exchange_strong(none, SIGINT)) endHeldUp();
     closeSignalled = true;
-    return TRUE;
+    Sleep(closeGraceSeconds * 1000);
+    endHeldUp();
 }
 
 void installCloseSignals() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
@@ -157,7 +176,22 @@ void showStartupError(const char* line) {
 // ---- POSIX: signals, the executable's path, the display, the start-up error
 #else
 
-void onCloseSignal(int) { closeSignalled = true; }
+// Only calls that are safe in a signal handler.
+[[noreturn]] void endHeldUp(int signal) {
+    if (write(STDERR_FILENO, heldUpLine, sizeof heldUpLine - 1) < 0) {
+        // Nowhere left to say it; the exit code still does.
+    }
+    _exit(128 + signal);
+}
+
+void onCloseSignal(int signal) {
+    int none = 0;
+    if (!firstCloseSignal.compare_exchange_strong(none, signal)) endHeldUp(none);
+    closeSignalled = true;
+    alarm(closeGraceSeconds);
+}
+
+void onCloseGraceOver(int) { endHeldUp(firstCloseSignal); }
 
 // SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
 // install none, so Ctrl+C, kill and a closed terminal end the program the same way as the
@@ -169,6 +203,8 @@ void installCloseSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    action.sa_handler = onCloseGraceOver;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 const char* const pathSeparators = "/";
@@ -486,7 +522,7 @@ void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     const bool first = !sdl.shown;
     sdl.shown = pixels;
     if (first) {
-        SDL_ShowWindow(sdl.window);
+        if (!mapWithoutWaiting(sdl.window)) SDL_ShowWindow(sdl.window);
         sdl.wholeWindowStale = true;
     }
     present(changed);

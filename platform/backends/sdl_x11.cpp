@@ -57,9 +57,27 @@ void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)()) {
     SDL_AddEventWatch(onEvent, nullptr);
 }
 
+bool mapWithoutWaiting(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* const display = info.info.x11.display;
+    const Window xWindow = info.info.x11.window;
+    XMapRaised(display, xWindow);
+    XSync(display, False);
+    // Mapped at once, so no window manager took the request, and nobody else will give the window
+    // the keyboard: SDL's show does the same then.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xWindow, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, xWindow, RevertToNone, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
 #else
 
 void prepareForeignDestroyWatch() {}
 void watchForeignDestroy(SDL_Window*, void (*)()) {}
+bool mapWithoutWaiting(SDL_Window*) { return false; }
 
 #endif

@@ -1,6 +1,7 @@
-// The SDL window's X11 side, which SDL leaves to the default Xlib handling: another client
-// destroying the window (as xdotool windowclose does) must close the program like the close
-// button, not end it through Xlib's error handler with exit code 1.
+// The SDL window's X11 side, where SDL's own handling does not do: another client destroying
+// the window (as xdotool windowclose does) must close the program like the close button, not end
+// it through Xlib's error handler with exit code 1; and showing the window must not wait for a
+// window manager that may never map it.
 #pragma once
 
 #include <SDL.h>
@@ -11,3 +12,8 @@ void prepareForeignDestroyWatch();
 // Watches window for being destroyed from outside; then onDestroyed runs once. Nothing on a
 // display that is not X11.
 void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)());
+// Maps window without waiting for the map to happen, and returns false on a display that is not
+// X11 (SDL_ShowWindow is then the way). SDL's own show waits for the map for good: under a window
+// manager that never maps the window, or misses the request while starting itself, the program
+// would hang there, deaf to its close signals. SDL learns of the map from its event.
+bool mapWithoutWaiting(SDL_Window* window);

@@ -5,9 +5,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -613,15 +616,16 @@ struct PrivateServer {
     std::string display;
 };
 
-PrivateServer startPrivateServer() {
+PrivateServer startPrivateServer(const char* screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    char* argv[] = {const_cast<char*>("Xvfb"),     const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        const_cast<char*>("-screen"),
+                    const_cast<char*>("0"),         const_cast<char*>(screen),       nullptr};
     PrivateServer server;
     if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv, environ) != 0) server.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -632,6 +636,27 @@ PrivateServer startPrivateServer() {
     close(fds[0]);
     server.display = ":" + number;
     return server;
+}
+
+void stopPrivateServer(PrivateServer& server) {
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGCONT);
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+}
+
+Child launchOn(const std::string& display) {
+    const std::string shared = std::getenv("DISPLAY");
+    setenv("DISPLAY", display.c_str(), 1);
+    Child child = launch(true);
+    setenv("DISPLAY", shared.c_str(), 1);
+    return child;
+}
+
+testing::AssertionResult oneLine(const std::string& message) {
+    if (!message.empty() && message.find('\n') == message.size() - 1) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not one line: \"" << message << "\"";
 }
 
 TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
@@ -654,6 +679,174 @@ TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
     EXPECT_EQ(*code, 1);
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
+}
+
+// ---- a display that holds the program up
+
+constexpr milliseconds closeGrace{2000};  // the program's own, after which a signal ends it regardless
+
+// Something listening where an X server would and never answering: the kernel takes the
+// program's connection, and its greeting waits for a reply for good.
+struct SilentServer {
+    int socket = -1;
+    std::string display;
+};
+
+SilentServer startSilentServer() {
+    SilentServer server;
+    server.socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    for (int number = 100; number < 200 && server.socket >= 0 && server.display.empty(); ++number) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(server.socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(server.socket, 8) == 0)
+            server.display = "127.0.0.1:" + std::to_string(number);
+    }
+    return server;
+}
+
+// A window manager that takes every map request and never grants one, as a real one starting at
+// the same moment as the program may miss it.
+Display* startDeafWindowManager(const std::string& display) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return nullptr;
+    XSelectInput(connection, DefaultRootWindow(connection), SubstructureRedirectMask);
+    XSync(connection, False);
+    return connection;
+}
+
+bool windowShowsOn(const std::string& display, pid_t pid) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    const bool shows = waitUntil([&] { return findWindow(connection, pid) != None; }, startTimeout);
+    XCloseDisplay(connection);
+    return shows;
+}
+
+enum class HoldUp { silentServer, stoppedServer, windowNeverMapped };
+
+struct HeldUpCase {
+    HoldUp holdUp;
+    int signal;
+    int signalsSent;
+    int exitCode;  // 0: closed as usual; 128 + the signal: ended without closing the window
+};
+
+std::string describe(const HeldUpCase& heldUp) {
+    const char* holdUp[] = {"SilentServer", "StoppedServer", "WindowNeverMapped"};
+    const char* signal = heldUp.signal == SIGINT ? "Sigint" : heldUp.signal == SIGTERM ? "Sigterm" : "Sighup";
+    return std::string(holdUp[static_cast<int>(heldUp.holdUp)]) + signal + (heldUp.signalsSent == 2 ? "Twice" : "Once");
+}
+void PrintTo(const HeldUpCase& heldUp, std::ostream* out) { *out << describe(heldUp); }
+std::string heldUpName(const testing::TestParamInfo<HeldUpCase>& info) { return describe(info.param); }
+
+// The held-up program and whatever holds it up, undone whatever the test's outcome.
+class HeldUpTest : public testing::TestWithParam<HeldUpCase> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+    }
+    void TearDown() override {
+        stop(child);
+        if (windowManager) XCloseDisplay(windowManager);
+        if (silent.socket >= 0) close(silent.socket);
+        stopPrivateServer(server);
+    }
+
+    // Starts the program on a display that holds it up and returns once it is held.
+    void holdUp() {
+        std::string display;
+        if (GetParam().holdUp == HoldUp::silentServer) {
+            silent = startSilentServer();
+            ASSERT_FALSE(silent.display.empty()) << "no port free for a silent server";
+            display = silent.display;
+        } else {
+            server = startPrivateServer();
+            ASSERT_GT(server.pid, 0);
+            display = server.display;
+        }
+        if (GetParam().holdUp == HoldUp::windowNeverMapped) {
+            windowManager = startDeafWindowManager(display);
+            ASSERT_NE(windowManager, nullptr);
+        }
+        child = launchOn(display);
+        ASSERT_GT(child.pid, 0);
+        if (GetParam().holdUp == HoldUp::stoppedServer) {
+            ASSERT_TRUE(windowShowsOn(display, child.pid)) << "no window appeared";
+            kill(server.pid, SIGSTOP);
+        }
+        // Long enough for the program to reach its connection's greeting or its window's show.
+        std::this_thread::sleep_for(milliseconds(1000));
+        ASSERT_FALSE(waitForExit(child, milliseconds(0)).has_value()) << readAll(child.stderrPipe);
+    }
+
+    SilentServer silent;
+    PrivateServer server;
+    Display* windowManager = nullptr;
+    Child child;
+};
+
+// Today's program, in any of these, ran on for good after any number of signals.
+TEST_P(HeldUpTest, EverySignalEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(holdUp());
+    const HeldUpCase& heldUp = GetParam();
+    kill(child.pid, heldUp.signal);
+    milliseconds within = heldUp.exitCode == 0 ? closeDeadline : closeGrace + milliseconds(1500);
+    if (heldUp.signalsSent == 2) {
+        std::this_thread::sleep_for(milliseconds(300));
+        kill(child.pid, heldUp.signal);
+        within = milliseconds(1000);
+    }
+    const std::optional<int> code = waitForExit(child, within);
+    ASSERT_TRUE(code.has_value()) << "still running after " << within.count() << " ms";
+    EXPECT_EQ(*code, heldUp.exitCode);
+    const std::string message = readAll(child.stderrPipe);
+    if (heldUp.exitCode == 0) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_TRUE(oneLine(message));
+    }
+}
+
+constexpr HeldUpCase heldUpCases[] = {
+    {HoldUp::silentServer, SIGINT, 1, 128 + SIGINT},
+    {HoldUp::silentServer, SIGTERM, 2, 128 + SIGTERM},
+    {HoldUp::silentServer, SIGHUP, 1, 128 + SIGHUP},
+    {HoldUp::stoppedServer, SIGTERM, 1, 128 + SIGTERM},
+    {HoldUp::stoppedServer, SIGHUP, 2, 128 + SIGHUP},
+    {HoldUp::stoppedServer, SIGINT, 1, 128 + SIGINT},
+    // The show no longer waits for the map, so the main loop runs and closes as usual.
+    {HoldUp::windowNeverMapped, SIGINT, 1, 0},
+    {HoldUp::windowNeverMapped, SIGTERM, 1, 0},
+    {HoldUp::windowNeverMapped, SIGHUP, 1, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Window, HeldUpTest, testing::ValuesIn(heldUpCases), heldUpName);
+
+// A window manager that maps the window late still gets the picture into it.
+TEST(LateMap, TheWindowShowsThePictureOnceMapped) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+    const Picture& resting = restingPicture();
+    PrivateServer server = startPrivateServer();
+    ASSERT_GT(server.pid, 0);
+    Display* windowManager = startDeafWindowManager(server.display);
+    ASSERT_NE(windowManager, nullptr);
+    Child child = launchOn(server.display);
+    ASSERT_GT(child.pid, 0);
+    XEvent request = {};
+    const bool asked = waitUntil([&] { return XCheckTypedEvent(windowManager, MapRequest, &request); }, startTimeout);
+    if (asked) {
+        std::this_thread::sleep_for(milliseconds(1000));
+        XMapWindow(windowManager, request.xmaprequest.window);
+        XSync(windowManager, False);
+    }
+    Picture last;
+    if (asked) waitUntil([&] { return (last = photograph(windowManager, request.xmaprequest.window)) == resting; }, settleTimeout);
+    stop(child);
+    XCloseDisplay(windowManager);
+    stopPrivateServer(server);
+    ASSERT_TRUE(asked) << "the program never asked for its window to be mapped";
+    EXPECT_TRUE(samePicture(last, resting, "late-map"));
 }
 
 }  // namespace
