@@ -38,11 +38,11 @@ void setStartValues() {
     state.baseY1 = rows.baseY1;
     state.baseY2 = rows.baseY2;
     state.baseY3 = rows.baseY3;
-    state.ballRadius = 6.0;
-    state.lastPoint = 80;
-    state.endPoint = 40;
-    state.pointSpacing = 19;
-    state.ropeLeftX = 15;
+    state.ballRadius = ballImageRadius;
+    state.lastPoint = ropeLastPoint;
+    state.endPoint = ropeEndPoint;
+    state.pointSpacing = ropePointSpacing;
+    state.ropeLeftX = ropePointZeroX;
     state.endType = EndType::loose;
     state.runMode = RunMode::run;
     state.curveSet = startCurveSet;
@@ -66,7 +66,7 @@ void runPass() {
     handleInput();
 }
 
-bool exitRequested() { return state.lastKey == "e" || state.lastKey == windowCloseKey; }
+bool exitRequested() { return state.lastKey == exitKey || state.lastKey == windowCloseKey; }
 
 void runMainLoop() {
     for (;;) {

@@ -86,7 +86,7 @@ constexpr bool valueOf(const SelectionWord<Value> (&words)[count], std::string_v
     return false;
 }
 
-// Where the three curves' axes lie for a display variant: the row of the axis, less 7, in px.
+// Where the three curves' axes lie for a display variant: the row of the axis less curveOffset(), in px.
 struct AxisRows {
     CurveSet curveSet;
     int baseY1, baseY2, baseY3;

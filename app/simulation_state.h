@@ -8,6 +8,13 @@
 
 inline constexpr int ropeArraySize = 91;  // points 0..lastPoint used, the rest stays 0
 
+// The rope's geometry as start-up sets it; nothing changes it later.
+inline constexpr double ballImageRadius = 6.0;  // px; curves run the radius + 1 below a ball image's top
+inline constexpr int ropePointSpacing = 19;     // px between neighbouring rope points
+inline constexpr int ropePointZeroX = 15;       // px, x of rope point 0
+inline constexpr int ropeLastPoint = 80;        // the last point simulated, on the rope's hidden half
+inline constexpr int ropeEndPoint = 40;         // the last point of the rope as shown, where it is reflected
+
 // Panel button geometry, stored by every background drawing and read by the hit tests.
 struct PanelLayout {
     int buttonRowY = 0;  // top edge of every button face
@@ -29,14 +36,14 @@ struct PanelLayout {
 
 struct SimulationState {
     // Geometry: fixed at start-up, but for the axis rows, which the display buttons move
-    double ballRadius = 0;  // px, 6.0; curves run ballRadius + 1 below a ball image's top
-    int pointSpacing = 0;   // px between neighbouring rope points, 19
-    int ropeLeftX = 0;      // px, x of rope point 0, 15
-    int baseY1 = 0;         // px, row of y1 (axis at +7), from axisRowTable for curveSet
+    double ballRadius = 0;  // px, ballImageRadius
+    int pointSpacing = 0;   // px, ropePointSpacing
+    int ropeLeftX = 0;      // px, ropePointZeroX
+    int baseY1 = 0;         // px, row of y1 (its axis curveOffset() lower), from axisRowTable for curveSet
     int baseY2 = 0;         // px, row of y2
     int baseY3 = 0;         // px, row of y3
-    int lastPoint = 0;      // last simulated rope point, 80
-    int endPoint = 0;       // rope point shown as the rope's end, 40
+    int lastPoint = 0;      // ropeLastPoint
+    int endPoint = 0;       // ropeEndPoint
 
     // Sprite preparation's working values: per-channel colour step per ring
     double shadeRed = 0;

@@ -7,6 +7,7 @@
 #include "app/simulation_state.h"
 #include "display/button.h"
 #include "display/drawing.h"
+#include "display/frame.h"
 #include "display/grip.h"
 #include "display/palette.h"
 #include "platform/screen.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-constexpr Rgb greyFace{220, 220, 220};
+constexpr Rgb greyFace = rgbOf(groundGrey);
 constexpr Rgb selectedFace{255, 0, 128};
 constexpr Rgb selectedLooseFace{220, 0, 128};  // darker than every other selected face
 
 constexpr Colour axisColour = 0xFFB4B4B4;  // also the fixed end's fill
 constexpr Colour endFrameColour = 0xFF787878;
-constexpr Colour white = 0xFFFFFFFF;
 constexpr Colour titleColour = 0xFFFF6464;
 constexpr Colour incidentLegendColour = 0xFFFF0000;
 constexpr Colour reflectedLegendColour = 0xFF0000FF;
@@ -32,7 +32,6 @@ constexpr std::uint32_t colourText = onePointAbsolute;
 constexpr std::uint32_t foregroundRelative = useForegroundColour | secondPointRelative;
 constexpr std::uint32_t foregroundFromCursor = useForegroundColour | firstPointFromCursor;
 
-constexpr int axisOffset = 7;     // axes lie where a ball image's centre row is at rest
 constexpr int axisRightEnd = 1250;  // beyond the page on purpose; the line is clipped
 constexpr int legendX = 3;
 constexpr int infoDiscRadius = 10;
@@ -170,8 +169,10 @@ void drawCaptions() {
     drawText(583, r + 2, colourText, axesWord, black);
 }
 
+// An axis lies where its curve runs at rest.
 void drawAxis(int baseY, int verticalTop, int verticalLength, int legendRise, std::string_view legend,
               Colour legendColour) {
+    const int axisOffset = static_cast<int>(curveOffset());
     const int x = state.ropeLeftX + axisOffset;
     line(x, baseY + axisOffset, axisRightEnd, baseY + axisOffset, axisColour);
     drawLine(x, baseY + verticalTop, 0, verticalLength, axisColour, lineKind, solidStyle, secondPointRelative);

@@ -79,7 +79,7 @@ void drawExciterGrip() { drawGrip(state.pointX[0] + 3, state.baseY1 + incidentWa
 
 }  // namespace
 
-double curveOffset() { return state.ballRadius + 1; }
+double curveOffset() { return curveOffsetFor(state.ballRadius); }
 
 void frameStep() {
     copyPage(0, 1);

@@ -10,13 +10,9 @@
 
 namespace {
 
-constexpr Colour white = 0xFFFFFFFF;
-
 struct ColourChange {
     Colour from, to;  // shown colours, low 24 bits
 };
-
-Rgb rgbOf(Colour colour) { return {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)}; }
 
 // The ground, and each bevel side of a button whose face is the ground, on grey and on white.
 std::array<ColourChange, 5> printChanges() {

@@ -5,10 +5,14 @@
 #include <cairo.h>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/screen.h"
 
 enum class PageFormat { svg, pdf, png };
+
+// A pass as the diagrams and sheets name it: "Schritt 45".
+inline constexpr std::string_view passWord = "Schritt";
 
 // A4 in points, for the pages meant to be printed.
 inline constexpr double a4LongSide = 841.89;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/palette.h"
 #include "record/title_lines.h"
 
 namespace {
@@ -27,8 +28,8 @@ constexpr double pdfRuleWidth = 0.6;
 constexpr double pngRuleWidth = 1;  // a whole pixel at scale 1, so that it stays sharp
 constexpr double titleLineHeight = 1.25;  // times the title's size
 
-constexpr Colour paper = 0xFFFFFFFF;
-constexpr Colour ink = 0xFF000000;
+constexpr Colour paper = white;
+constexpr Colour ink = black;
 constexpr Colour edge = 0xFF808080;
 constexpr Colour answerLineColour = 0xFF909090;
 
@@ -126,7 +127,7 @@ void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame
 }
 
 std::string captionOf(const SheetFrame& frame) {
-    return "Schritt " + std::to_string(frame.frame) + (frame.prediction ? " \u2013 deine Vorhersage" : "");
+    return std::string(passWord) + " " + std::to_string(frame.frame) + (frame.prediction ? " \u2013 deine Vorhersage" : "");
 }
 
 void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetFrame& frame,

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "app/controls.h"
+#include "app/main_loop.h"
+#include "record/fill_in.h"
 #include "record/options.h"
 #include "record/output_kinds.h"
 #include "record/recorder.h"
@@ -34,12 +36,12 @@ constexpr GroupHeading groupHeadings[] = {
 constexpr const char* closing = R"(
 Pass 0 is the pass in which --shape clicks its button, or without --shape the first pass
 after the settings; one click per pass. The frame of a pass is the picture shown while the
-pass sleeps after drawing it. The info screen ("i") shows only during the input step that
-follows, so no frame holds it. A key "e" that the program reads ends it after that pass, as
+pass sleeps after drawing it. The info screen ("{}") shows only during the input step that
+follows, so no frame holds it. A key "{}" that the program reads ends it after that pass, as
 in the window: the recording stops there and the frames up to that pass are written (in step
 mode the wait reads keys again and overwrites it, as in the window). Actions after the last
 frame change nothing. Bad input (an unwritable name among them, found before the first frame)
-exits with 2, a failure while writing with 1; SIGINT, SIGTERM or SIGHUP stop the recording
+exits with {}, a failure while writing with {}; SIGINT, SIGTERM or SIGHUP stop the recording
 with 128 + the signal's number. In every case no file is left behind and an existing file
 of the name stays as it was.
 
@@ -74,14 +76,7 @@ std::string entry(const std::string& label, std::size_t labelWidth, std::string_
     return text + padded(line, exampleColumn) + "e.g. " + example + '\n';
 }
 
-std::string buttonList() {
-    std::string text = "Panel buttons for --click:";
-    for (const PanelButton& button : panelButtons()) {
-        text += ' ';
-        text += button.name;
-    }
-    return text + '\n';
-}
+std::string buttonList() { return "Panel buttons for --click: " + panelButtonNames() + '\n'; }
 
 }  // namespace
 
@@ -93,9 +88,11 @@ std::string recorderHelp() {
         text += std::string("\n") + heading.heading + '\n';
         for (const RecorderOption& option : recorderOptions()) {
             if (option.group != heading.group) continue;
-            const std::string label = option.value ? std::string(option.name) + ' ' + option.value : option.name;
+            const std::string label = option.value.empty() ? option.name : std::string(option.name) + ' ' + option.value;
             text += entry(label, optionLabelWidth, option.help, option.example);
         }
     }
-    return text + '\n' + buttonList() + closing;
+    return text + '\n' + buttonList() +
+           fillIn(closing, {std::string(infoButtonName), std::string(exitKey), std::to_string(recorderUsageError),
+                            std::to_string(recorderWriteError)});
 }

@@ -9,35 +9,16 @@
 
 #include "app/controls.h"
 #include "app/frame_delay.h"
+#include "app/main_loop.h"
 #include "app/selections.h"
+#include "record/cairo_output.h"
 #include "record/csv_writer.h"
+#include "record/fill_in.h"
 #include "record/output_kinds.h"
 #include "record/title_lines.h"
 #include "record/utf8_text.h"
 
 namespace {
-
-constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
-
-std::string buttonNames() {
-    std::string text;
-    for (const PanelButton& button : panelButtons()) {
-        if (!text.empty()) text += ' ';
-        text += button.name;
-    }
-    return text;
-}
-
-// "fest|lose", the words of a selection's table.
-template <typename Value, std::size_t count>
-std::string joined(const SelectionWord<Value> (&words)[count]) {
-    std::string text;
-    for (const SelectionWord<Value>& row : words) {
-        if (!text.empty()) text += '|';
-        text += row.word;
-    }
-    return text;
-}
 
 // Digits only: from_chars would take a minus sign, and no value here is negative.
 bool parseInt(std::string_view text, int low, int high, int& value) {
@@ -89,7 +70,7 @@ bool parseGrid(std::string_view text, int& columns, int& rows) {
 template <typename Value, std::size_t count>
 std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::optional<Value>& chosen) {
     Value read{};
-    if (!valueOf(words, value, read)) return "expected " + joined(words);
+    if (!valueOf(words, value, read)) return "expected " + joinedWords(words);
     chosen = read;
     return {};
 }
@@ -109,7 +90,8 @@ std::string applyShape(std::string_view value, RecordOptions& options) {
 std::string applySpeed(std::string_view value, RecordOptions& options) {
     int ms = 0;
     if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
-        return "expected a power of two from 16 to 1024 (milliseconds)";
+        return fillIn("expected a power of two from {} to {} (milliseconds)",
+                      {std::to_string(fastestFrameDelay), std::to_string(slowestFrameDelay)});
     options.speedMs = ms;
     return {};
 }
@@ -125,7 +107,7 @@ std::string applyClick(std::string_view value, RecordOptions& options) {
     if (!parseAction(value, button, pass))
         return "expected NAME@N with N from 0 to " + std::to_string(largestPassNumber);
     const PanelButton* clicked = findPanelButton(button);
-    if (!clicked) return "unknown button '" + std::string(button) + "', expected one of " + buttonNames();
+    if (!clicked) return "unknown button '" + std::string(button) + "', expected one of " + panelButtonNames();
     options.clicks.push_back({clicked, pass});
     return {};
 }
@@ -195,12 +177,12 @@ bool parseRect(std::string_view text, PictureRect& rect) {
 }
 
 std::string applyCrop(std::string_view value, RecordOptions& options) {
-    if (value == "picture") {
+    if (value == cropPictureWord) {
         options.crop = pictureWithoutPanel();
         return {};
     }
     PictureRect rect;
-    if (!parseRect(value, rect)) return "expected picture or X,Y,W,H in whole pixels";
+    if (!parseRect(value, rect)) return "expected " + std::string(cropPictureWord) + " or X,Y,W,H in whole pixels";
     if (rect.width < 1 || rect.height < 1 || rect.x + rect.width > screenWidth || rect.y + rect.height > screenHeight)
         return "the rectangle must lie within the page of " + std::to_string(screenWidth) + " x " +
                std::to_string(screenHeight) + " pixels and not be empty";
@@ -209,15 +191,12 @@ std::string applyCrop(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
-    std::string expected;
     for (const CsvFormatRow& row : csvFormatRows) {
-        if (value == row.name) {
-            options.csvFormat = row.format;
-            return {};
-        }
-        expected += (expected.empty() ? "" : "|") + std::string(row.name);
+        if (value != row.name) continue;
+        options.csvFormat = row.format;
+        return {};
     }
-    return "expected " + expected;
+    return "expected " + csvFormatNames();
 }
 
 std::string applyHelp(std::string_view, RecordOptions& options) {
@@ -225,49 +204,77 @@ std::string applyHelp(std::string_view, RecordOptions& options) {
     return {};
 }
 
-constexpr RecorderOption optionTable[] = {
-    {"--end", "fest|lose", OptionGroup::settings, "the end of the rope: fixed or loose", "--end fest", applyEnd},
-    {"--axes", "1|2|3", OptionGroup::settings, "number of axes for y1, y2, y3", "--axes 2", applyAxes},
-    {"--speed", "MS", OptionGroup::settings,
-     "frame delay in ms, a power of two from 16 to 1024 (start 32),\nreached by clicking the speed buttons",
-     "--speed 128", applySpeed},
-    {"--step", nullptr, OptionGroup::settings,
-     "step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass",
-     "--step", applyStep},
-    {"--shape", "gs|g|s|t", OptionGroup::settings,
-     "clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid", "--shape gs", applyShape},
-    {"--click", "NAME@N", OptionGroup::script,
-     "clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below",
-     "--click fest@40", applyClick},
-    {"--key", "K@N", OptionGroup::script,
-     "queues the key K (one printable ASCII character) in pass N;\nrepeatable", "--key e@60", applyKey},
-    {"--frames", "A:B[:STEP]", OptionGroup::frames,
-     "the frames of passes A to B, both included (default 0:100); with\nSTEP only every STEP-th from A",
-     "--frames 30:60:5", applyFrames},
-    {"--scale", "K", OptionGroup::frames, "each pixel written as K x K, K from 1 to 8 (default 1)", "--scale 2",
-     applyScale},
-    {"--trace", "POINT", OptionGroup::worksheets,
-     "the time diagram of rope point POINT (0..40, 40 is the end): y1, y2\nand y3 over the frames asked for",
-     "--trace 40", applyTrace},
-    {"--sheet", "CxR", OptionGroup::worksheets,
-     "a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"Schritt N\"",
-     "--sheet 4x3 --frames 30:85:5", applySheet},
-    {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
-     "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
-    {"--print", nullptr, OptionGroup::worksheets,
-     "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
-     "--print", applyPrint},
-    {"--crop", "picture|X,Y,W,H", OptionGroup::worksheets,
-     "only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)",
-     "--crop picture", applyCrop},
-    {"--csv-format", "en|de", OptionGroup::worksheets,
-     "en: fields split by , and decimal points (default); de: by ; with\ndecimal commas, as German spreadsheets read them",
-     "--csv-format de waves.csv", applyCsvFormat},
-    {"--help", nullptr, OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
-};
+std::string number(int value) { return std::to_string(value); }
+
+// "en: fields split by , and decimal points (default); de: by ; with decimal commas": each
+// format's name and marks from its row.
+std::string csvFormatHelp() {
+    const CsvFormatRow& english = csvFormatRow(CsvFormat::english);
+    const CsvFormatRow& german = csvFormatRow(CsvFormat::german);
+    return fillIn("{}: fields split by {} and decimal points (default); {}: by {} with\n"
+                  "decimal commas, as German spreadsheets read them",
+                  {english.name, std::string(1, english.separator), german.name, std::string(1, german.separator)});
+}
+
+std::vector<RecorderOption> makeOptionTable() {
+    const RecordOptions defaults;
+    return {
+        {"--end", joinedWords(endTypeWords), OptionGroup::settings, "the end of the rope: fixed or loose",
+         "--end " + std::string(wordOf(endTypeWords, EndType::fixed)), applyEnd},
+        {"--axes", joinedWords(curveSetWords), OptionGroup::settings, "number of axes for y1, y2, y3",
+         "--axes " + std::string(wordOf(curveSetWords, CurveSet::twoAxes)), applyAxes},
+        {"--speed", "MS", OptionGroup::settings,
+         fillIn("frame delay in ms, a power of two from {} to {} (start {}),\nreached by clicking the speed buttons",
+                {number(fastestFrameDelay), number(slowestFrameDelay), number(startFrameDelay)}),
+         "--speed 128", applySpeed},
+        {"--step", "", OptionGroup::settings,
+         "step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass",
+         "--step", applyStep},
+        {"--shape", joinedWords(pulseShapeWords), OptionGroup::settings,
+         "clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid",
+         "--shape " + std::string(wordOf(pulseShapeWords, PulseShape::narrowHump)), applyShape},
+        {"--click", "NAME@N", OptionGroup::script,
+         "clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below",
+         "--click " + std::string(wordOf(endTypeWords, EndType::fixed)) + "@40", applyClick},
+        {"--key", "K@N", OptionGroup::script,
+         "queues the key K (one printable ASCII character) in pass N;\nrepeatable",
+         "--key " + std::string(exitKey) + "@60", applyKey},
+        {"--frames", "A:B[:STEP]", OptionGroup::frames,
+         fillIn("the frames of passes A to B, both included (default {}:{}); with\nSTEP only every STEP-th from A",
+                {number(defaults.firstFrame), number(defaults.lastFrame)}),
+         "--frames 30:60:5", applyFrames},
+        {"--scale", "K", OptionGroup::frames,
+         fillIn("each pixel written as K x K, K from 1 to {} (default {})", {number(largestScale), number(defaults.scale)}),
+         "--scale 2", applyScale},
+        {"--trace", "POINT", OptionGroup::worksheets,
+         fillIn("the time diagram of rope point POINT (0..{}, {} is the end): y1, y2\nand y3 over the frames asked for",
+                {number(ropeEndPoint), number(ropeEndPoint)}),
+         "--trace " + number(ropeEndPoint), applyTrace},
+        {"--sheet", "CxR", OptionGroup::worksheets,
+         fillIn("a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"{} N\"",
+                {std::string(passWord)}),
+         "--sheet 4x3 --frames 30:85:5", applySheet},
+        {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
+         "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
+        {"--print", "", OptionGroup::worksheets,
+         "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
+         "--print", applyPrint},
+        {"--crop", std::string(cropPictureWord) + "|X,Y,W,H", OptionGroup::worksheets,
+         "only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)",
+         "--crop " + std::string(cropPictureWord), applyCrop},
+        {"--csv-format", csvFormatNames(), OptionGroup::worksheets, csvFormatHelp(),
+         "--csv-format " + std::string(csvFormatRow(CsvFormat::german).name) + " waves.csv", applyCsvFormat},
+        {"--help", "", OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
+    };
+}
+
+const std::vector<RecorderOption>& optionTable() {
+    static const std::vector<RecorderOption> table = makeOptionTable();
+    return table;
+}
 
 const RecorderOption* findOption(std::string_view name) {
-    for (const RecorderOption& option : optionTable)
+    for (const RecorderOption& option : optionTable())
         if (name == option.name) return &option;
     return nullptr;
 }
@@ -378,10 +385,10 @@ struct Parser {
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
         const RecorderOption* option = findOption(arg == "-h" ? "--help" : name);
-        if (!option || (!option->value && equals != std::string::npos))
+        if (!option || (option->value.empty() && equals != std::string::npos))
             return fail("unknown option " + std::string(name) + " (see --help)");
         std::string value;
-        if (option->value &&
+        if (!option->value.empty() &&
             !takeValue(name, std::string_view(arg).substr(std::min(equals + 1, arg.size())), equals != std::string::npos,
                        value))
             return false;
@@ -428,7 +435,22 @@ struct Parser {
 
 }  // namespace
 
-std::span<const RecorderOption> recorderOptions() { return optionTable; }
+std::span<const RecorderOption> recorderOptions() { return optionTable(); }
+
+std::string csvFormatNames() {
+    std::string names;
+    for (const CsvFormatRow& row : csvFormatRows) names += (names.empty() ? "" : "|") + std::string(row.name);
+    return names;
+}
+
+std::string panelButtonNames(std::string_view between) {
+    std::string text;
+    for (const PanelButton& button : panelButtons()) {
+        if (!text.empty()) text += between;
+        text += button.name;
+    }
+    return text;
+}
 
 OutputMode outputMode(const RecordOptions& options) {
     if (options.tracePoint) return OutputMode::trace;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/selections.h"
+#include "app/simulation_state.h"
 #include "image/picture.h"
 #include "record/csv_writer.h"
 
 struct PanelButton;
 
+// sheetPng stays last: the tests walk the kinds up to it.
 enum class OutputKind { png, pngSequence, gif, csv, traceSvg, tracePdf, tracePng, sheetPdf, sheetPng };
 
 // What the frames become: pictures or values of each frame, the time diagram of one point, or a
@@ -78,12 +80,13 @@ int framesWanted(const RecordOptions& options);
 enum class OptionGroup { settings, script, frames, worksheets };
 
 // One command-line option: how --help shows it and how its value is read. A switch has no value.
+// The texts name their numbers and words from the constants and tables that hold them.
 struct RecorderOption {
     const char* name;       // "--end"
-    const char* value;      // the value as --help names it ("fest|lose"), null for a switch
+    std::string value;      // the value as --help names it ("fest|lose"), empty for a switch
     OptionGroup group;
-    const char* help;       // what it does, lines separated by '\n'
-    const char* example;    // a whole example, "--end fest"
+    std::string help;       // what it does, lines separated by '\n'
+    std::string example;    // a whole example, "--end fest"
     // Stores the value in options; returns what is wrong with it, empty when nothing is. A switch
     // gets an empty value.
     std::string (*apply)(std::string_view value, RecordOptions& options);
@@ -97,7 +100,23 @@ struct ParseResult {
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
 inline constexpr int largestSheetSide = 10;  // frames across or down a contact sheet
-inline constexpr int ropeEndPoint = 40;  // the last point of the rope as shown, where it is reflected
+inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
+inline constexpr std::string_view cropPictureWord = "picture";  // --crop's word for the rope's picture
+
+// "fest|lose", the words of a selection's table.
+template <typename Value, std::size_t count>
+std::string joinedWords(const SelectionWord<Value> (&words)[count], std::string_view between = "|") {
+    std::string text;
+    for (const SelectionWord<Value>& row : words) {
+        if (!text.empty()) text += between;
+        text += row.word;
+    }
+    return text;
+}
+// "en|de", the names of the CSV formats.
+std::string csvFormatNames();
+// "gs g s t slower ...", the names of the panel buttons in their table's order.
+std::string panelButtonNames(std::string_view between = " ");
 
 // Every option, in the order --help lists them within a group.
 std::span<const RecorderOption> recorderOptions();

@@ -4,6 +4,8 @@
 #include "record/output_kinds.h"
 
 #include "app/simulation_state.h"
+#include "display/frame.h"
+#include "record/fill_in.h"
 #include "record/contact_sheet.h"
 #include "record/csv_writer.h"
 #include "record/png_sequence.h"
@@ -149,20 +151,36 @@ bool drawSheet(Recording& recording) {
                                                     recording.error));
 }
 
-constexpr OutputKindRow kindTable[] = {
+std::string number(double value) { return std::to_string(static_cast<int>(value)); }
+
+// "pass,point,x,y1,y2,y3" and what x is, with the x of the first and the last point shown.
+std::string csvHelp() {
+    std::string fields;
+    for (const char* field : csvFormatRow(CsvFormat::english).header) fields += (fields.empty() ? "" : ",") + std::string(field);
+    const double offset = curveOffsetFor(ballImageRadius);
+    return fillIn("per frame and rope point 0..{} the row {}: x is the\n"
+                  "point's curve x on screen (pointX + {}: {} for point 0 .. {} for point {}),\n"
+                  "y1, y2, y3 the displacements in pixels, upward positive",
+                  {number(ropeEndPoint), fields, number(offset), number(ropePointZeroX + offset),
+                   number(ropePointZeroX + ropeEndPoint * ropePointSpacing + offset), number(ropeEndPoint)});
+}
+
+std::vector<OutputKindRow> makeKindTable() {
+    return {
     {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
      writeLastFrame},
     {OutputKind::gif, OutputMode::frames, ".gif", false, "NAME.gif",
-     "every frame asked for, animated and looping, each shown for the frame\n"
-     "delay of its pass (in 1/100 s, at least 2)",
+     fillIn("every frame asked for, animated and looping, each shown for the frame\n"
+            "delay of its pass (in 1/100 s, at least {})",
+            {number(shortestGifDelayCs)}),
      "reflection.gif", beginGif, addGifFrame, finishGif},
     {OutputKind::pngSequence, OutputMode::frames, ".png", true, "NAME%03d.png",
-     "one PNG per frame, numbered by its pass; %d or %0Nd (N 1..9), %% for a\nliteral %", "frame-%03d.png",
+     fillIn("one PNG per frame, numbered by its pass; %d or %0Nd (N 1..{}), %% for a\nliteral %",
+            {number(widestFrameNumber)}),
+     "frame-%03d.png",
      beginSequence, writeSequenceFrame, commitSequence},
     {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
-     "per frame and rope point 0..40 the row pass,point,x,y1,y2,y3: x is the\n"
-     "point's curve x on screen (pointX + 7: 22 for point 0 .. 782 for point 40),\n"
-     "y1, y2, y3 the displacements in pixels, upward positive",
+     csvHelp(),
      "waves.csv", beginCsv, addCsvFrame, nothingToDo},
     {OutputKind::traceSvg, OutputMode::trace, ".svg", false, "NAME.svg",
      "with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG",
@@ -170,7 +188,9 @@ constexpr OutputKindRow kindTable[] = {
     {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same on an A4 landscape PDF page",
      "end-point.pdf", nothingToDo, addTraceSample, drawTracePdf},
     {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
-     "with --trace: the same as a PNG of 900 x 500 pixels times --scale", "end-point.png", nothingToDo,
+     fillIn("with --trace: the same as a PNG of {} x {} pixels times --scale",
+            {number(traceDiagramWidth), number(traceDiagramHeight)}),
+     "end-point.png", nothingToDo,
      addTraceSample, drawTracePng},
     {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
      "with --sheet: a contact sheet on one A4 landscape page, the frames as\nexact pixel images", "sheet.pdf",
@@ -178,14 +198,20 @@ constexpr OutputKindRow kindTable[] = {
     {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
      "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", beginSheet,
      addSheetFrame, drawSheet},
-};
+    };
+}
+
+const std::vector<OutputKindRow>& kindTable() {
+    static const std::vector<OutputKindRow> table = makeKindTable();
+    return table;
+}
 
 }  // namespace
 
-std::span<const OutputKindRow> outputKinds() { return kindTable; }
+std::span<const OutputKindRow> outputKinds() { return kindTable(); }
 
 const OutputKindRow& outputKindRow(OutputKind kind) {
-    for (const OutputKindRow& row : kindTable)
+    for (const OutputKindRow& row : kindTable())
         if (row.kind == kind) return row;
-    return kindTable[0];  // every kind has a row; the tests walk them all
+    return kindTable().front();  // every kind has a row; the tests walk them all
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "platform/screen.h"
 #include "record/options.h"
@@ -15,7 +16,7 @@ struct OutputKindRow {
     const char* ending;   // the name's extension, ".png"
     bool numbered;        // the name holds a frame-number directive
     const char* name;     // as --help shows it, "NAME.png"
-    const char* help;     // lines separated by '\n'
+    std::string help;     // lines separated by '\n', its numbers from the constants that hold them
     const char* example;  // a whole example name
     // Each returns false with recording.error set. begin runs once the output is open, take with
     // every frame asked for, finish after the last one, before the files are put in place.

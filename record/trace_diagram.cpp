@@ -11,9 +11,8 @@
 
 namespace {
 
-// PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
-constexpr double screenPageWidth = 900;
-constexpr double screenPageHeight = 500;
+constexpr double screenPageWidth = traceDiagramWidth;
+constexpr double screenPageHeight = traceDiagramHeight;
 // Room around the plot: the title above it, the tick labels and the vertical axis's title on the
 // left, the step numbers, the horizontal axis's title and the legend below.
 constexpr double plotLeftRoom = 90;
@@ -32,9 +31,9 @@ constexpr double headroom = 0.1;
 constexpr const char* stepAxisTitle = "Zeit t in Schritten";
 constexpr const char* displacementAxisTitle = "Auslenkung y in Pixeln";
 
-constexpr Colour printGround = 0xFFFFFFFF;
+constexpr Colour printGround = white;
 constexpr Colour gridColour = 0xFFB4B4B4;
-constexpr Colour inkColour = 0xFF000000;
+constexpr Colour inkColour = black;
 
 struct PageLayout {
     double width, height;
@@ -193,7 +192,7 @@ std::string traceTitle(const TraceDiagram& diagram) {
     std::string title = "Punkt " + std::to_string(diagram.point) + " \u2013 " + endName(samples.front().endType);
     for (std::size_t i = 1; i < samples.size(); ++i)
         if (samples[i].endType != samples[i - 1].endType)
-            title += ", ab Schritt " + std::to_string(samples[i].frame) + " " + endName(samples[i].endType);
+            title += ", ab " + std::string(passWord) + " " + std::to_string(samples[i].frame) + " " + endName(samples[i].endType);
     return title;
 }
 

@@ -1,5 +1,6 @@
 // The time diagram of one rope point: its y1, y2 and y3 over the recorded frames, drawn with cairo
-// as SVG, PNG (900 x 500) or an A4 landscape PDF page, for worksheets and slides.
+// as SVG, PNG (traceDiagramWidth x traceDiagramHeight) or an A4 landscape PDF page, for
+// worksheets and slides.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,10 @@
 
 #include "app/selections.h"
 #include "record/cairo_output.h"
+
+// PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
+inline constexpr int traceDiagramWidth = 900;
+inline constexpr int traceDiagramHeight = 500;
 
 struct TraceSample {
     int frame = 0;

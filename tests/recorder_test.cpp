@@ -23,6 +23,7 @@
 #include "support/harness.h"
 #include "support/recorder_run.h"
 #include "record/csv_writer.h"
+#include "record/fill_in.h"
 #include "record/gif_writer.h"
 #include "record/options.h"
 #include "record/output_kinds.h"
@@ -415,6 +416,30 @@ TEST(RecorderOptionTable, EveryExampleInTheHelpParses) {
         EXPECT_TRUE(parseOutputTarget(kind.example, target, error, kind.mode)) << kind.example << ": " << error;
         EXPECT_EQ(target.kind, kind.kind) << kind.example;
     }
+}
+
+TEST(RecorderOptionTable, EveryOutputKindHasARowOfItsOwn) {
+    for (int k = 0; k <= static_cast<int>(OutputKind::sheetPng); ++k) {
+        const auto kind = static_cast<OutputKind>(k);
+        EXPECT_EQ(outputKindRow(kind).kind, kind) << "kind " << k;
+    }
+}
+
+// The help texts' numbers go in by placeholder; a value is never read as one.
+TEST(FillIn, PutsTheValuesInOrderAndLeavesTheRestAsItIs) {
+    struct Case {
+        const char* pattern;
+        std::initializer_list<std::string> values;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"from {} to {}", {"16", "1024"}, "from 16 to 1024"},
+        {"{}{}", {"a", "b"}, "ab"},
+        {"{} and {}", {"{}"}, "{} and {}"},
+        {"no placeholder", {"x"}, "no placeholder"},
+        {"{} {", {"1"}, "1 {"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fillIn(c.pattern, c.values), c.text) << c.pattern;
 }
 
 // Each word the command line takes is kept as the value it names, not as the word, so the
