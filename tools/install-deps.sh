@@ -29,6 +29,8 @@ package_packages=(
   # The recorder's time diagrams and contact sheets: cairo, and DejaVu Sans for their labels.
   "libcairo2-dev       header cairo/cairo.h"
   "fonts-dejavu-core   file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  # The guide's web page, made from docs/anleitung.md.
+  "pandoc              command pandoc"
   # dpkg-shlibdeps for the package's dependencies, and file, which CPack asks about the binaries.
   "dpkg-dev            command dpkg-shlibdeps"
   "file                command file"

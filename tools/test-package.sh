@@ -39,10 +39,23 @@ usr=$installed/usr
 desktop=$(echo "$usr"/share/applications/*.desktop)
 desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate-tree --no-net "$installed" >/dev/null || fail "appstreamcli validate-tree: $installed"
-for page in "$usr"/share/man/man1/seilwelle.1.gz "$usr"/share/man/man1/seilwelle-record.1.gz; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-  [[ -z $warnings ]] || fail "man finds fault with $(basename "$page"): $warnings"
+for language in "" de/; do
+  for name in seilwelle seilwelle-record; do
+    page=$usr/share/man/${language}man1/$name.1.gz
+    [[ -f $page ]] || fail "no manual page ${language}man1/$name.1.gz"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man finds fault with ${language}$name.1: $warnings"
+  done
 done
+# man -L de finds the German page where the package puts it.
+title=$(MANPATH=$usr/share/man MANWIDTH=80 man -L de seilwelle 2>/dev/null | sed -n '/^BEZEICHNUNG/{n;p;q}')
+[[ $title == *Reflexion* ]] || fail "man -L de seilwelle shows no German page: '$title'"
+# The guide as a web page, with every picture it shows beside it.
+guide=$usr/share/doc/seilwelle/anleitung.html
+[[ -f $guide ]] || fail "the guide $guide is not in the package"
+while read -r picture; do
+  [[ -f $usr/share/doc/seilwelle/$picture ]] || fail "the guide shows $picture, which the package lacks"
+done < <(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//')
 for size in 48 64 128 256; do
   icon=$usr/share/icons/hicolor/${size}x${size}/apps/seilwelle.png
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
