@@ -8,12 +8,17 @@ site=${SEILWELLE_WEB_BUILD:-$root/build-web}/site
 port=${1:-8000}
 
 [[ -f $site/seilwelle.html ]] || "$root/tools/build-web.sh" >/dev/null
-command -v python3 >/dev/null || { echo "serving the page needs python3 (Debian package python3)" >&2; exit 1; }
+# Said in German and in English, for the teacher whichever the machine speaks.
+command -v python3 >/dev/null || {
+  echo "Zum Bereitstellen der Seite fehlt python3 (Debian-Paket python3) / serving the page needs python3 (Debian package python3)" >&2
+  exit 1
+}
 
-echo "On the tablets, open:"
+echo "Auf den Tablets im Browser öffnen / On the tablets, open:"
 for address in $(hostname -I); do
   [[ $address == *:* ]] || echo "  http://$address:$port/seilwelle.html"
 done
-echo "Stop with Ctrl+C."
-# Every address of this machine, not only 127.0.0.1, so the other devices reach it.
-exec python3 -m http.server --bind 0.0.0.0 --directory "$site" "$port"
+echo "Beenden mit Strg+C / Stop with Ctrl+C."
+# Every address of this machine, not only 127.0.0.1, so the other devices reach it. The server's
+# own English greeting is left out; its line for each request, on stderr, stays.
+exec python3 -m http.server --bind 0.0.0.0 --directory "$site" "$port" >/dev/null

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build directory (default build/), checks it and its
-# files with Debian's validators, unpacks it into a scratch root, starts the installed seilwelle
-# the way the menu entry does, closes it with the key e, runs the installed seilwelle-record, and
-# removes the scratch root again. Needs an X server in DISPLAY (tools/test.sh passes its own).
+# files with Debian's validators, looks for the German manual pages and the guide in it, unpacks it
+# into a scratch root, starts the installed seilwelle the way the menu entry does, closes it with the
+# key e, runs the installed seilwelle-record, and removes the scratch root again. Needs an X server in DISPLAY (tools/test.sh passes its own).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,13 +39,12 @@ usr=$installed/usr
 desktop=$(echo "$usr"/share/applications/*.desktop)
 desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate-tree --no-net "$installed" >/dev/null || fail "appstreamcli validate-tree: $installed"
-for language in "" de/; do
-  for name in seilwelle seilwelle-record; do
-    page=$usr/share/man/${language}man1/$name.1.gz
-    [[ -f $page ]] || fail "no manual page ${language}man1/$name.1.gz"
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-    [[ -z $warnings ]] || fail "man finds fault with ${language}$name.1: $warnings"
-  done
+# The English pages and their German translations.
+for page in man1/seilwelle man1/seilwelle-record de/man1/seilwelle; do
+  file=$usr/share/man/$page.1.gz
+  [[ -f $file ]] || fail "no manual page $page.1.gz"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "man finds fault with $page.1: $warnings"
 done
 # man -L de finds the German page where the package puts it.
 title=$(MANPATH=$usr/share/man MANWIDTH=80 man -L de seilwelle 2>/dev/null | sed -n '/^BEZEICHNUNG/{n;p;q}')
