@@ -136,3 +136,8 @@ const PanelButton* findPanelButton(std::string_view name) {
         if (button.name == name) return &button;
     return nullptr;
 }
+
+PagePoint pressPointOf(const PanelButton& button) {
+    const PanelLayout& panel = state.panel;
+    return {panel.*button.x + panel.*button.width / 2, panel.buttonRowY + hitBandHeight / 2};
+}

@@ -26,6 +26,13 @@ inline constexpr std::string_view infoButtonName = "i";
 // on rows buttonRowY + 1 .. buttonRowY + 19, as many rows as a button face covers.
 inline constexpr int hitBandHeight = 20;
 
+struct PagePoint {
+    int x, y;
+};
+// Where a press that means no button lands, such as the step-mode wait's "go on": the middle of
+// the picture, far from the panel.
+inline constexpr PagePoint offPanelPoint = {screenWidth / 2, screenHeight / 2};
+
 void handleInput();
 // Every panel button, in the order they are tested; every one is tested in the same pass.
 std::span<const PanelButton> panelButtons();
@@ -36,3 +43,5 @@ template <typename Value, std::size_t count>
 const PanelButton* panelButtonOf(const SelectionWord<Value> (&words)[count], Value value) {
     return findPanelButton(wordOf(words, value));
 }
+// Where a press on the button lands, as the panel stands now: the middle of its hit area.
+PagePoint pressPointOf(const PanelButton& button);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/simulation_state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -64,5 +65,7 @@ void showInfoScreen() {
     drawLine(101, 101, 337, 224, fillYellow, filledBoxKind, solidStyle, secondPointRelative);
     setColours(frameBlue, fillYellow);
     printInfoText();
+    state.infoShowing = true;
     sleepMs(showMs);
+    state.infoShowing = false;
 }

@@ -79,6 +79,9 @@ struct SimulationState {
     int mouseX = 0;         // px, -1 when the pointer is outside
     int mouseY = 0;
     int mouseButtons = 0;   // mouseButtonBit of each button down, -1 when outside; 1 = left alone
+
+    // What the page around the browser's canvas reads; the program itself never looks at it
+    bool infoShowing = false;  // the info screen waits for its time or a key
 };
 
 extern SimulationState state;

@@ -90,8 +90,8 @@ bool pressPanelButton(std::string_view name) {
 }
 
 void pressPanelButton(const PanelButton& button) {
-    const PanelLayout& panel = state.panel;
-    pressAt(panel.*button.x + panel.*button.width / 2, panel.buttonRowY + hitBandHeight / 2);
+    const PagePoint point = pressPointOf(button);
+    pressAt(point.x, point.y);
 }
 
 void typeKeys(std::string_view bytes) {

@@ -18,9 +18,6 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
-// Where a step-mode press lands when no button is meant: the middle of the picture, far from the panel.
-constexpr int offPanelX = screenWidth / 2;
-constexpr int offPanelY = screenHeight / 2;
 
 // --- Being stopped: Ctrl+C, kill or a closed terminal end the recording between two passes ---
 
@@ -149,7 +146,7 @@ void injectInput(const PassActions& actions) {
         return;
     }
     // The step-mode wait returns only on a left press: without one the program would wait forever.
-    if (state.runMode == RunMode::step) pressAt(offPanelX, offPanelY);
+    if (state.runMode == RunMode::step) pressAt(offPanelPoint.x, offPanelPoint.y);
 }
 
 // Takes the frame of each pass from the first frame on, then gives the pass its input.
