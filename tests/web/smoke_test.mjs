@@ -193,8 +193,9 @@ async function pageDescribesItself(page) {
   check(about.meta.includes('reflektiert'), 'the page has a German meta description');
   check(about.noscript.includes('JavaScript'), 'without JavaScript the page says it needs it');
   check(about.label.startsWith('seilwelle'), 'the canvas has an accessible name');
-  check(/Maus/.test(about.description) && /Tippen/.test(about.description) && /unteren Rand/.test(about.description),
-    'the canvas is described: the picture, and mouse or touch along the bottom panel');
+  check(/Knöpfen unter dem Bild/.test(about.description) && /Maus/.test(about.description) &&
+    /Tippen/.test(about.description) && /unteren Rand/.test(about.description),
+    'the canvas is described: the picture, the control bar under it, and mouse or touch along the bottom panel');
 }
 
 async function narrowHumpRunsRight(page) {
@@ -251,8 +252,13 @@ async function stepModeWaitsForClicks(page) {
 }
 
 async function scaledClickHitsFixedEnd(page) {
-  // A window wider than the picture's aspect: bars left and right, the canvas twice its size between.
-  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight });
+  // A window wider than the picture's aspect: bars left and right, the canvas twice its size between
+  // and the control bar under it.
+  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + 200 });
+  await page.waitForTimeout(100);
+  const barHeight = await page.evaluate(() => document.getElementById('control-bar').offsetHeight);
+  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + barHeight });
+  await page.waitForTimeout(100);
   const { left, width } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect());
   check(width === 2 * pageWidth && left === 100, `the canvas is scaled to twice its size, centred (x ${left}, width ${width})`);
   await clickPagePixel(page, fixedEndClick);
@@ -359,7 +365,7 @@ async function bandControls(page) {
       const { left, right, top, bottom } = element.getBoundingClientRect();
       return { shown: element.checkVisibility(), left, right, top, bottom };
     };
-    return { picture: box('canvas'), hint: box('rotate-hint'), fullscreen: box('fullscreen') };
+    return { picture: box('canvas'), hint: box('rotate-hint'), fullscreen: box('fullscreen'), bar: box('control-bar') };
   });
 }
 
@@ -402,8 +408,8 @@ async function touchScreens(browser, url) {
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(100);
   bands = await bandControls(page);
-  check(bands.hint.shown && bands.hint.bottom <= bands.picture.top,
-    'at 390 x 844 "Bitte das Gerät quer halten" shows in the band above the picture');
+  check(bands.hint.shown && bands.hint.top >= bands.bar.bottom && bands.hint.bottom <= 844,
+    'at 390 x 844 "Bitte das Gerät quer halten" shows under the picture and the control bar');
   check((await page.textContent('#rotate-hint')) === 'Bitte das Gerät quer halten', 'the hint says to turn the device');
   check(!bands.fullscreen.shown || disjoint(bands.fullscreen, bands.picture), 'at 390 x 844 "Vollbild" stays off the picture');
   await page.screenshot({ path: path.join(buildDir, 'browser-390x844.png') });

@@ -1,0 +1,19 @@
+# Makes the page's shell one file: every <script src="NAME.js" data-inline></script> in SHELL_IN
+# becomes a <script> holding web/NAME.js, written to SHELL_OUT for the Emscripten link to fill in.
+# Run as: cmake -DSHELL_IN=... -DSHELL_OUT=... -DSCRIPT_DIR=... -P inline_scripts.cmake
+file(READ "${SHELL_IN}" page)
+set(tag_pattern "<script src=\"([A-Za-z0-9_-]+\\.js)\" data-inline></script>")
+string(REGEX MATCHALL "${tag_pattern}" tags "${page}")
+foreach(tag IN LISTS tags)
+  string(REGEX REPLACE "${tag_pattern}" "\\1" name "${tag}")
+  file(READ "${SCRIPT_DIR}/${name}" script)
+  # The link fills in the page's {{{ SCRIPT }}} marker; a script that held one would be filled too.
+  string(FIND "${script}" "{{{" marker)
+  if(NOT marker EQUAL -1)
+    message(FATAL_ERROR "${name} holds \"{{{\", which the link would take for its own marker")
+  endif()
+  string(REPLACE "${tag}" "<script>\n// ${name}\n${script}</script>" page "${page}")
+endforeach()
+file(WRITE "${SHELL_OUT}.new" "${page}")
+file(COPY_FILE "${SHELL_OUT}.new" "${SHELL_OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${SHELL_OUT}.new")

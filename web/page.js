@@ -1,0 +1,110 @@
+'use strict';
+// The page around the program: starting and restarting it, the keys the page keeps for itself,
+// fullscreen, and, when served, the app manifest and the offline copy.
+
+// The program's own error lines start with its name; everything else the runtime says is
+// for developers and goes to the console.
+const programLinePrefix = 'seilwelle: ';
+
+const canvas = document.getElementById('canvas');
+const message = document.getElementById('message');
+const restartButton = document.getElementById('restart');
+const fullscreenButton = document.getElementById('fullscreen');
+
+function hideMessage() {
+  message.hidden = true;
+}
+
+// Each start is a fresh instance of the program with fresh memory; the last picture stays on
+// the canvas until the new one paints. The control bar follows whichever instance runs.
+function startProgram() {
+  let running = false;
+  const program = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      if (text.startsWith(programLinePrefix)) showMessage(text);
+      else console.warn(text);
+    },
+    onRuntimeInitialized: () => {
+      running = true;
+      followProgram(program);
+    },
+    onProgramEnded: () => {
+      stopFollowingProgram();
+      showMessage(sentences.ended, true);
+    },
+    onAbort: (what) => {
+      stopFollowingProgram();
+      console.error(what);
+      showMessage(running ? sentences.crashed : sentences.loadFailed);
+    },
+  };
+  return createSeilwelle(program);
+}
+
+function restartProgram() {
+  restartButton.blur();
+  hideMessage();
+  try {
+    startProgram().catch(() => location.reload());
+  } catch (error) {
+    console.error(error);
+    location.reload();
+  }
+}
+restartButton.addEventListener('click', restartProgram);
+
+// The program hears every key on the window. Tab moves the focus through the page's controls,
+// and Enter and Space press the focused button; those stop before the window, so that no key
+// reaches the program besides what its button does. Every other key goes on to the program.
+function keepPageKeys(event) {
+  const onButton = event.target instanceof Element && event.target.closest('button') !== null;
+  if (event.key === 'Tab' || (onButton && (event.key === 'Enter' || event.key === ' '))) event.stopPropagation();
+}
+document.addEventListener('keydown', keepPageKeys);
+
+// A long press would open the context menu over the picture.
+document.addEventListener('contextmenu', (event) => event.preventDefault());
+
+function fullscreenAllowed() {
+  const enabled = document.fullscreenEnabled || document.webkitFullscreenEnabled;
+  const inFullscreen = document.fullscreenElement || document.webkitFullscreenElement ||
+    matchMedia('(display-mode: fullscreen)').matches;
+  return Boolean(enabled) && !inFullscreen;
+}
+
+function enterFullscreen() {
+  const root = document.documentElement;
+  const request = root.requestFullscreen ? root.requestFullscreen({ navigationUI: 'hide' })
+    : Promise.resolve(root.webkitRequestFullscreen && root.webkitRequestFullscreen());
+  // A phone may turn the picture upright by itself once it is fullscreen.
+  request.then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+    .catch(() => {});
+}
+fullscreenButton.addEventListener('click', enterFullscreen);
+
+function offerFullscreen() {
+  fullscreenButton.hidden = !fullscreenAllowed();
+}
+document.addEventListener('fullscreenchange', offerFullscreen);
+document.addEventListener('webkitfullscreenchange', offerFullscreen);
+offerFullscreen();
+
+// Served over HTTP(S), the page can be installed as an app and kept for offline use; opened
+// as a file, it runs without either. The files sit beside the page; where they are missing
+// (a page uploaded alone) it runs all the same.
+function offerAppWhenServed() {
+  if (location.protocol !== 'http:' && location.protocol !== 'https:') return;
+  const links = [['manifest', 'seilwelle.webmanifest'], ['icon', 'seilwelle-192.png'], ['apple-touch-icon', 'seilwelle-192.png']];
+  for (const [rel, href] of links) {
+    const link = document.createElement('link');
+    link.rel = rel;
+    link.href = href;
+    document.head.appendChild(link);
+  }
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('seilwelle-sw.js').catch((error) => console.warn(error.message));
+  }
+}
+offerAppWhenServed();
