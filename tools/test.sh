@@ -39,8 +39,10 @@ done
 "$root/tools/fuzz.sh" --check 20 || status=1
 # The Debian package from the plain build: validated, unpacked into a scratch root and started there.
 DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
-# The plain build's icon tool draws the web app's icons, so the browser build needs no third build.
-SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon "$root/tools/test-web.sh" || status=1
+# The plain build's icon tool draws the web app's icons and its recorder makes the pictures the page
+# is compared with, so the browser build needs no third build.
+SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record \
+  "$root/tools/test-web.sh" || status=1
 # The Windows program takes its icon from the plain build's tool and is compared with its recorder.
 SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record \
   "$root/tools/test-windows.sh" || status=1
