@@ -1,12 +1,22 @@
 // The manual pages against the program they describe: every option the recorder reads is
-// explained in its page, and both pages carry the project's version.
+// explained in its page with the value list its table names, the pages' numbers and button names
+// are the constants' and the tables', and both pages carry the project's version.
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/controls.h"
+#include "app/frame_delay.h"
+#include "app/main_loop.h"
+#include "app/simulation_state.h"
+#include "platform/screen.h"
+#include "record/gif_writer.h"
 #include "record/options.h"
+#include "record/trace_diagram.h"
 
 namespace {
 
@@ -34,6 +44,126 @@ bool hasEntryFor(const std::string& page, const std::string& word) {
         tagFollows = line == ".TP";
     }
     return false;
+}
+
+// A line of roff as it reads: the macro name, quotes and font changes gone, roff's minus and
+// times signs as the help text writes them. Alternating-font macros (.BR, .IR, ...) join their
+// arguments without a space, so their spaces go too.
+std::string asRead(const std::string& line) {
+    std::string text = line;
+    bool joined = false;
+    if (!text.empty() && text[0] == '.') {
+        const std::size_t space = text.find(' ');
+        const std::string macro = text.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+        joined = macro.size() == 2 && macro != "TP" && macro != "PP" && macro != "SH" && macro != "TH";
+        text = space == std::string::npos ? "" : text.substr(space + 1);
+    }
+    std::string read;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\\f") == 0 && i + 2 < text.size()) {
+            i += 2;  // \fI, \fB, \fR, \fP
+            continue;
+        }
+        if (text.compare(i, 2, "\\-") == 0) {
+            read += '-';
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "\\(mu") == 0) {
+            read += 'x';
+            i += 3;
+            continue;
+        }
+        if (text[i] == '"' || (joined && text[i] == ' ')) continue;
+        read += text[i];
+    }
+    return read;
+}
+
+// The page's running text, its lines joined by spaces as a reader sees them.
+std::string runningText(const std::string& page) {
+    std::istringstream lines(page);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) text += asRead(line) + ' ';
+    return text;
+}
+
+// Each entry's tag as it reads, lower case and without spaces: "--endfest|lose".
+std::vector<std::string> entryTags(const std::string& page) {
+    std::istringstream lines(page);
+    std::vector<std::string> tags;
+    bool tagFollows = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (tagFollows) {
+            std::string tag;
+            for (const char c : asRead(line))
+                if (c != ' ') tag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            tags.push_back(tag);
+        }
+        tagFollows = line == ".TP";
+    }
+    return tags;
+}
+
+std::string lowerWithoutSpaces(const std::string& text) {
+    std::string folded;
+    for (const char c : text)
+        if (c != ' ') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string number(int value) { return std::to_string(value); }
+
+// "gs, g, s, t, ... and i", the panel's buttons as a sentence lists them.
+std::string buttonSentence() {
+    std::string text;
+    const std::span<const PanelButton> buttons = panelButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == buttons.size() ? " and " : ", ") + std::string(buttons[i].name);
+    return text;
+}
+
+// An option's tag names its value as --help does: the same words of a selection, the same
+// placeholders. A value list written anew in the page would drift from the table.
+TEST(ManualPages, TheRecordersEntriesNameTheValuesOfTheOptionTable) {
+    const std::vector<std::string> tags = entryTags(readPage("seilwelle-record.1"));
+    for (const RecorderOption& option : recorderOptions()) {
+        const std::string label = lowerWithoutSpaces(std::string(option.name) + option.value);
+        bool found = false;
+        for (const std::string& tag : tags) found = found || endsWith(tag, label);
+        EXPECT_TRUE(found) << "no entry tagged " << option.name << ' ' << option.value;
+    }
+}
+
+// Every number and word list the pages state, as the constants and tables hold it now.
+TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
+    struct Fact {
+        const char* page;
+        std::string text;
+    };
+    const Fact facts[] = {
+        {"seilwelle-record.1", "a power of two from " + number(fastestFrameDelay) + " to " + number(slowestFrameDelay) +
+                                   " (the program starts at " + number(startFrameDelay) + ")"},
+        {"seilwelle-record.1", "from 1 to " + number(largestScale) + " (default 1)"},
+        {"seilwelle-record.1", "(0 to " + number(ropeEndPoint) + "; " + number(ropeEndPoint) + " is the end of the rope)"},
+        {"seilwelle-record.1", "rope point 0 to " + number(ropeEndPoint) + " the row"},
+        {"seilwelle-record.1", "(each 1 to " + number(largestSheetSide) + ")"},
+        {"seilwelle-record.1", "with N from 1 to " + number(widestFrameNumber)},
+        {"seilwelle-record.1", number(traceDiagramWidth) + " x " + number(traceDiagramHeight) + " pixels"},
+        {"seilwelle-record.1", "at least " + number(shortestGifDelayCs) + ")"},
+        {"seilwelle-record.1", "is one of " + buttonSentence() + "."},
+        {"seilwelle.1", "from " + number(fastestFrameDelay) + " to " + number(slowestFrameDelay) + " milliseconds"},
+        {"seilwelle.1", "The window is " + number(screenWidth) + " x " + number(screenHeight) + " pixels"},
+        {"seilwelle.1", "The key " + std::string(exitKey) + " quits"},
+    };
+    for (const Fact& fact : facts) {
+        const std::string text = runningText(readPage(fact.page));
+        EXPECT_NE(text.find(fact.text), std::string::npos) << fact.page << " does not say: " << fact.text;
+    }
 }
 
 TEST(ManualPages, TheRecordersPageHasAnEntryForEveryOption) {
