@@ -1,4 +1,5 @@
-// One frame: the rope step, the curves and balls over a copy of the background, shown, then the sleep.
+// One frame: the rope step, the curves and balls over a copy of the background, shown, then the
+// sleep; a frame that would give the pixels the pages already hold is not drawn again.
 #pragma once
 
 // From a ball image's top-left corner to the point its curve runs through, across and down:

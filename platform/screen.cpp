@@ -55,6 +55,8 @@ struct Screen {
     int visible = 0;
     Point graphicsCursor;
     bool visibleChanged = false;  // the backend has not yet been shown what the visible page holds
+    // Counted whenever a page's pixels are handed out for writing, whether or not any changes.
+    std::uint64_t writes[pageCount] = {};
 };
 
 Screen screen;
@@ -74,11 +76,19 @@ bool isPage(int page) { return page >= 0 && page < pageCount; }
 void openBlankPages() {
     for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
     for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
+    for (auto& count : screen.writes) ++count;
 }
 
-// Every look at a page goes through these two, so that the pages open on first use.
-Colour* pixelsOf(int page) {
+// Every look at a page goes through these three, so that the pages open on first use, and every
+// write through the one that counts it.
+const Colour* pixelsOf(int page) {
     if (screen.pages[0].empty()) openBlankPages();
+    return screen.pages[page].data();
+}
+
+Colour* writablePixelsOf(int page) {
+    if (screen.pages[0].empty()) openBlankPages();
+    ++screen.writes[page];
     return screen.pages[page].data();
 }
 
@@ -105,7 +115,7 @@ void noteWorkPageDrawn() {
     if (screen.work == screen.visible) screen.visibleChanged = true;
 }
 
-Colour* workPixels() { return pixelsOf(screen.work); }
+Colour* workPixels() { return writablePixelsOf(screen.work); }
 
 Stamp* workStamps() { return stampsOf(screen.work); }
 
@@ -294,7 +304,7 @@ bool tilePixelsMatch(const Colour* a, const Colour* b, int tile) {
 bool copyDifferingTiles(int source, int destination) {
     bool changedAny = false;
     const Colour* const from = pixelsOf(source);
-    Colour* const to = pixelsOf(destination);
+    Colour* const to = writablePixelsOf(destination);
     Stamp* const sourceStamps = stampsOf(source);
     Stamp* const destinationStamps = stampsOf(destination);
     for (int y = 0; y < screenHeight; ++y) {
@@ -451,8 +461,9 @@ void captureImage(float x1, float y1, float x2, float y2, Image& image, std::uin
     image.width = std::abs(points.second.x - points.first.x) + 1;
     image.height = std::abs(points.second.y - points.first.y) + 1;
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    const Colour* const page = pixelsOf(screen.work);
     for (int row = 0; row < image.height; ++row) {
-        const Colour* source = workPixels() + (top + row) * screenWidth + left;
+        const Colour* source = page + (top + row) * screenWidth + left;
         std::copy(source, source + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width);
     }
 }
@@ -540,6 +551,8 @@ Colour pixelAt(int page, int x, int y) {
     if (!isPage(page) || !onScreen({x, y})) return 0;
     return pixelsOf(page)[static_cast<std::size_t>(y) * screenWidth + x];
 }
+
+std::uint64_t pageWrites(int page) { return isPage(page) ? screen.writes[page] : 0; }
 
 int workPage() { return screen.work; }
 

@@ -13,6 +13,7 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<Colour> pixels;
+    bool operator==(const Image&) const = default;
 };
 
 inline constexpr int screenWidth = 1022;
@@ -42,6 +43,10 @@ void copyPage(int source, int destination);
 void drawLine(float x1, float y1, float x2, float y2, Colour colour, int kind, int style, std::uint32_t flags);
 void drawCircle(float x, float y, float radius, Colour colour, float aspect, float startAngle, float endAngle,
                 int fill, std::uint32_t flags);
+// How often page may have been written since the program started: every primitive that draws on
+// it, every copy onto it and every fill counts. The same count means the same pixels.
+std::uint64_t pageWrites(int page);
+
 void captureImage(float x1, float y1, float x2, float y2, Image& image, std::uint32_t flags);
 void putImage(float x, float y, const Image& image);
 void drawText(float x, float y, std::uint32_t flags, std::string_view text, Colour colour);

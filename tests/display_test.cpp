@@ -534,3 +534,51 @@ TEST_F(Frame, CrestBeyondTheEndIsMirroredUprightOrInverted) {
 }
 
 }  // namespace
+
+// A frame is drawn again only when something it is drawn from changed: each input changed alone
+// draws it, and what is shown then is the whole composition of the new state.
+TEST(FrameRedraw, EachInputChangedAloneDrawsTheFrame) {
+    struct Change {
+        const char* what;
+        void (*apply)();
+        bool drawn;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"a rope point's displacement", [] { state.ropeY[12] = 5; }, true},
+        {"the points' spacing", [] { state.pointSpacing += 1; }, true},
+        {"an axis row", [] { state.baseY2 += 10; }, true},
+        {"the end type", [] { state.endType = state.endType == EndType::loose ? EndType::fixed : EndType::loose; }, true},
+        {"the end point", [] { state.endPoint -= 1; }, true},
+        {"the ball radius", [] { state.ballRadius += 1; }, true},
+        {"a ball image's pixel", [] { state.blueBallImage.pixels[40] ^= 0x00010101; }, true},
+        {"the background page", [] {
+             setPages(0, 2);
+             drawLine(500, 20, 520, 30, 0xFF123456, filledBoxKind, solidStyle, bothPointsAbsolute);
+         }, true},
+        {"the composition page", [] {
+             setPages(1, 2);
+             drawLine(500, 20, 520, 30, 0xFF123456, filledBoxKind, solidStyle, bothPointsAbsolute);
+         }, true},
+        {"the shown page", [] {
+             setPages(2, 2);
+             drawLine(500, 20, 520, 30, 0xFF123456, filledBoxKind, solidStyle, bothPointsAbsolute);
+         }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        startProgram();
+        state.frameDelay = 0;
+        frameStep();
+        frameStep();
+        const std::uint64_t composedBefore = pageWrites(1);
+        change.apply();
+        frameStep();
+        EXPECT_EQ(pageWrites(1) != composedBefore, change.drawn);
+        const std::vector<Colour> shown = copyOfPage(2);
+        copyPage(0, 1);
+        setPages(1, 2);
+        drawFrame();
+        EXPECT_TRUE(shown == copyOfPage(1)) << "the shown page is not the composition of the state";
+    }
+}
