@@ -168,6 +168,11 @@ std::string displayDrivers() { return "windows"; }
 
 std::string noDisplayReason() { return std::string("no display (Windows gives no desktop: ") + SDL_GetError() + ")"; }
 
+// What SDL's drivers print while starting is for a terminal, which a Windows program has not.
+struct HeldStderr {};
+HeldStderr holdStderr() { return {}; }
+std::string releaseStderr(HeldStderr&) { return {}; }
+
 // A program without a console has nowhere else to say why it did not start.
 void showStartupError(const char* line) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName().c_str(), line, nullptr);
@@ -233,11 +238,69 @@ std::string noDisplayReason() {
 // The terminal already has the line.
 void showStartupError(const char*) {}
 
+// Xlib and SDL's drivers print reasons of their own while SDL starts (an X server refusing
+// authorization gives two lines of them), which would break the promise of one line: they are
+// held in a temporary file meanwhile, become part of the line on failure and pass on otherwise.
+struct HeldStderr {
+    int saved = -1;
+    std::FILE* held = nullptr;
+};
+
+HeldStderr holdStderr() {
+    std::fflush(stderr);
+    HeldStderr hold;
+    hold.held = std::tmpfile();
+    if (!hold.held) return hold;
+    hold.saved = dup(STDERR_FILENO);
+    if (hold.saved < 0 || dup2(fileno(hold.held), STDERR_FILENO) < 0) {
+        if (hold.saved >= 0) close(hold.saved);
+        std::fclose(hold.held);
+        return {};
+    }
+    return hold;
+}
+
+std::string releaseStderr(HeldStderr& hold) {
+    if (!hold.held) return {};
+    std::fflush(stderr);
+    dup2(hold.saved, STDERR_FILENO);
+    close(hold.saved);
+    std::string text;
+    std::rewind(hold.held);
+    char buffer[512];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, hold.held)) > 0) text.append(buffer, got);
+    std::fclose(hold.held);
+    hold = {};
+    return text;
+}
+
 #endif
 // ---- end of the systems' sections
 
+// Lines of text as one: each trimmed, the empty ones left out, the others joined by "; ", and any
+// other control character a space.
+std::string asOneLine(const std::string& text) {
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(start, end - start);
+        for (char& c : part)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        const std::size_t first = part.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            if (!line.empty()) line += "; ";
+            line += part.substr(first, part.find_last_not_of(' ') - first + 1);
+        }
+        start = end + 1;
+    }
+    return line;
+}
+
 bool fail(std::string reason) {
-    sdl.error = std::move(reason);
+    sdl.error = asOneLine(reason);
     return false;
 }
 
@@ -245,6 +308,25 @@ bool failWithSdl(const char* what) {
     std::string reason = std::string(what) + ": " + SDL_GetError();
     backendQuit();
     return fail(std::move(reason));
+}
+
+bool startVideo() {
+    HeldStderr hold = holdStderr();
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const std::string said = releaseStderr(hold);
+    if (started) {
+        std::fputs(said.c_str(), stderr);
+        return true;
+    }
+    const std::string reason = isSet("SDL_VIDEODRIVER") ? std::string("SDL_Init: ") + SDL_GetError() : noDisplayReason();
+    return fail(said.empty() ? reason : reason + ": " + said);
+}
+
+// A display whose pixels SDL cannot write (a 30-bit or an 8-bit visual under X11) gives the
+// window no surface; it would stay black, so the program says so instead.
+bool windowTakesPictures() {
+    if (SDL_GetWindowSurface(sdl.window)) return true;
+    return failWithSdl("this display's pixel format cannot be drawn into");
 }
 
 // The bound is the display's size, and never below the page; window managers honour it, and a
@@ -497,16 +579,14 @@ bool backendOpen(int width, int height) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     prepareForeignDestroyWatch();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        if (!driverAsked) return fail(noDisplayReason());
-        return fail(std::string("SDL_Init: ") + SDL_GetError());
-    }
+    if (!startVideo()) return false;
     sdl.width = width;
     sdl.height = height;
     // Hidden until the first picture, so that nobody sees an empty window first.
     sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdl.window) return failWithSdl("SDL_CreateWindow");
+    if (!windowTakesPictures()) return false;
     boundWindowSize();
     watchForeignDestroy(sdl.window, queueWindowClose);
     sdl.placement = placePicture(width, height);

@@ -122,6 +122,11 @@ std::string readAll(int fd) {
     return text;
 }
 
+testing::AssertionResult oneLine(const std::string& message) {
+    if (!message.empty() && message.find('\n') == message.size() - 1) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not one line: \"" << message << "\"";
+}
+
 void stop(Child& child) {
     if (child.pid > 0) {
         kill(child.pid, SIGKILL);
@@ -593,21 +598,6 @@ TEST_F(WindowTest, HugeResizeIsBoundedAndTheProgramLivesOn) {
     expectEndsWithZero();
 }
 
-// ---- no display at all
-
-TEST(NoDisplay, PrintsOneLineAndEndsWithOne) {
-    Child child = launch(false);
-    ASSERT_GT(child.pid, 0);
-    const std::optional<int> code = waitForExit(child, milliseconds(10000));
-    const std::string message = readAll(child.stderrPipe);
-    stop(child);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 1);
-    EXPECT_NE(message.find("DISPLAY is not set"), std::string::npos) << message;
-    ASSERT_FALSE(message.empty());
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
-}
-
 // ---- the display going away under the program
 
 // An X server of its own, so that it can be killed; its number comes back on -displayfd.
@@ -616,18 +606,21 @@ struct PrivateServer {
     std::string display;
 };
 
-PrivateServer startPrivateServer(const char* screen = "1280x1024x24") {
+// screen is Xvfb's WIDTHxHEIGHTxDEPTH; with authFile the server lets in only who shows its cookie.
+PrivateServer startPrivateServer(const std::string& screen = "1280x1024x24", const std::string& authFile = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("Xvfb"),     const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        const_cast<char*>("-screen"),
-                    const_cast<char*>("0"),         const_cast<char*>(screen),       nullptr};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
+    if (!authFile.empty()) arguments.insert(arguments.end(), {"-auth", authFile});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     PrivateServer server;
-    if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv, environ) != 0) server.pid = -1;
+    if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string number;
@@ -646,17 +639,18 @@ void stopPrivateServer(PrivateServer& server) {
     server.pid = -1;
 }
 
-Child launchOn(const std::string& display) {
+// The program on another display; with authority set, XAUTHORITY names that file for it.
+Child launchOn(const std::string& display, const char* authority = nullptr) {
     const std::string shared = std::getenv("DISPLAY");
+    const char* const ownAuthority = std::getenv("XAUTHORITY");
+    const std::string keptAuthority = ownAuthority ? ownAuthority : "";
     setenv("DISPLAY", display.c_str(), 1);
+    if (authority) setenv("XAUTHORITY", authority, 1);
     Child child = launch(true);
     setenv("DISPLAY", shared.c_str(), 1);
+    if (authority && ownAuthority) setenv("XAUTHORITY", keptAuthority.c_str(), 1);
+    if (authority && !ownAuthority) unsetenv("XAUTHORITY");
     return child;
-}
-
-testing::AssertionResult oneLine(const std::string& message) {
-    if (!message.empty() && message.find('\n') == message.size() - 1) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "not one line: \"" << message << "\"";
 }
 
 TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
@@ -680,6 +674,71 @@ TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "more than one line: " << message;
 }
+
+// ---- no window at all: one line and exit code 1, whatever the display's side says
+
+// An authority file with one cookie for every display (the family that matches any address).
+std::string writeAuthorityFile() {
+    const std::string path = std::string(WINDOW_TEST_OUTPUT_DIR) + "/refusing-server.auth";
+    const std::string name = "MIT-MAGIC-COOKIE-1";
+    const std::string cookie = "0123456789abcdef";
+    std::string entry = {'\xff', '\xff', 0, 0, 0, 0};  // FamilyWild, no address, no display number
+    for (const std::string* field : {&name, &cookie}) {
+        entry += static_cast<char>(field->size() >> 8);
+        entry += static_cast<char>(field->size() & 0xff);
+        entry += *field;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return {};
+    std::fwrite(entry.data(), 1, entry.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+enum class Refusal { noDisplay, authorizationRefused };
+
+struct StartupErrorCase {
+    Refusal refusal;
+    const char* saying;  // what the one line holds
+};
+std::string describe(const StartupErrorCase& error) {
+    return error.refusal == Refusal::noDisplay ? "NoDisplay" : "AuthorizationRefused";
+}
+void PrintTo(const StartupErrorCase& error, std::ostream* out) { *out << describe(error); }
+std::string startupErrorName(const testing::TestParamInfo<StartupErrorCase>& info) { return describe(info.param); }
+
+class StartupErrorTest : public testing::TestWithParam<StartupErrorCase> {};
+
+// An X server refusing authorization once gave Xlib's two lines before the program's own.
+TEST_P(StartupErrorTest, PrintsOneLineAndEndsWithOne) {
+    PrivateServer server;
+    Child child;
+    if (GetParam().refusal == Refusal::noDisplay) {
+        child = launch(false);
+    } else {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+        const std::string authFile = writeAuthorityFile();
+        ASSERT_FALSE(authFile.empty());
+        server = startPrivateServer("1280x1024x24", authFile);
+        ASSERT_GT(server.pid, 0);
+        child = launchOn(server.display, "/nonexistent");
+    }
+    ASSERT_GT(child.pid, 0);
+    const std::optional<int> code = waitForExit(child, milliseconds(10000));
+    const std::string message = readAll(child.stderrPipe);
+    stop(child);
+    stopPrivateServer(server);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    EXPECT_NE(message.find(GetParam().saying), std::string::npos) << message;
+    EXPECT_TRUE(oneLine(message));
+}
+
+constexpr StartupErrorCase startupErrorCases[] = {
+    {Refusal::noDisplay, "DISPLAY is not set"},
+    {Refusal::authorizationRefused, "cannot open DISPLAY"},
+};
+INSTANTIATE_TEST_SUITE_P(Window, StartupErrorTest, testing::ValuesIn(startupErrorCases), startupErrorName);
 
 // ---- a display that holds the program up
 
@@ -848,5 +907,66 @@ TEST(LateMap, TheWindowShowsThePictureOnceMapped) {
     ASSERT_TRUE(asked) << "the program never asked for its window to be mapped";
     EXPECT_TRUE(samePicture(last, resting, "late-map"));
 }
+
+// ---- displays of other depths
+
+// The page pixel as a TrueColor visual of these masks holds it, each channel cut to its bits.
+std::uint32_t inVisual(std::uint32_t rgb, const Visual* visual) {
+    std::uint32_t pixel = 0;
+    int channelShift = 16;
+    for (const unsigned long mask : {visual->red_mask, visual->green_mask, visual->blue_mask}) {
+        const int bits = __builtin_popcountl(mask);
+        const int shift = __builtin_ctzl(mask);
+        const std::uint32_t value = (rgb >> channelShift) & 0xFF;
+        pixel |= static_cast<std::uint32_t>((value >> (8 - bits)) << shift);
+        channelShift -= 8;
+    }
+    return pixel;
+}
+
+struct DepthCase {
+    int depth;
+    bool drawn;  // false: the program cannot draw there and says so with exit code 1
+};
+void PrintTo(const DepthCase& depth, std::ostream* out) { *out << depth.depth << " bits"; }
+std::string depthName(const testing::TestParamInfo<DepthCase>& info) { return std::to_string(info.param.depth) + "Bits"; }
+
+class DepthTest : public testing::TestWithParam<DepthCase> {};
+
+// On a 30-bit or an 8-bit display the window once stayed black without a word.
+TEST_P(DepthTest, ShowsThePictureOrSaysWhyNot) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+    const Picture& resting = restingPicture();
+    PrivateServer server = startPrivateServer("1280x1024x" + std::to_string(GetParam().depth));
+    ASSERT_GT(server.pid, 0);
+    Display* display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr);
+    Child child = launchOn(server.display);
+    ASSERT_GT(child.pid, 0);
+    Window window = None;
+    std::optional<int> code;
+    waitUntil([&] { return (window = findWindow(display, child.pid)) != None || (code = waitForExit(child, milliseconds(0))); },
+              startTimeout);
+    Picture expected = resting;
+    for (std::uint32_t& pixel : expected.pixels) pixel = inVisual(pixel, DefaultVisual(display, DefaultScreen(display)));
+    Picture last;
+    if (window != None) waitUntil([&] { return (last = photograph(display, window)) == expected; }, settleTimeout);
+    const std::string message = code ? readAll(child.stderrPipe) : "";
+    stop(child);
+    XCloseDisplay(display);
+    stopPrivateServer(server);
+    if (GetParam().drawn) {
+        ASSERT_NE(window, None) << "no window appeared: " << message;
+        EXPECT_TRUE(samePicture(last, expected, "depth-" + std::to_string(GetParam().depth)));
+    } else {
+        ASSERT_TRUE(code.has_value()) << "a window that cannot show the picture stayed open";
+        EXPECT_EQ(*code, 1);
+        EXPECT_NE(message.find("pixel format"), std::string::npos) << message;
+        EXPECT_TRUE(oneLine(message));
+    }
+}
+
+constexpr DepthCase depthCases[] = {{24, true}, {16, true}, {15, true}, {30, false}, {8, false}};
+INSTANTIATE_TEST_SUITE_P(Window, DepthTest, testing::ValuesIn(depthCases), depthName);
 
 }  // namespace
