@@ -181,9 +181,12 @@ void showStartupError(const char* line) {
 // ---- POSIX: signals, the executable's path, the display, the start-up error
 #else
 
+// Where the held-up line goes: stderr, or where stderr was while SDL's start holds it back.
+std::atomic<int> heldUpLineFd = STDERR_FILENO;
+
 // Only calls that are safe in a signal handler.
 [[noreturn]] void endHeldUp(int signal) {
-    if (write(STDERR_FILENO, heldUpLine, sizeof heldUpLine - 1) < 0) {
+    if (write(heldUpLineFd, heldUpLine, sizeof heldUpLine - 1) < 0) {
         // Nowhere left to say it; the exit code still does.
     }
     _exit(128 + signal);
@@ -252,8 +255,14 @@ HeldStderr holdStderr() {
     hold.held = std::tmpfile();
     if (!hold.held) return hold;
     hold.saved = dup(STDERR_FILENO);
-    if (hold.saved < 0 || dup2(fileno(hold.held), STDERR_FILENO) < 0) {
-        if (hold.saved >= 0) close(hold.saved);
+    if (hold.saved < 0) {
+        std::fclose(hold.held);
+        return {};
+    }
+    heldUpLineFd = hold.saved;
+    if (dup2(fileno(hold.held), STDERR_FILENO) < 0) {
+        heldUpLineFd = STDERR_FILENO;
+        close(hold.saved);
         std::fclose(hold.held);
         return {};
     }
@@ -264,6 +273,7 @@ std::string releaseStderr(HeldStderr& hold) {
     if (!hold.held) return {};
     std::fflush(stderr);
     dup2(hold.saved, STDERR_FILENO);
+    heldUpLineFd = STDERR_FILENO;
     close(hold.saved);
     std::string text;
     std::rewind(hold.held);
