@@ -13,6 +13,7 @@
 #include "platform/internal/backend.h"
 #include "platform/internal/core.h"
 #include "platform/internal/font8x16.h"
+#include "platform/internal/page_memory.h"
 #include "platform/internal/pages.h"
 #include "platform/text.h"
 
@@ -44,7 +45,7 @@ struct Point {
 // page once. A primitive called before openScreen still has somewhere to draw: the first use
 // opens blank pages (see pixelsOf).
 struct Screen {
-    std::vector<Colour> pages[pageCount];
+    Colour* pages[pageCount] = {};  // each pixelsPerPage words in the pages' one block, null before they open
     // Stamp 0 is the pages as they are after openScreen: all clearColour.
     std::vector<Stamp> stamps[pageCount];
     // What every write stamps its tiles with. It is renewed whenever the work page changes or a
@@ -74,7 +75,11 @@ ShownPicture shown;
 bool isPage(int page) { return page >= 0 && page < pageCount; }
 
 void openBlankPages() {
-    for (auto& page : screen.pages) page.assign(pixelsPerPage, clearColour);
+    Colour* const memory = pageMemory();
+    for (int page = 0; page < pageCount; ++page) {
+        screen.pages[page] = memory + page * pageStrideWords;
+        std::fill_n(screen.pages[page], pixelsPerPage, clearColour);
+    }
     for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
     for (auto& count : screen.writes) ++count;
 }
@@ -82,14 +87,14 @@ void openBlankPages() {
 // Every look at a page goes through these three, so that the pages open on first use, and every
 // write through the one that counts it.
 const Colour* pixelsOf(int page) {
-    if (screen.pages[0].empty()) openBlankPages();
-    return screen.pages[page].data();
+    if (!screen.pages[0]) openBlankPages();
+    return screen.pages[page];
 }
 
 Colour* writablePixelsOf(int page) {
-    if (screen.pages[0].empty()) openBlankPages();
+    if (!screen.pages[0]) openBlankPages();
     ++screen.writes[page];
-    return screen.pages[page].data();
+    return screen.pages[page];
 }
 
 Stamp* stampsOf(int page) {

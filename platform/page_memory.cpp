@@ -1,0 +1,43 @@
+// The pages' memory. Every pass copies pages twice after a sleep in which they have left the
+// core's own caches; in 4 KiB pages that is some 1,500 translations to look up again each time,
+// in 2 MiB pages three. So each page starts on a 2 MiB boundary, and where the kernel hands out
+// huge pages on request (Linux's transparent huge pages in "madvise" mode) it is asked for them.
+// Elsewhere the block is ordinary memory and nothing else changes.
+#include "platform/internal/page_memory.h"
+
+#include <memory>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::align_val_t hugePageAlignment{std::size_t{2} << 20};
+constexpr std::size_t blockBytes = pageCount * pageStrideWords * sizeof(Colour);
+
+struct AlignedDelete {
+    void operator()(Colour* block) const { ::operator delete[](block, hugePageAlignment); }
+};
+
+std::unique_ptr<Colour[], AlignedDelete> block;
+
+void askForHugePages(Colour* memory) {
+#if defined(__linux__)
+    // Only a hint: without huge pages the block works the same.
+    madvise(memory, blockBytes, MADV_HUGEPAGE);
+#else
+    (void)memory;
+#endif
+}
+
+}  // namespace
+
+Colour* pageMemory() {
+    if (!block) {
+        block.reset(static_cast<Colour*>(::operator new[](blockBytes, hugePageAlignment)));
+        askForHugePages(block.get());
+    }
+    return block.get();
+}
