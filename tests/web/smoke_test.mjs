@@ -5,7 +5,8 @@
 // Usage: node smoke_test.mjs BUILD_DIR (the page is BUILD_DIR/site; screenshots land in BUILD_DIR
 // as browser-*.png)
 import { execFileSync } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -38,6 +39,8 @@ const waitMs = 10000;
 const infoShowsMs = 6000;
 
 const buildDir = path.resolve(process.argv[2] ?? 'build-web');
+// The native recorder, whose pictures the page's must equal.
+const recorder = process.env.SEILWELLE_RECORD_TOOL ?? path.join(buildDir, 'native/record/seilwelle-record');
 const siteDir = path.join(buildDir, 'site');
 const pageTitle = 'seilwelle – Reflexion von Wellen am festen und losen Ende';
 
@@ -476,6 +479,310 @@ async function installsAndRunsOffline(browser) {
   }
 }
 
+// --- The control bar ---
+
+// The fourteen panel buttons, left to right as the panel shows them, with the German name a
+// screen reader says for each.
+const panelOrder = [
+  ['gs', 'schmaler Buckel'], ['g', 'breiter Buckel'], ['s', 'Sinuswelle'], ['t', 'Trapez'],
+  ['slower', 'langsamer'], ['faster', 'schneller'], ['step', 'Step (Einzelschritt)'], ['run', 'Run (laufen lassen)'],
+  ['1', '1 Achse'], ['2', '2 Achsen'], ['3', '3 Achsen'], ['fest', 'fest (festes Ende)'], ['lose', 'lose (loses Ende)'],
+  ['i', 'Info'],
+];
+const barSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];
+const smallestTarget = 44;
+
+const barButton = (name) => `#bar-${name}`;
+
+async function barReady(page) {
+  await page.waitForSelector(`${barButton('i')}:not([disabled])`, { timeout: waitMs });
+}
+
+// Every control of the bar that shows, with its box; and the canvas's.
+async function barBoxes(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const { left, right, top, bottom, width, height } = element.getBoundingClientRect();
+      return { id: element.id, left, right, top, bottom, width, height };
+    };
+    const controls = [...document.querySelectorAll('#control-bar button')].filter((b) => b.checkVisibility()).map(box);
+    return { controls, picture: box(document.getElementById('canvas')), bar: box(document.getElementById('control-bar')) };
+  });
+}
+
+// Whether the canvas is shown with none but its own colours (nearest-neighbour scaling): every
+// pixel of a screenshot of it is a colour the canvas holds.
+async function shownCrisp(page) {
+  const shot = await page.locator('#canvas').screenshot();
+  return page.evaluate(async (base64) => {
+    const own = new Set();
+    const context = document.getElementById('canvas').getContext('2d');
+    const data = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
+    for (let i = 0; i < data.length; i += 4) own.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    const shown = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let foreign = 0;
+    for (let i = 0; i < shown.length; i += 4) foreign += !own.has((shown[i] << 16) | (shown[i + 1] << 8) | shown[i + 2]);
+    return foreign;
+  }, shot.toString('base64'));
+}
+
+function inside(box, width, height) {
+  return box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01;
+}
+
+// At each classroom size, in step mode so that "Weiter" shows too: every control big enough and
+// on the screen, the picture whole, crisp, its aspect kept and as large as the bar leaves room for.
+async function barFitsEverySize(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await barReady(page);
+  await page.click(barButton('step'));
+  await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
+  for (const [width, height] of barSizes) {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(150);
+    const { controls, picture, bar } = await barBoxes(page);
+    const at = `at ${width} x ${height}`;
+    const small = controls.filter((c) => c.width < smallestTarget || c.height < smallestTarget);
+    check(small.length === 0, `${at} every control is at least 44 x 44` + small.map((c) => ` (${c.id} ${c.width} x ${c.height})`).join(''));
+    const off = controls.filter((c) => !inside(c, width, height));
+    check(off.length === 0 && controls.length === panelOrder.length + 2,
+      `${at} the ${controls.length} controls (the fourteen, "Weiter" and "Vollbild") lie on the screen` + off.map((c) => ' ' + c.id).join(''));
+    check(inside(picture, width, height) && Math.abs(picture.width * pageHeight / pageWidth - picture.height) < 0.5 &&
+      picture.bottom <= bar.top + 0.01, `${at} the picture is whole, above the bar, its aspect kept (${picture.width} x ${picture.height.toFixed(1)})`);
+    check(picture.width === width || Math.abs(bar.bottom - height) < 1 || (picture.height + bar.height >= height - 1),
+      `${at} the picture is as large as fits (${picture.width} wide)`);
+    check((await shownCrisp(page)) === 0, `${at} the picture is shown crisp, in the canvas's own colours only`);
+    await page.screenshot({ path: path.join(buildDir, `browser-bar-${width}x${height}.png`) });
+  }
+  // Upright, the picture fills the width and the room under the bar is left for the page's tools.
+  await page.setViewportSize({ width: 820, height: 1180 });
+  await page.waitForTimeout(150);
+  const tools = await page.evaluate(() => document.getElementById('page-tools').getBoundingClientRect().toJSON());
+  const { picture, bar } = await barBoxes(page);
+  check(picture.width === 820 && tools.top >= bar.bottom && tools.height > 600,
+    `on an upright tablet the picture fills the width and ${tools.height.toFixed(0)} px under the bar are free`);
+  await page.close();
+}
+
+// The recorder's picture of frame 1 after a click on the button in pass 0, in step mode, as the
+// RGBA bytes of its PNG.
+const recorderPictures = new Map();
+
+async function recorderPicture(name) {
+  if (!recorderPictures.has(name)) {
+    const folder = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-bar-'));
+    const file = path.join(folder, 'frame.png');
+    execFileSync(recorder, ['--step', '--click', `${name}@0`, '--frames', '1:1', file]);
+    recorderPictures.set(name, (await readFile(file)).toString('base64'));
+    await rm(folder, { recursive: true });
+  }
+  return recorderPictures.get(name);
+}
+
+async function waitForPicture(page, png, what) {
+  await page.evaluate(async (base64) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    window.expectedPicture = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  }, png);
+  try {
+    await page.waitForFunction(() => {
+      const data = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 1022, 480).data;
+      const expected = window.expectedPicture;
+      if (expected.length !== data.length) return false;
+      for (let i = 0; i < data.length; ++i) if (data[i] !== expected[i]) return false;
+      return true;
+    }, null, { polling: 50, timeout: waitMs });
+  } catch {
+    throw new Error(what + ': the canvas never showed the recorder\'s picture');
+  }
+  pass(what);
+}
+
+// A press as a finger gives it, or as the keyboard does (the focus put on the control, then
+// Enter or Space).
+async function tapControl(cdp, page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function keyControl(page, selector, key) {
+  await page.focus(selector);
+  await page.keyboard.press(key);
+}
+
+// Each of the fourteen, tapped and by the keyboard, in step mode: the canvas shows exactly the
+// recorder's next frame after the same click. "i" waits for "OK", which ends the wait early.
+async function barPressesMatchRecorder(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const ways = [
+    ['tapped', (selector) => tapControl(cdp, page, selector)],
+    ['by Enter', (selector) => keyControl(page, selector, 'Enter')],
+    ['by Space', (selector) => keyControl(page, selector, ' ')],
+  ];
+  for (const [index, [name]] of panelOrder.entries()) {
+    for (const [way, press] of [ways[0], ways[1 + (index % 2)]]) {
+      await page.goto(url);
+      await barReady(page);
+      await press(barButton('step'));
+      await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
+      await press(barButton(name));
+      if (name === 'i') {
+        await page.waitForSelector('#info-ok', { state: 'visible', timeout: waitMs });
+        const shown = Date.now();
+        await press('#info-ok');
+        await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
+        check(Date.now() - shown < infoShowsMs / 2, `"OK" ${way} ends the info screen's wait early`);
+      }
+      await waitForPicture(page, await recorderPicture(name), `"${name}" ${way} gives the recorder's picture`);
+    }
+  }
+  // "Weiter" lets the program draw exactly one frame more: the recorder's frame 2.
+  await page.goto(url);
+  await barReady(page);
+  await tapControl(cdp, page, barButton('step'));
+  await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
+  await tapControl(cdp, page, barButton('gs'));
+  await waitForPicture(page, await recorderPicture('gs'), 'in step mode the narrow hump gives frame 1');
+  await tapControl(cdp, page, '#advance');
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-bar-'));
+  execFileSync(recorder, ['--step', '--shape', 'gs', '--frames', '2:2', path.join(folder, 'frame.png')]);
+  await waitForPicture(page, (await readFile(path.join(folder, 'frame.png'))).toString('base64'), '"Weiter" gives frame 2');
+  await rm(folder, { recursive: true });
+  await page.waitForTimeout(300);
+  check(!(await page.evaluate(() => document.getElementById('canvas').getContext('2d')
+    .getImageData(0, 0, 1022, 480).data.some((v, i) => v !== window.expectedPicture[i]))), 'and no frame more');
+  await context.close();
+}
+
+// The screen reader's view: fourteen buttons with their German names, the chosen ones pressed.
+async function accessibleButtons(cdp) {
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const buttons = new Map();
+  for (const node of nodes) {
+    if (node.role?.value !== 'button' || node.ignored) continue;
+    const pressed = node.properties?.find((p) => p.name === 'pressed')?.value.value;
+    buttons.set(node.name?.value, pressed);
+  }
+  return buttons;
+}
+
+async function liveRegionSays(page, text, what) {
+  try {
+    await page.waitForFunction((text) => document.getElementById('bar-status').textContent.trim() === text, text,
+      { timeout: waitMs });
+  } catch {
+    throw new Error(`${what}: the live region says "${await page.textContent('#bar-status')}"`);
+  }
+  pass(what);
+}
+
+// The page's keydowns that reach the window, where the program hears them.
+async function countKeysReachingProgram(page) {
+  await page.evaluate(() => {
+    window.keysToProgram = [];
+    window.addEventListener('keydown', (event) => window.keysToProgram.push(event.key));
+  });
+}
+
+async function keysToProgram(page) {
+  return page.evaluate(() => window.keysToProgram.splice(0));
+}
+
+// A keyboard and a screen reader: Tab goes through the bar in the panel's order with the focus
+// shown, the accessibility tree names every control in German with its state, the live region
+// tells what a press changed (and nothing while the rope just runs), no key reaches the program
+// twice, and "e" still ends it.
+async function keyboardAndScreenReader(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1180, height: 820 } });
+  const cdp = await page.context().newCDPSession(page);
+  await page.goto(url);
+  await barReady(page);
+  await countKeysReachingProgram(page);
+
+  const order = [];
+  for (let i = 0; i < panelOrder.length; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  check(order.join(' ') === panelOrder.map(([name]) => 'bar-' + name).join(' '), `Tab goes through the bar in the panel's order`);
+  const focus = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle + ' ' +
+    parseFloat(getComputedStyle(document.activeElement).outlineWidth));
+  check(focus.startsWith('solid') && parseFloat(focus.split(' ')[1]) >= 2, `the focus is shown (${focus})`);
+  check((await keysToProgram(page)).length === 0, 'Tab does not reach the program');
+
+  let buttons = await accessibleButtons(cdp);
+  const missing = panelOrder.filter(([, german]) => !buttons.has(german));
+  check(missing.length === 0, 'the accessibility tree names the fourteen in German' + missing.map(([, g]) => ': ' + g).join(''));
+  const pressed = (german) => buttons.get(german);
+  check(pressed('Run (laufen lassen)') === 'true' && pressed('3 Achsen') === 'true' && pressed('lose (loses Ende)') === 'true' &&
+    pressed('Step (Einzelschritt)') === 'false' && pressed('fest (festes Ende)') === 'false' && pressed('schmaler Buckel') === 'false',
+    'at the start Run, 3 Achsen and lose are pressed, the rest not');
+
+  await keyControl(page, barButton('fest'), 'Enter');
+  await liveRegionSays(page, 'Festes Ende gewählt, das Seil ist in Ruhe', 'Enter on "fest" is told');
+  buttons = await accessibleButtons(cdp);
+  check(pressed('fest (festes Ende)') === 'true' && pressed('lose (loses Ende)') === 'false', '"fest" is pressed now, "lose" not');
+  await keyControl(page, barButton('2'), ' ');
+  await liveRegionSays(page, 'Zwei Achsen gewählt, das Seil ist in Ruhe', 'Space on "2" is told');
+  await keyControl(page, barButton('slower'), 'Enter');
+  await liveRegionSays(page, 'Langsamer: 64 Millisekunden je Bild', '"langsamer" is told with the frame delay');
+  check((await page.textContent('#speed-readout')).replace(/\s+/g, ' ') === '64 ms', 'the bar shows the frame delay');
+  await keyControl(page, barButton('faster'), 'Enter');
+  await liveRegionSays(page, 'Schneller: 32 Millisekunden je Bild', '"schneller" is told with the frame delay');
+  check((await keysToProgram(page)).length === 0, 'Enter and Space on the bar do not reach the program');
+
+  await keyControl(page, barButton('s'), 'Enter');
+  await liveRegionSays(page, 'Sinuswelle läuft', 'a shape is told once it runs');
+  buttons = await accessibleButtons(cdp);
+  check(pressed('Sinuswelle') === 'true', 'the running sine wave is pressed');
+  const changes = await page.evaluate(() => new Promise((resolve) => {
+    let count = 0;
+    const observer = new MutationObserver((records) => { count += records.length; });
+    observer.observe(document.getElementById('bar-status'), { childList: true, characterData: true, subtree: true });
+    setTimeout(() => { observer.disconnect(); resolve(count); }, 1500);
+  }));
+  check(changes === 0, 'while the sine wave runs the live region stays still');
+
+  await keyControl(page, barButton('step'), 'Enter');
+  await liveRegionSays(page, 'Einzelschritt gewählt: „Weiter“ zeigt den nächsten Schritt', '"Step" is told');
+  await keyControl(page, '#advance', 'Enter');
+  await page.waitForFunction(() => document.getElementById('bar-status').textContent.startsWith('Einzelschritt:'),
+    null, { timeout: waitMs });
+  pass('"Weiter" is told');
+  check((await keysToProgram(page)).length === 0, 'nor do they on "Weiter"');
+
+  await keyControl(page, barButton('i'), 'Enter');
+  await page.waitForSelector('#info-ok', { state: 'visible', timeout: waitMs });
+  await liveRegionSays(page, 'Info: An einem losen Ende wird ein Wellenberg als Berg reflektiert, an einem festen ' +
+    'Ende als Tal. Schließen mit „OK“.', 'the info screen is told');
+  check((await keysToProgram(page)).length === 0, 'Enter on "Info" does not reach the program');
+  await keyControl(page, '#info-ok', 'Enter');
+  await liveRegionSays(page, 'Info geschlossen', '"OK" is told');
+  check((await keysToProgram(page)).join() === 'Enter', 'Enter on "OK" reaches the program once, as the key that ends the wait');
+
+  // In step mode the wait reads keys on and only the last before a press counts, so "e" is tried running.
+  await keyControl(page, barButton('run'), 'Enter');
+  await liveRegionSays(page, 'Laufen lassen gewählt', '"Run" is told');
+  await page.keyboard.press('x');
+  check((await keysToProgram(page)).join() === 'x', 'a letter typed on the bar reaches the program once');
+  await page.keyboard.press('e');
+  await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
+  check((await page.textContent('#message-text')) === 'Programm beendet', '"e" typed on the bar ends the program');
+  check(await page.evaluate(() => [...document.querySelectorAll('#panel-controls button')].every((b) => b.disabled)),
+    'the ended program\'s bar is off');
+  await page.close();
+}
+
 async function main() {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const server = await serve(siteDir);
@@ -508,6 +815,9 @@ async function main() {
     await installsAndRunsOffline(browser);
     await missingCanvasIsReported(browser, `${site}/no-canvas.html`);
     await brokenBrowsersAreToldInGerman(browser, `${site}/seilwelle.html`);
+    await barFitsEverySize(browser, `${site}/seilwelle.html`);
+    await keyboardAndScreenReader(browser, `${site}/seilwelle.html`);
+    await barPressesMatchRecorder(browser, pathToFileURL(path.join(siteDir, 'seilwelle.html')).href);
   } finally {
     await browser.close();
     server.close();
