@@ -69,6 +69,12 @@ PATH=$usr/bin:$PATH "$exec_line" &
 program_pid=$!
 window=$(timeout "$window_deadline_s" xdotool search --sync --onlyvisible --name '^seilwelle$' | head -n1) ||
   fail "no window within ${window_deadline_s}s"
+# Task bars match the window to its menu entry by its class, and show the icon it carries.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[[ -n $wm_class ]] || fail "the menu entry names no StartupWMClass"
+xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"" || fail "the window's class is not $wm_class: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window carries no icon"
+echo "window class $wm_class, with its icon"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Keys go to the window under the pointer when no window manager gives out the focus.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.2 key e

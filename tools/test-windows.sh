@@ -14,6 +14,10 @@ source "$root/tests/support/xvfb.sh"
 
 # The page size and a point on the panel buttons the test clicks.
 window_size=1022x480
+screen_size=2560x1200  # tests/support/xvfb.sh's screen
+# A display at 150 %: Windows' 144 dots per inch, and the window the program then opens.
+scaled_dpi=144
+scaled_window_size=1533x720
 panel_y=462
 fest_x=760
 step_x=335
@@ -67,10 +71,62 @@ for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers"); do
 done
 [[ -z $foreign ]] && pass "imports only system DLLs" || fail "imports DLLs of its own" "$foreign"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "GUI subsystem" || fail "not the GUI subsystem"
-# The resource directory's first level names the types: 3 icon, 14 icon group, 16 version.
+# The resource directory's first level names the types: 3 icon, 14 icon group, 16 version, 24 manifest.
 types=$(awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' <<<"$headers" | tr '\n' ' ')
-[[ $types == *0x000003*0x00000e*0x000010* ]] && pass "icon and version resources" ||
+[[ $types == *0x000003*0x00000e*0x000010*0x000018* ]] && pass "icon, version and manifest resources" ||
   fail "resources are missing" "types $types"
+
+# Prints the data of the resource TYPE/1 (the first language) of a PE file, read through its
+# resource directory as Windows reads it.
+pe_resource() {
+  python3 - "$1" "$2" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+wanted_type = int(sys.argv[2])
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+optional = pe + 24
+resource_rva = struct.unpack_from("<I", data, optional + 112 + 2 * 8)[0]  # data directory 2, PE32+
+table = optional + optional_size
+def file_offset(rva):
+    for i in range(sections):
+        _, size, address, raw_size, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        if address <= rva < address + max(size, raw_size):
+            return rva - address + raw
+    sys.exit("no section holds the resources")
+base = file_offset(resource_rva)
+def entries(directory):
+    named, numbered = struct.unpack_from("<HH", data, base + directory + 12)
+    for i in range(named + numbered):
+        ident, target = struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
+        yield ident, target & 0x7FFFFFFF, bool(target & 0x80000000)
+def first_entry(directory, ident=None):
+    for entry_id, target, is_directory in entries(directory):
+        if ident is None or entry_id == ident:
+            return target, is_directory
+    sys.exit("no resource %s" % ident)
+names, _ = first_entry(0, wanted_type)
+languages, _ = first_entry(names, 1)
+leaf, _ = first_entry(languages)
+rva, size = struct.unpack_from("<II", data, base + leaf)
+sys.stdout.buffer.write(data[file_offset(rva):file_offset(rva) + size])
+PYTHON
+}
+
+# The manifest (type 24): per-monitor DPI awareness, made for Windows 10 and 11, UTF-8.
+manifest=$(pe_resource "$program" 24) || manifest=""
+declares() { python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parseString(sys.stdin.buffer.read())' <<<"$manifest" &&
+  grep -q "$1" <<<"$manifest"; }
+declares '<dpiAwareness[^>]*>PerMonitorV2' && pass "the manifest is well-formed and declares per-monitor DPI awareness" ||
+  fail "the manifest declares no per-monitor DPI awareness"
+declares '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' && pass "the manifest names Windows 10 and 11" ||
+  fail "the manifest does not name Windows 10 and 11"
+declares '<activeCodePage[^>]*>UTF-8<' && pass "the manifest asks for UTF-8 as the code page" ||
+  fail "the manifest asks for no UTF-8 code page"
+# The version information (type 16) is UTF-16 text.
+version_strings=$(pe_resource "$program" 16 | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]©' ' ')
+[[ $version_strings == *"LegalCopyright © "*"seilwelle"* ]] && pass "the version information names the copyright" ||
+  fail "the version information names no copyright"
 
 # ---- the desktop: Xvfb, openbox, a wine prefix of our own
 
@@ -193,6 +249,18 @@ else
   for _ in $(seq "$step_clicks"); do click "${off_panel[@]}"; done
   check_picture "step mode: $step_clicks steps later" step-$((step_clicks + 1)) \
     --end fest --step --shape gs --frames $((step_clicks + 1)):$((step_clicks + 1))
+  # F11 and Alt+Enter switch to the whole screen and back; the picture stays as it was.
+  for key in F11 alt+Return; do
+    type_key "$key"
+    sleep 0.5
+    [[ $(window_size) == "$screen_size" ]] && pass "$key fills the screen" || fail "$key fills the screen" "$(window_size)"
+    type_key "$key"
+    sleep 0.5
+    [[ $(window_size) == "$window_size" ]] && pass "$key again gives the window back" ||
+      fail "$key again gives the window back" "$(window_size)"
+  done
+  check_picture "back from fullscreen the picture is as it was" step-$((step_clicks + 1))-again \
+    --end fest --step --shape gs --frames $((step_clicks + 1)):$((step_clicks + 1))
   # In step mode the wait for the next click reads the keys itself; back in run mode "e" ends it.
   click "$run_x" "$panel_y"
   type_key e
@@ -244,6 +312,32 @@ fi
 line=$(cat "$work/stderr")
 [[ $line == "seilwelle: cannot open the window: "* ]] && pass "and one line on stderr" ||
   fail "the start-up error line" "$line"
+
+# On a display at 150 % the program, aware of the scale, opens its window at 150 %, drawn crisp:
+# only the page's own colours, none blended between them.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$scaled_dpi" /f >/dev/null 2>&1
+wineserver -w
+start_program
+if find_window; then
+  size=$(window_size)
+  [[ $size == "$scaled_window_size" ]] && pass "at 150 % the window opens at $scaled_window_size" ||
+    fail "at 150 % the window size" "$size"
+  "$recorder" --frames 0:0 "$work/start-colours.png"
+  for _ in $(seq $((settle_seconds * 10))); do
+    import -window "$window_id" "$work/scaled.png"
+    [[ $(identify -format %wx%h "$work/scaled.png") == "$scaled_window_size" ]] && break
+    sleep 0.1
+  done
+  colours() { convert "$1" -unique-colors txt:- | awk 'NR > 1 { print $3 }' | sort -u; }
+  blended=$(comm -23 <(colours "$work/scaled.png") <(colours "$work/start-colours.png") | wc -l)
+  [[ $blended -eq 0 ]] && pass "at 150 % the picture holds only the page's colours" ||
+    fail "at 150 % the picture is blurred" "$blended colours not on the page"
+  type_key e
+  expect_exit "at 150 % e ends it with exit code 0" 0
+else
+  fail "a window opens at 150 %"
+  stop_program
+fi
 
 echo "windows: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

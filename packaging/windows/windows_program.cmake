@@ -1,18 +1,35 @@
 # What makes the Windows program one file to copy and double-click: no console window, no DLL
-# beside it, the icon and version in its resources, and the same bytes from every build.
+# beside it, the icon, manifest and version in its resources, and the same bytes from every build.
 enable_language(RC)
 set(SEILWELLE_WINDOWS_ICON "" CACHE FILEPATH "The program's icon (.ico), drawn by seilwelle-icon")
+
+# The copyright line the file's properties show, taken from the package's copyright file, where
+# the project's copyright is kept: "© YEARS HOLDER, GPL-2.0-or-later".
+function(windows_copyright variable)
+  set(copyright_file "${PROJECT_SOURCE_DIR}/packaging/linux/copyright")
+  file(STRINGS "${copyright_file}" lines REGEX "^Copyright: " LIMIT_COUNT 1)
+  if(NOT lines)
+    message(FATAL_ERROR "${copyright_file} names no copyright")
+  endif()
+  string(REGEX REPLACE "^Copyright: " "" holder "${lines}")
+  set(${variable} "© ${holder}, GPL-2.0-or-later" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${copyright_file}")
+endfunction()
 
 function(make_windows_program target)
   if(NOT EXISTS "${SEILWELLE_WINDOWS_ICON}")
     message(FATAL_ERROR "SEILWELLE_WINDOWS_ICON must name the .ico that seilwelle-icon draws "
                         "(tools/build-windows.sh makes it)")
   endif()
+  set(SEILWELLE_WINDOWS_MANIFEST "${CMAKE_CURRENT_BINARY_DIR}/${target}.exe.manifest")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/seilwelle.manifest.in" "${SEILWELLE_WINDOWS_MANIFEST}" @ONLY)
+  windows_copyright(SEILWELLE_WINDOWS_COPYRIGHT)
   set(resource_script "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
   configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/seilwelle.rc.in" "${resource_script}" @ONLY)
   target_sources(${target} PRIVATE "${resource_script}")
   # The resource compiler sees the icon only through the script, so a new icon must rebuild it.
-  set_property(SOURCE "${resource_script}" APPEND PROPERTY OBJECT_DEPENDS "${SEILWELLE_WINDOWS_ICON}")
+  set_property(SOURCE "${resource_script}" APPEND PROPERTY OBJECT_DEPENDS "${SEILWELLE_WINDOWS_ICON}"
+    "${SEILWELLE_WINDOWS_MANIFEST}")
   # WIN32_EXECUTABLE links the GUI subsystem (-mwindows): double-clicked, no console window opens.
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   target_link_options(${target} PRIVATE

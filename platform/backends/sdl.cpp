@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,11 @@
 #include "platform/backends/sdl_x11.h"
 #include "platform/internal/events.h"
 #include "platform/key_codes.h"
+
+// The window icon drawn at build time by seilwelle-window-icon (Linux; Windows has its resources).
+#ifdef SEILWELLE_WINDOW_ICON
+#include "window_icon.inc"
+#endif
 
 // ---- Windows: the system header
 #ifdef _WIN32
@@ -178,6 +184,17 @@ void showStartupError(const char* line) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName().c_str(), line, nullptr);
 }
 
+// The manifest declares the program aware of each display's scale, so Windows no longer stretches
+// its window blurrily; the window opens at the display's scale instead (1533 x 720 at 150 %),
+// drawn by the same nearest-neighbour scaling as a window resized by hand. Windows' own unscaled
+// resolution is 96 dots per inch.
+double displayScale(int display) {
+    constexpr float unscaledDpi = 96.0f;
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || dpi <= unscaledDpi) return 1.0;
+    return dpi / unscaledDpi;
+}
+
 // ---- POSIX: signals, the executable's path, the display, the start-up error
 #else
 
@@ -285,6 +302,10 @@ std::string releaseStderr(HeldStderr& hold) {
     return text;
 }
 
+// An X server hands out real pixels and no scale of its own to follow: the window opens at the
+// page's size, and a user who wants it larger maximises it or goes fullscreen.
+double displayScale(int) { return 1.0; }
+
 #endif
 // ---- end of the systems' sections
 
@@ -358,6 +379,34 @@ bool windowWithinBound() {
     SDL_SetWindowSize(sdl.window, std::min(width, sdl.largestWidth), std::min(height, sdl.largestHeight));
     return false;
 }
+
+// The window's size when it opens: the page times the display's scale, as large as fits the
+// display's usable area at most, and never below the page.
+SDL_Point openingSize(int pageWidth, int pageHeight) {
+    constexpr int firstDisplay = 0;  // where a window placed by nobody in particular opens
+    double scale = displayScale(firstDisplay);
+    SDL_Rect usable;
+    if (scale > 1.0 && SDL_GetDisplayUsableBounds(firstDisplay, &usable) == 0) {
+        scale = std::min({scale, static_cast<double>(usable.w) / pageWidth, static_cast<double>(usable.h) / pageHeight});
+    }
+    scale = std::max(scale, 1.0);
+    return {static_cast<int>(std::lround(pageWidth * scale)), static_cast<int>(std::lround(pageHeight * scale))};
+}
+
+// --- The window icon, for task bars and window switchers ---
+
+#ifdef SEILWELLE_WINDOW_ICON
+void setWindowIcon() {
+    SDL_Surface* const icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Uint32*>(windowIconPixels), windowIconSide, windowIconSide, 32,
+        windowIconSide * static_cast<int>(sizeof(Uint32)), SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;  // the window works as well without it
+    SDL_SetWindowIcon(sdl.window, icon);
+    SDL_FreeSurface(icon);
+}
+#else
+void setWindowIcon() {}
+#endif
 
 // --- Placing and painting the picture ---
 
@@ -492,6 +541,30 @@ void repaintWholeWindow() {
     present({});
 }
 
+// --- Window actions: keys that work the window itself, like its title bar's buttons ---
+
+// F11 and Alt+Enter switch between the window and the whole screen, for the projector.
+bool isFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
+// The whole screen at the desktop's own resolution: no change of video mode, so the switch is
+// quick and the picture is scaled into it as into any other window size.
+void toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(sdl.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaintWholeWindow();
+}
+
+// Returns whether the key is a window action; the program never sees those. A key held down
+// switches once, not at every repeat.
+bool takeWindowAction(const SDL_KeyboardEvent& key) {
+    if (!isFullscreenKey(key.keysym)) return false;
+    if (!key.repeat) toggleFullscreen();
+    return true;
+}
+
 // --- Input ---
 
 void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
@@ -552,7 +625,9 @@ void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: queueWindowClose(); break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-        case SDL_KEYDOWN: handleKeyDown(event.key.keysym.sym); break;
+        case SDL_KEYDOWN:
+            if (!takeWindowAction(event.key)) handleKeyDown(event.key.keysym.sym);
+            break;
         case SDL_TEXTINPUT: queueTypedText(event.text.text); break;
         case SDL_MOUSEMOTION: movePointer(event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
@@ -592,14 +667,16 @@ bool backendOpen(int width, int height) {
     if (!startVideo()) return false;
     sdl.width = width;
     sdl.height = height;
+    const SDL_Point opening = openingSize(width, height);
     // Hidden until the first picture, so that nobody sees an empty window first.
     sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                                  opening.x, opening.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdl.window) return failWithSdl("SDL_CreateWindow");
     if (!windowTakesPictures()) return false;
+    setWindowIcon();
     boundWindowSize();
     watchForeignDestroy(sdl.window, queueWindowClose);
-    sdl.placement = placePicture(width, height);
+    sdl.placement = placePicture(opening.x, opening.y);
     SDL_StartTextInput();
     return true;
 }

@@ -29,6 +29,8 @@
 #include "platform/internal/headless.h"
 #include "platform/screen.h"
 #include "driver/driver.h"
+#include "tools/icon/icon_picture.h"
+#include "tools/icon/resample.h"
 
 extern char** environ;
 
@@ -179,18 +181,27 @@ bool viewable(Display* display, Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-// The viewable top-level window of process pid, or None.
-Window findWindow(Display* display, pid_t pid) {
+// The viewable top-level window of process pid, or None; under a window manager it sits inside the
+// manager's frame, openbox's two levels further down.
+Window findWindow(Display* display, pid_t pid, Window under, int levels) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     Window found = None;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return None;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
         if (windowPid(display, children[i]) == pid && viewable(display, children[i])) found = children[i];
     }
+    for (unsigned int i = 0; i < count && found == None && levels > 1; ++i) {
+        found = findWindow(display, pid, children[i], levels - 1);
+    }
     if (children) XFree(children);
     return found;
+}
+
+Window findWindow(Display* display, pid_t pid) {
+    constexpr int rootFrameAndPlate = 3;
+    return findWindow(display, pid, DefaultRootWindow(display), rootFrameAndPlate);
 }
 
 struct Picture {
@@ -230,6 +241,34 @@ void keepForInspection(const Picture& picture, const std::string& name) {
     }
     std::fclose(file);
     std::printf("picture kept in %s\n", path.c_str());
+}
+
+// The icon the window carries for task bars: _NET_WM_ICON's width, height and 0xAARRGGBB words.
+struct WindowIcon {
+    int side = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+WindowIcon windowIcon(Display* display, Window window) {
+    const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+    constexpr long longestIcon = 2 + 512 * 512;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    WindowIcon icon;
+    if (XGetWindowProperty(display, window, iconAtom, 0, longestIcon, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count > 2) {
+        // Xlib hands 32-bit items over as longs.
+        const long* words = reinterpret_cast<const long*>(data);
+        if (words[0] == words[1] && count == 2 + static_cast<unsigned long>(words[0] * words[1])) {
+            icon.side = static_cast<int>(words[0]);
+            for (unsigned long i = 2; i < count; ++i) icon.pixels.push_back(static_cast<std::uint32_t>(words[i]));
+        }
+    }
+    if (data) XFree(data);
+    return icon;
 }
 
 // Equal pictures, or the first pixel that differs, with the actual picture kept for inspection.
@@ -297,6 +336,27 @@ bool faceIs(const Picture& picture, const PanelButton& button, std::uint32_t col
         if (picture.at(x * scale, faceTopRow * scale) != colour) return false;
     }
     return true;
+}
+
+// The page as the window shows it at width x height: scaled by the largest factor that fits, aspect
+// kept, nearest neighbour, centred between black bars.
+Picture scaledInto(const Picture& page, int width, int height) {
+    int pictureWidth = width;
+    int pictureHeight = static_cast<int>(static_cast<long long>(width) * page.height / page.width);
+    if (static_cast<long long>(width) * page.height > static_cast<long long>(height) * page.width) {
+        pictureHeight = height;
+        pictureWidth = static_cast<int>(static_cast<long long>(height) * page.width / page.height);
+    }
+    const int left = (width - pictureWidth) / 2;
+    const int top = (height - pictureHeight) / 2;
+    Picture scaled{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, black)};
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            scaled.pixels[static_cast<std::size_t>(top + y) * width + left + x] =
+                page.at(x * page.width / pictureWidth, y * page.height / pictureHeight);
+        }
+    }
+    return scaled;
 }
 
 // Every page pixel of small shown as a scale x scale block of large.
@@ -515,6 +575,117 @@ TEST_F(WindowTest, KeyEEndsTheProgramButCapitalEDoesNot) {
     xdotool("key e");
     expectEndsWithZero();
 }
+
+// Task bars and window switchers show the icon the build draws, the one the menu entry names.
+TEST_F(WindowTest, CarriesTheProgramsIcon) {
+    const WindowIcon icon = windowIcon(display, window);
+    ASSERT_GT(icon.side, 0) << "no square _NET_WM_ICON";
+    std::vector<std::uint32_t> expected;
+    constexpr std::uint32_t opaque = 0xFF000000;
+    for (const Colour pixel : resampleSquare(drawIconPicture(), iconPictureSide, icon.side)) expected.push_back(pixel | opaque);
+    EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the program's " << icon.side << " x " << icon.side;
+}
+
+// ---- fullscreen, for the projector
+
+// Fullscreen is the window manager's to grant, so these tests run one, as every desktop has.
+struct WindowManager {
+    pid_t pid = -1;
+};
+
+bool windowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window checkWindow = None;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 1) {
+        checkWindow = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+    }
+    if (data) XFree(data);
+    // A manager that has gone may leave the root's property naming its window behind.
+    XWindowAttributes attributes;
+    return checkWindow != None && XGetWindowAttributes(display, checkWindow, &attributes);
+}
+
+WindowManager startWindowManager(Display* display) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>("openbox"), nullptr};
+    WindowManager manager;
+    if (posix_spawnp(&manager.pid, "openbox", &actions, nullptr, argv, environ) != 0) manager.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (manager.pid > 0 && !waitUntil([&] { return windowManagerRuns(display); }, startTimeout)) {
+        kill(manager.pid, SIGKILL);
+        waitpid(manager.pid, nullptr, 0);
+        manager.pid = -1;
+    }
+    return manager;
+}
+
+void stopWindowManager(Display* display, WindowManager& manager) {
+    if (manager.pid <= 0) return;
+    kill(manager.pid, SIGTERM);
+    waitpid(manager.pid, nullptr, 0);
+    manager.pid = -1;
+    // The next test's window must not meet a manager that is still leaving.
+    waitUntil([&] { return !windowManagerRuns(display); }, settleTimeout);
+}
+
+// The keys that switch, each a case: F11 and Alt+Enter, as xdotool names them.
+class FullscreenTest : public WindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
+        Display* const shared = sharedDisplay();
+        ASSERT_NE(shared, nullptr);
+        manager = startWindowManager(shared);
+        ASSERT_GT(manager.pid, 0) << "openbox did not start (Debian package openbox)";
+        WindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        WindowTest::TearDown();
+        if (Display* const shared = sharedDisplay()) stopWindowManager(shared, manager);
+    }
+
+    // The window manager places the window where it likes: click at a point of the window itself.
+    void clickInWindow(int x, int y) {
+        xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+                " sleep 0.05 click 1");
+    }
+
+    WindowManager manager;
+};
+
+// The info screen ends its wait at any key that reaches the program: a switch that leaves it
+// showing, in the window, in fullscreen and back, handed no key over.
+TEST_P(FullscreenTest, FillsTheScreenAndComesBackWithNoKeyReachingTheProgram) {
+    clickInWindow(infoClickX, clickY);
+    ASSERT_TRUE(showsSoon([](const Picture& picture) { return picture.at(105, 105) == infoFill; }));
+    const Picture windowed = shot();
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    const Picture expected = scaledInto(windowed, WidthOfScreen(screen), HeightOfScreen(screen));
+    constexpr milliseconds withinTheInfoScreen{2000};  // it shows for six seconds
+    xdotool("key " + std::string(GetParam()));
+    Picture fullscreen;
+    EXPECT_TRUE(showsSoon([&](const Picture& picture) { return (fullscreen = picture) == expected; }, withinTheInfoScreen))
+        << samePicture(fullscreen, expected, "fullscreen").message();
+    xdotool("key " + std::string(GetParam()));
+    Picture back;
+    EXPECT_TRUE(showsSoon([&](const Picture& picture) { return (back = picture) == windowed; }, withinTheInfoScreen))
+        << samePicture(back, windowed, "back-from-fullscreen").message();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, FullscreenTest, testing::Values("F11", "alt+Return"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "F11" : "AltEnter");
+                         });
 
 // ---- closing, in each of the program's waits
 
