@@ -196,8 +196,8 @@ void drawFixedEnd(int endX) {
 void drawEndMarker() {
     const int endX = state.pointSpacing * state.endPoint + state.ropeLeftX;
     const double diameter = 2 * state.ballRadius;
-    drawLine(endX + 2, state.baseY1 - 70, static_cast<float>(endX + 2 + diameter), state.baseY3 + 85, endFrameColour,
-             boxKind, solidStyle, bothPointsAbsolute);
+    drawLine(endMarkerLeftX(), state.baseY1 - 70, static_cast<float>(endMarkerLeftX() + diameter), state.baseY3 + 85,
+             endFrameColour, boxKind, solidStyle, bothPointsAbsolute);
     if (state.endType == EndType::fixed) drawFixedEnd(endX);
 }
 
@@ -219,3 +219,7 @@ void drawBackgroundPage() {
     copyPage(1, 2);
     setPages(2, 2);
 }
+
+int endMarkerLeftX() { return state.pointSpacing * state.endPoint + state.ropeLeftX + 2; }
+
+double endMarkerMiddleX() { return endMarkerLeftX() + state.ballRadius; }

@@ -8,3 +8,6 @@ inline constexpr int panelCaptionRise = 18;
 inline constexpr int panelTopY = panelButtonRowY - panelCaptionRise;
 
 void drawBackgroundPage();
+// The frame around the rope's end, one ball image wide: its left column and its middle, across.
+int endMarkerLeftX();
+double endMarkerMiddleX();
