@@ -98,7 +98,8 @@ constexpr int shortestBand = 32;
 
 // The changed rows crowd together (a moving curve), so the bands are many more than the threads
 // and each thread takes the next band as it gets free. On one core there is one band: the frame
-// is worked through as a single pass, with no threads at all.
+// is worked through as a single pass by the calling thread, with no helper (the compression
+// still runs on the encoder pool's one thread).
 void splitIntoBands(GifBands& split, int height, int threads) {
     const int count = threads == 1 ? 1 : std::clamp(height / shortestBand, 1, maxBands);
     split.bands.assign(static_cast<std::size_t>(count), Band{});

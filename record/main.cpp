@@ -1,4 +1,5 @@
-// seilwelle-record: turns a scripted demonstration of seilwelle into PNG, GIF or CSV files.
+// seilwelle-record: turns a scripted demonstration of seilwelle into pictures, animations, values,
+// time diagrams and contact sheets (every kind of output is a row of output_kinds.cpp).
 #include <iostream>
 #include <string>
 #include <vector>

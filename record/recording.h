@@ -16,7 +16,7 @@
 struct Recording {
     explicit Recording(const RecordOptions& chosen) : options(chosen) {}
     const RecordOptions& options;
-    PendingFile file;                   // the single output file, or the sequence's current frame
+    PendingFile file;                   // the single output file; a sequence opens one per frame instead
     std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
     PngSequence pngSequence;            // the sequence's frames being encoded
     GifRecording gif;

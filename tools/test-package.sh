@@ -55,11 +55,15 @@ guide=$usr/share/doc/seilwelle/anleitung.html
 while read -r picture; do
   [[ -f $usr/share/doc/seilwelle/$picture ]] || fail "the guide shows $picture, which the package lacks"
 done < <(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//')
-for size in 48 64 128 256; do
-  icon=$usr/share/icons/hicolor/${size}x${size}/apps/seilwelle.png
+# The sizes are the install rules' (packaging/linux/CMakeLists.txt): each icon is as large as its folder says.
+icons=("$usr"/share/icons/hicolor/*x*/apps/seilwelle.png)
+[[ -f ${icons[0]} ]] || fail "the package holds no icon under share/icons/hicolor"
+for icon in "${icons[@]}"; do
+  folder=${icon%/apps/seilwelle.png}
+  size=${folder##*/}
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
-  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$icon" 2>/dev/null) || fail "no icon $icon"
-  [[ $width == "$size" && $height == "$size" ]] || fail "$icon is ${width}x${height}"
+  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$icon" 2>/dev/null) || fail "unreadable icon $icon"
+  [[ ${width}x${height} == "$size" ]] || fail "$icon is ${width}x${height}"
 done
 
 echo "== installed seilwelle, started as the menu entry says"

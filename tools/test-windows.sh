@@ -12,12 +12,10 @@ program=$build/seilwelle.exe
 recorder=${SEILWELLE_RECORD_TOOL:-}
 source "$root/tests/support/xvfb.sh"
 
-# The page size and a point on the panel buttons the test clicks.
-window_size=1022x480
 screen_size=2560x1200  # tests/support/xvfb.sh's screen
-# A display at 150 %: Windows' 144 dots per inch, and the window the program then opens.
+# A display at 150 %: Windows' 144 dots per inch, where the window opens half as large again.
 scaled_dpi=144
-scaled_window_size=1533x720
+# A point on the panel buttons the test clicks.
 panel_y=462
 fest_x=760
 step_x=335
@@ -42,6 +40,11 @@ fail() { echo "FAIL  $1${2:+: $2}"; failed=$((failed + 1)); }
 echo "== build"
 mkdir -p "$build"
 "$root/tools/build-windows.sh" >"$build/build.log" 2>&1 || { tail -n 40 "$build/build.log"; exit 1; }
+# The page size, as the program's build read it from its screen.h.
+page_side() { sed -n "s/^SEILWELLE_PAGE_$1:INTERNAL=//p" "$build/program/CMakeCache.txt"; }
+window_size=$(page_side WIDTH)x$(page_side HEIGHT)
+[[ $window_size =~ ^[0-9]+x[0-9]+$ ]] || { echo "no page size in $build/program/CMakeCache.txt" >&2; exit 1; }
+scaled_window_size=$(($(page_side WIDTH) * scaled_dpi / 96))x$(($(page_side HEIGHT) * scaled_dpi / 96))
 if [[ -z $recorder ]]; then
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
