@@ -27,6 +27,9 @@ constexpr double pngAnswerLineSpacing = 36;
 constexpr double pdfRuleWidth = 0.6;
 constexpr double pngRuleWidth = 1;  // a whole pixel at scale 1, so that it stays sharp
 constexpr double titleLineHeight = 1.25;  // times the title's size
+// The sizes a title may shrink to, of its own, before it is too long: two thirds still reads
+// well from a printed page.
+constexpr double titleShrinks[] = {1, 0.875, 0.75, 0.667};
 
 constexpr Colour paper = white;
 constexpr Colour ink = black;
@@ -57,7 +60,8 @@ SheetMetrics metricsFor(const ContactSheet& sheet, PageFormat format) {
     if (format == PageFormat::pdf) {
         const double width = sheet.portrait ? a4ShortSide : a4LongSide;
         const double height = sheet.portrait ? a4LongSide : a4ShortSide;
-        m = {.width = width, .height = height, .margin = pdfMargin, .gap = pdfGap, .titleSize = pdfTitleSize,
+        m = {.width = width, .height = height, .margin = pdfMargin, .gap = pdfGap,
+             .titleSize = pdfTitleSize * sheet.titleShrink,
              .captionSize = pdfCaptionSize, .captionBand = 1.6 * pdfCaptionSize,
              .answerBand = sheet.answerLines * pdfAnswerLineSpacing, .lineSpacing = pdfAnswerLineSpacing,
              .ruleWidth = pdfRuleWidth};
@@ -73,7 +77,8 @@ SheetMetrics metricsFor(const ContactSheet& sheet, PageFormat format) {
         return m;
     }
     const double s = sheet.scale;
-    m = {.margin = pngMargin * s, .gap = pngGap * s, .titleSize = pngTitleSize * s, .captionSize = pngCaptionSize * s,
+    m = {.margin = pngMargin * s, .gap = pngGap * s, .titleSize = pngTitleSize * s * sheet.titleShrink,
+         .captionSize = pngCaptionSize * s,
          .captionBand = pngCaptionBand * s, .answerBand = sheet.answerLines * pngAnswerLineSpacing * s,
          .lineSpacing = pngAnswerLineSpacing * s, .ruleWidth = pngRuleWidth * s, .pictureScale = s};
     m.cellWidth = sheet.width * s;
@@ -130,12 +135,18 @@ std::string captionOf(const SheetFrame& frame) {
     return std::string(passWord) + " " + std::to_string(frame.frame) + (frame.prediction ? " \u2013 deine Vorhersage" : "");
 }
 
+// A caption wider than its picture is set smaller, so that it never runs into its neighbour's.
 void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetFrame& frame,
                  const SheetPlace& place) {
+    const std::string caption = captionOf(frame);
+    const double pictureWidth = sheet.width * place.scale;
     setColour(cr, ink);
     cairo_set_font_size(cr, m.captionSize);
-    showText(cr, place.x + sheet.width * place.scale / 2, place.y + sheet.height * place.scale + 1.2 * m.captionSize,
-             TextAnchor::centre, captionOf(frame));
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, caption.c_str(), &extents);
+    if (extents.x_advance > pictureWidth) cairo_set_font_size(cr, m.captionSize * pictureWidth / extents.x_advance);
+    showText(cr, place.x + pictureWidth / 2, place.y + sheet.height * place.scale + 1.2 * m.captionSize,
+             TextAnchor::centre, caption);
 }
 
 // Ruled lines as wide as the picture, the first a line's spacing below the caption.
@@ -151,21 +162,29 @@ void drawAnswerLines(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics&
     cairo_stroke(cr);
 }
 
+// The title in the largest of its sizes at which it fits.
+bool breakTitleToFit(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error) {
+    cairo_t* cr = measuringContext(error);
+    if (!cr) return false;
+    bool fits = false;
+    for (const double shrink : titleShrinks) {
+        sheet.titleShrink = shrink;
+        const SheetMetrics m = metricsFor(sheet, format);
+        cairo_set_font_size(cr, m.titleSize);
+        error.clear();
+        if ((fits = breakTitle(cr, title, m.width - 2 * m.margin, sheet.titleLines, error))) break;
+    }
+    cairo_destroy(cr);
+    return fits;
+}
+
 }  // namespace
 
 bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error) {
     sheet.titleLines.clear();
-    SheetMetrics m = metricsFor(sheet, format);
-    if (!title.empty()) {
-        cairo_t* cr = measuringContext(error);
-        if (!cr) return false;
-        cairo_set_font_size(cr, m.titleSize);
-        const bool fits = breakTitle(cr, title, m.width - 2 * m.margin, sheet.titleLines, error);
-        cairo_destroy(cr);
-        if (!fits) return false;
-        m = metricsFor(sheet, format);
-    }
-    if (m.pictureScale > 0) return true;
+    sheet.titleShrink = 1;
+    if (!title.empty() && !breakTitleToFit(sheet, format, title, error)) return false;
+    if (metricsFor(sheet, format).pictureScale > 0) return true;
     error = "the page has no room left for the frames: fewer rows, fewer --lines or a shorter title";
     return false;
 }

@@ -20,6 +20,7 @@ struct SheetFrame {
 struct ContactSheet {
     int columns = 1, rows = 1;
     std::vector<std::string> titleLines;  // UTF-8, as layOutSheet broke the title; none for no title
+    double titleShrink = 1;       // of the title's size: less for a title that needs it to fit
     int width = 0, height = 0;    // of every frame's picture
     int scale = 1;                // PNG only: each pixel as scale x scale
     bool portrait = false;        // PDF only: the A4 page upright
@@ -34,9 +35,10 @@ struct SheetPlace {
     double scale; // sheet units per picture pixel
 };
 
-// Breaks the title into sheet.titleLines at the sheet's width and checks that the frames keep
-// room on the page; false with error set when the title takes too many lines or nothing is left
-// for the frames. Everything but the frames must be set.
+// Breaks the title into sheet.titleLines at the sheet's width, in a smaller size where its own
+// takes too many lines, and checks that the frames keep room on the page; false with error set
+// when the title takes too many lines even so or nothing is left for the frames. Everything but
+// the frames must be set.
 bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error);
 // Where frame number index (0 for the first, row by row) is drawn on a sheet of that format.
 SheetPlace sheetPlace(const ContactSheet& sheet, PageFormat format, int index);

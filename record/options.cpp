@@ -14,6 +14,7 @@
 #include "record/cairo_output.h"
 #include "record/csv_writer.h"
 #include "record/fill_in.h"
+#include "record/contact_sheet.h"
 #include "record/output_kinds.h"
 #include "record/title_lines.h"
 #include "record/utf8_text.h"
@@ -159,6 +160,52 @@ std::string applyTitle(std::string_view value, RecordOptions& options) {
     return problem;
 }
 
+std::string applyPage(std::string_view value, RecordOptions& options) {
+    for (const PageOrientationWord& row : pageOrientationWords) {
+        if (value != row.word) continue;
+        options.page = row.orientation;
+        return {};
+    }
+    return "expected " + pageOrientationNames();
+}
+
+std::string applyLines(std::string_view value, RecordOptions& options) {
+    if (!parseInt(value, 0, largestAnswerLines, options.answerLines))
+        return "expected a whole number of answer lines from 0 to " + std::to_string(largestAnswerLines);
+    return {};
+}
+
+// "N,N,...": frame numbers, each checked against the frames asked for once all options are known.
+std::string applyPredict(std::string_view value, RecordOptions& options) {
+    std::vector<int> frames;
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        int frame = 0;
+        if (!parseInt(value.substr(at, comma - at), 0, largestPassNumber, frame))
+            return "expected frame numbers separated by commas, such as 50,65";
+        frames.push_back(frame);
+        at = comma + 1;
+    }
+    options.predictedFrames.insert(options.predictedFrames.end(), frames.begin(), frames.end());
+    return {};
+}
+
+std::string applyRange(std::string_view value, RecordOptions& options) {
+    int range = 0;
+    if (!parseInt(value, 1, largestTraceRange, range))
+        return "expected a whole number of pixels from 1 to " + std::to_string(largestTraceRange);
+    options.traceRange = range;
+    return {};
+}
+
+std::string applyDigits(std::string_view value, RecordOptions& options) {
+    int digits = 0;
+    if (!parseInt(value, 0, largestCsvDigits, digits))
+        return "expected a number of decimals from 0 to " + std::to_string(largestCsvDigits);
+    options.csvDigits = digits;
+    return {};
+}
+
 std::string applyPrint(std::string_view, RecordOptions& options) {
     options.print = true;
     return {};
@@ -254,8 +301,26 @@ std::vector<RecorderOption> makeOptionTable() {
          fillIn("a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"{} N\"",
                 {std::string(passWord)}),
          "--sheet 4x3 --frames 30:85:5", applySheet},
-        {"--title", "TEXT", OptionGroup::worksheets, "the contact sheet's title (UTF-8; default none)",
+        {"--title", "TEXT", OptionGroup::worksheets,
+         fillIn("the contact sheet's title (UTF-8; default none), on up to {} lines\nat the sheet's width; a line "
+                "break starts a new line",
+                {number(largestTitleLines)}),
          "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
+        {"--page", pageOrientationNames(), OptionGroup::worksheets,
+         fillIn("the contact sheet's A4 PDF page: {} (default) or {}; the\nframes as large as the page allows",
+                {std::string(pageOrientationWords[0].word), std::string(pageOrientationWords[1].word)}),
+         "--page " + std::string(pageOrientationWords[1].word) + " --sheet 2x4 --frames 30:65:5 sheet.pdf", applyPage},
+        {"--lines", "N", OptionGroup::worksheets,
+         fillIn("N ruled answer lines under each frame of the contact sheet (0..{})", {number(largestAnswerLines)}),
+         "--lines 2 --sheet 2x2 --frames 40:55:5", applyLines},
+        {"--predict", "LIST", OptionGroup::worksheets,
+         "the contact sheet's frames in LIST (commas between) drawn empty: the\nbackground page alone, for a prediction",
+         "--predict 50 --sheet 2x2 --frames 40:55:5", applyPredict},
+        {"--range", "MAX", OptionGroup::worksheets,
+         fillIn("the time diagram's scale up to MAX px each way (1..{}), so that\ndiagrams compare; default: fitted "
+                "to the curves",
+                {number(largestTraceRange)}),
+         "--range 160 --trace " + number(ropeEndPoint), applyRange},
         {"--print", "", OptionGroup::worksheets,
          "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
          "--print", applyPrint},
@@ -264,6 +329,10 @@ std::vector<RecorderOption> makeOptionTable() {
          "--crop " + std::string(cropPictureWord), applyCrop},
         {"--csv-format", csvFormatNames(), OptionGroup::worksheets, csvFormatHelp(),
          "--csv-format " + std::string(csvFormatRow(CsvFormat::german).name) + " waves.csv", applyCsvFormat},
+        {"--digits", "N", OptionGroup::worksheets,
+         fillIn("the CSV's numbers rounded to N decimals (0..{}); default: the\nshortest form that reads back exactly",
+                {number(largestCsvDigits)}),
+         "--digits 2 waves.csv", applyDigits},
         {"--help", "", OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
     };
 }
@@ -414,7 +483,16 @@ struct Parser {
         const bool csv = options.output.kind == OutputKind::csv;
         if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
         if (!csv && options.csvFormat != CsvFormat::english) return fail("--csv-format needs a .csv OUTPUT");
+        if (!csv && options.csvDigits) return fail("--digits rounds a CSV's numbers: it needs a .csv OUTPUT");
+        if (!trace && options.traceRange) return fail("--range sets a time diagram's scale: it needs --trace");
+        if (!sheet && (options.page || options.answerLines > 0 || !options.predictedFrames.empty()))
+            return fail("--page, --lines and --predict lay out a contact sheet: they need --sheet");
         if (!sheet) return true;
+        if (options.page && options.output.kind != OutputKind::sheetPdf)
+            return fail("--page turns a PDF page: a PNG sheet grows around its frames");
+        for (const int frame : options.predictedFrames)
+            if (!frameWanted(options, frame))
+                return fail("--predict " + std::to_string(frame) + ": not one of the frames asked for by --frames");
         const int cells = options.sheet->columns * options.sheet->rows;
         if (framesWanted(options) > cells)
             return fail("--sheet " + std::to_string(options.sheet->columns) + "x" + std::to_string(options.sheet->rows) +
@@ -443,6 +521,12 @@ std::string csvFormatNames() {
     return names;
 }
 
+std::string pageOrientationNames() {
+    std::string names;
+    for (const PageOrientationWord& row : pageOrientationWords) names += (names.empty() ? "" : "|") + std::string(row.word);
+    return names;
+}
+
 std::string panelButtonNames(std::string_view between) {
     std::string text;
     for (const PanelButton& button : panelButtons()) {
@@ -464,6 +548,11 @@ bool frameWanted(const RecordOptions& options, int frame) {
 
 int framesWanted(const RecordOptions& options) {
     return (options.lastFrame - options.firstFrame) / options.frameStep + 1;
+}
+
+bool framePredicted(const RecordOptions& options, int frame) {
+    return std::find(options.predictedFrames.begin(), options.predictedFrames.end(), frame) !=
+           options.predictedFrames.end();
 }
 
 bool parseOutputTarget(const std::string& path, OutputTarget& target, std::string& error, OutputMode mode) {

@@ -41,6 +41,18 @@ struct ScriptKey {
     int pass = 0;
 };
 
+// How a contact sheet's A4 PDF page is turned.
+enum class PageOrientation { landscape, portrait };
+
+struct PageOrientationWord {
+    std::string_view word;  // as --page names it
+    PageOrientation orientation;
+};
+inline constexpr PageOrientationWord pageOrientationWords[] = {
+    {"landscape", PageOrientation::landscape},
+    {"portrait", PageOrientation::portrait},
+};
+
 // Frames across and down a contact sheet.
 struct SheetGrid {
     int columns = 1;
@@ -64,9 +76,14 @@ struct RecordOptions {
     std::optional<int> tracePoint;  // the rope point of a time diagram
     std::optional<SheetGrid> sheet; // a contact sheet's grid
     std::string title;    // a contact sheet's title, UTF-8
+    std::optional<PageOrientation> page;  // a contact sheet's PDF page; unset for landscape
+    int answerLines = 0;  // ruled lines under each frame of a contact sheet
+    std::vector<int> predictedFrames;     // a contact sheet's frames drawn empty, for a prediction
+    std::optional<int> traceRange;        // px at a time diagram's outermost ticks; unset to fit
     bool print = false;   // white ground instead of the grey one
     PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
     CsvFormat csvFormat = CsvFormat::english;
+    std::optional<int> csvDigits;  // decimals the CSV rounds to; unset for the shortest exact form
     OutputTarget output;
 };
 
@@ -75,6 +92,8 @@ OutputMode outputMode(const RecordOptions& options);
 bool frameWanted(const RecordOptions& options, int frame);
 // How many frames are asked for.
 int framesWanted(const RecordOptions& options);
+// Whether frame is one of a contact sheet's frames to be drawn empty, for a prediction.
+bool framePredicted(const RecordOptions& options, int frame);
 
 // The parts of --help the options are listed under, in this order.
 enum class OptionGroup { settings, script, frames, worksheets };
@@ -99,7 +118,8 @@ struct ParseResult {
 
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 inline constexpr int largestScale = 8;
-inline constexpr int largestSheetSide = 10;  // frames across or down a contact sheet
+inline constexpr int largestSheetSide = 12;  // frames across or down a contact sheet: a 1 x 12 strip
+inline constexpr int largestTraceRange = 1000;  // px; the page is 480 high
 inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
 inline constexpr std::string_view cropPictureWord = "picture";  // --crop's word for the rope's picture
 
@@ -115,6 +135,8 @@ std::string joinedWords(const SelectionWord<Value> (&words)[count], std::string_
 }
 // "en|de", the names of the CSV formats.
 std::string csvFormatNames();
+// "landscape|portrait", the words of --page.
+std::string pageOrientationNames();
 // "gs g s t slower ...", the names of the panel buttons in their table's order.
 std::string panelButtonNames(std::string_view between = " ");
 

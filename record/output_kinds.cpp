@@ -91,7 +91,7 @@ bool finishGif(Recording& recording) {
 
 // --- CSV ---
 
-CsvStyle csvStyle(const RecordOptions& options) { return {options.csvFormat, std::nullopt}; }
+CsvStyle csvStyle(const RecordOptions& options) { return {options.csvFormat, options.csvDigits}; }
 
 bool beginCsv(Recording& recording) {
     writeCsvHeader(recording.file.file, csvStyle(recording.options));
@@ -115,6 +115,7 @@ bool drawTrace(Recording& recording, PageFormat format) {
     recording.trace.point = *recording.options.tracePoint;
     recording.trace.scale = recording.options.scale;
     recording.trace.print = recording.options.print;
+    recording.trace.range = recording.options.traceRange;
     if (!traceFitsRange(recording.trace, recording.error)) return usageFailure(recording);
     return pageWritten(recording, writeTraceDiagram(recording.file.file, format, recording.trace, recording.error));
 }
@@ -137,12 +138,15 @@ bool beginSheet(Recording& recording) {
     sheet.width = recording.picture.width;
     sheet.height = recording.picture.height;
     sheet.scale = recording.options.scale;
+    sheet.portrait = recording.options.page == PageOrientation::portrait;
+    sheet.answerLines = recording.options.answerLines;
     if (layOutSheet(sheet, sheetFormat(recording), recording.options.title, recording.error)) return true;
     return usageFailure(recording);
 }
 
 bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
-    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + pictureSize(recording))});
+    recording.sheet.frames.push_back({frame, std::vector<Colour>(pixels, pixels + pictureSize(recording)),
+                                      framePredicted(recording.options, frame)});
     return true;
 }
 
@@ -193,7 +197,7 @@ std::vector<OutputKindRow> makeKindTable() {
      "end-point.png", nothingToDo,
      addTraceSample, drawTracePng},
     {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
-     "with --sheet: a contact sheet on one A4 landscape page, the frames as\nexact pixel images", "sheet.pdf",
+     "with --sheet: a contact sheet on one A4 page (see --page), the frames\nas exact pixel images", "sheet.pdf",
      beginSheet, addSheetFrame, drawSheet},
     {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
      "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", beginSheet,

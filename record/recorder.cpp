@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
+// The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
+constexpr int backgroundPage = 0;
 
 // --- Being stopped: Ctrl+C, kill or a closed terminal end the recording between two passes ---
 
@@ -109,9 +111,12 @@ bool openOutput(Recording& recording) {
     return outputKindRow(target.kind).begin(recording);
 }
 
-// The page itself when all of it is written as shown, or else the part asked for, cut out.
-const Colour* framePicture(Recording& recording) {
-    const Colour* page = pagePixels(visiblePage());
+// The page itself when all of it is written as shown, or else the part asked for, cut out. A
+// frame drawn for a prediction is the background page alone: the axes, labels and panel the
+// frame is drawn over, without the rope.
+const Colour* framePicture(Recording& recording, int frame) {
+    const bool empty = framePredicted(recording.options, frame);
+    const Colour* page = pagePixels(empty ? backgroundPage : visiblePage());
     const PictureRect& rect = recording.picture;
     if (!recording.options.print && rect.width == screenWidth && rect.height == screenHeight) return page;
     cutPicture(page, rect, recording.options.print, recording.cut);
@@ -120,7 +125,7 @@ const Colour* framePicture(Recording& recording) {
 
 bool takeFrame(Recording& recording, int frame) {
     ++recording.framesTaken;
-    return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording));
+    return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording, frame));
 }
 
 // A kind that writes its files as it goes has none open at the end.

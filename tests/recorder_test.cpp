@@ -318,6 +318,8 @@ TEST_F(RecorderTest, StepModeAdvancesOneFramePerPass) {
 }
 
 TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
+    std::string longTitle;  // a thousand characters: far more than three lines of any sheet
+    while (longTitle.size() < 1000) longTitle += "Reflexion ";
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--bogus", "OUT/a.png"},
@@ -359,6 +361,31 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--sheet", "2x2", "--frames", "0:3", "OUT/s.gif"},
         {"--sheet", "2x2", "--frames", "0:3", "--trace", "4", "OUT/s.pdf"},
         {"--title", "Welle", "OUT/a.png"},
+        {"--sheet", "2x1", "--frames", "0:1", "--title", "Gr\xF6\xDF" "e", "OUT/s.pdf"},  // Latin-1, not UTF-8
+        {"--sheet", "2x1", "--frames", "0:1", "--title", "\xC3\x28", "OUT/s.png"},
+        {"--sheet", "2x1", "--frames", "0:1", "--title", "\xED\xA0\x80", "OUT/s.png"},  // a surrogate
+        {"--sheet", "2x1", "--frames", "0:1", "--title", "Welle\tzwei", "OUT/s.png"},
+        {"--sheet", "2x1", "--frames", "0:1", "--title", longTitle, "OUT/s.pdf"},
+        {"--sheet", "2x1", "--frames", "0:1", "--title", longTitle, "OUT/s.png"},
+        {"--sheet", "13x1", "OUT/s.pdf"},
+        {"--sheet", "1x12", "--frames", "0:12", "OUT/s.pdf"},
+        {"--page", "portrait", "OUT/a.png"},
+        {"--page", "upright", "--sheet", "2x2", "--frames", "0:3", "OUT/s.pdf"},
+        {"--page", "portrait", "--sheet", "2x2", "--frames", "0:3", "OUT/s.png"},
+        {"--lines", "2", "OUT/a.png"},
+        {"--lines", "9", "--sheet", "2x2", "--frames", "0:3", "OUT/s.pdf"},
+        {"--lines", "8", "--sheet", "1x12", "--frames", "0:11", "OUT/s.pdf"},  // no room left for the frames
+        {"--predict", "2", "OUT/a.png"},
+        {"--predict", "4", "--sheet", "2x2", "--frames", "0:3", "OUT/s.pdf"},
+        {"--predict", "2,", "--sheet", "2x2", "--frames", "0:3", "OUT/s.pdf"},
+        {"--predict", "5", "--sheet", "2x2", "--frames", "0:15:5", "--predict", "7", "OUT/s.pdf"},
+        {"--range", "100", "OUT/a.png"},
+        {"--range", "0", "--trace", "40", "OUT/t.svg"},
+        {"--range", "1001", "--trace", "40", "OUT/t.svg"},
+        {"--range", "50", "--end", "lose", "--shape", "gs", "--frames", "0:90", "--trace", "40", "OUT/t.svg"},
+        {"--digits", "2", "OUT/a.png"},
+        {"--digits", "16", "OUT/w.csv"},
+        {"--digits", "-1", "OUT/w.csv"},
         {"--frames", "0:10:0", "OUT/a.png"},
         {"--crop", "0,0,1023,480", "OUT/a.png"},
         {"--crop", "10,10,0,5", "OUT/a.png"},

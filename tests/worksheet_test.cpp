@@ -15,7 +15,10 @@
 
 #include "display/palette.h"
 #include "support/recorder_run.h"
+#include "image/picture.h"
+#include "platform/internal/pages.h"
 #include "record/contact_sheet.h"
+#include "record/options.h"
 #include "record/recorder.h"
 
 namespace {
@@ -109,7 +112,55 @@ double heightAt(const std::vector<Vertex>& path, double x) {
 // read back from the path carry that rounding too.
 constexpr double pathPrecision = 3.0 / 256;
 
-TEST_F(RecorderTest, TimeDiagramPlotsExactlyTheCsvValuesOfItsPoint) {
+// A time diagram as read back from its SVG beside the CSV of the same recording.
+struct PlottedDiagram {
+    std::vector<std::vector<double>> values;  // y1, y2, y3 per frame, from the CSV
+    std::vector<Vertex> paths[3];             // the drawn curves of y1, y2, y3
+    double x0 = 0, dx = 0;                    // where the first frame lies, and one frame's width
+    double zero = 0, perPixel = 0;            // the page y of displacement 0, page units per pixel
+};
+
+class TimeDiagramTest : public RecorderTest {
+protected:
+    PlottedDiagram plotted(const std::vector<std::string>& script, int point,
+                           const std::vector<std::string>& traceOptions = {}) const;
+};
+
+// Records the CSV and the SVG diagram of the point with the same script and reads the diagram's
+// scales off its curves: the step from the first frame's vertex to the last one's, the
+// displacement from the rope at rest in the first frame and the curves' largest value.
+PlottedDiagram TimeDiagramTest::plotted(const std::vector<std::string>& script, int point,
+                                        const std::vector<std::string>& traceOptions) const {
+
+    PlottedDiagram d;
+    std::vector<std::string> csvArgs = script, svgArgs = script;
+    csvArgs.push_back(in("w.csv"));
+    svgArgs.insert(svgArgs.end(), traceOptions.begin(), traceOptions.end());
+    svgArgs.insert(svgArgs.end(), {"--trace", std::to_string(point), in("t.svg")});
+    EXPECT_EQ(record(csvArgs).code, 0);
+    const RecorderRun run = record(svgArgs);
+    EXPECT_EQ(run.code, 0) << run.err;
+    d.values = csvCurves(in("w.csv"), point);
+    const std::string svg = fileText(in("t.svg"));
+    const Colour colours[] = {incidentCurveColour, reflectedCurveColour, resultingCurveColour};
+    for (int curve = 0; curve < 3; ++curve) d.paths[curve] = svgCurve(svg, colours[curve]);
+    for (const std::vector<Vertex>& path : d.paths)
+        if (path.size() < 2 || d.values[0].size() < 2) return ADD_FAILURE() << "no curves drawn", d;
+    const std::size_t frames = d.values[0].size();
+    d.x0 = d.paths[0].front().x;
+    d.dx = (d.paths[0].back().x - d.x0) / static_cast<double>(frames - 1);
+    int big = 0;
+    std::size_t extreme = 0;
+    for (int curve = 0; curve < 3; ++curve)
+        for (std::size_t i = 0; i < frames; ++i)
+            if (std::fabs(d.values[curve][i]) > std::fabs(d.values[big][extreme])) big = curve, extreme = i;
+    EXPECT_EQ(d.values[big].front(), 0.0) << "the rope must be at rest in the first frame";
+    d.zero = heightAt(d.paths[big], d.x0);
+    d.perPixel = (heightAt(d.paths[big], d.x0 + d.dx * static_cast<double>(extreme)) - d.zero) / d.values[big][extreme];
+    return d;
+}
+
+TEST_F(TimeDiagramTest, PlotsExactlyTheCsvValuesOfItsPoint) {
     struct Case {
         const char* end;
         int point;
@@ -118,40 +169,81 @@ TEST_F(RecorderTest, TimeDiagramPlotsExactlyTheCsvValuesOfItsPoint) {
     constexpr int first = 0, last = 90;  // the rope is at rest in frame 0
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.end) + " point " + std::to_string(c.point));
-        const std::vector<std::string> script = {"--end", c.end, "--shape", "gs", "--frames", "0:90"};
-        std::vector<std::string> csvArgs = script, svgArgs = script;
-        csvArgs.push_back(in("w.csv"));
-        svgArgs.insert(svgArgs.end(), {"--trace", std::to_string(c.point), in("t.svg")});
-        ASSERT_EQ(record(csvArgs).code, 0);
-        const RecorderRun run = record(svgArgs);
-        ASSERT_EQ(run.code, 0) << run.err;
-        const std::vector<std::vector<double>> values = csvCurves(in("w.csv"), c.point);
-        ASSERT_EQ(values[0].size(), static_cast<std::size_t>(last - first + 1));
-        const std::string svg = fileText(in("t.svg"));
-        const std::vector<Vertex> paths[] = {svgCurve(svg, incidentCurveColour), svgCurve(svg, reflectedCurveColour),
-                                             svgCurve(svg, resultingCurveColour)};
-        for (const std::vector<Vertex>& path : paths) ASSERT_GE(path.size(), 2u);
-
-        // The step runs across from the first frame's vertex to the last one's, evenly.
-        const double x0 = paths[0].front().x, dx = (paths[0].back().x - x0) / (last - first);
-        EXPECT_GT(dx, 0);
-        // One displacement scale for all three curves, read from the rope at rest and the largest value.
-        int big = 0;
-        std::size_t extreme = 0;
-        for (int curve = 0; curve < 3; ++curve)
-            for (std::size_t i = 0; i < values[curve].size(); ++i)
-                if (std::fabs(values[curve][i]) > std::fabs(values[big][extreme])) big = curve, extreme = i;
-        ASSERT_EQ(values[big].front(), 0.0);
-        const double zero = heightAt(paths[big], x0);
-        const double perPixel = (heightAt(paths[big], x0 + dx * extreme) - zero) / values[big][extreme];
+        const PlottedDiagram d = plotted({"--end", c.end, "--shape", "gs", "--frames", "0:90"}, c.point);
+        ASSERT_EQ(d.values[0].size(), static_cast<std::size_t>(last - first + 1));
+        EXPECT_GT(d.dx, 0);
         // The values count upwards and the page's y downwards: the factor is negative when an
         // upward displacement is drawn upward, the sign a student reads in both.
-        EXPECT_LT(perPixel, 0);
+        EXPECT_LT(d.perPixel, 0);
         for (int curve = 0; curve < 3; ++curve)
             for (int frame = first; frame <= last; ++frame) {
-                const double value = values[curve][frame - first];
-                const double plotted = (heightAt(paths[curve], x0 + dx * (frame - first)) - zero) / perPixel;
-                ASSERT_NEAR(plotted, value, pathPrecision / std::fabs(perPixel)) << "y" << curve + 1 << " frame " << frame;
+                const double value = d.values[curve][frame - first];
+                const double plot = (heightAt(d.paths[curve], d.x0 + d.dx * (frame - first)) - d.zero) / d.perPixel;
+                ASSERT_NEAR(plot, value, pathPrecision / std::fabs(d.perPixel)) << "y" << curve + 1 << " frame " << frame;
+            }
+    }
+}
+
+// The end point's crest as the CSV counts it: positive at both ends when it arrives, and at the
+// loose end twice as high in y3, so that the diagram a student reads and the table agree.
+TEST_F(RecorderTest, CsvCountsTheArrivingCrestPositiveAtBothEnds) {
+    for (const char* end : {"fest", "lose"}) {
+        SCOPED_TRACE(end);
+        ASSERT_EQ(record({"--end", end, "--shape", "gs", "--frames", "0:120", in("w.csv")}).code, 0);
+        const std::vector<std::vector<double>> values = csvCurves(in("w.csv"), 40);
+        const double incoming = *std::max_element(values[0].begin(), values[0].end());
+        EXPECT_GT(incoming, 60);
+        EXPECT_GE(*std::min_element(values[0].begin(), values[0].end()), 0) << "y1 is a crest throughout";
+        const double y3 = *std::max_element(values[2].begin(), values[2].end());
+        EXPECT_NEAR(y3, std::string(end) == "lose" ? 2 * incoming : 0, 1e-9);
+    }
+}
+
+// A fixed and a loose end drawn with the same --range share one axis: the zero line and the
+// scale are the same, where without it each diagram is fitted to its own curves.
+TEST_F(TimeDiagramTest, RangeGivesTheFixedAndTheLooseDiagramOneAxis) {
+    const auto diagram = [&](const char* end, const std::vector<std::string>& range) {
+        return plotted({"--end", end, "--shape", "gs", "--frames", "0:120"}, 40, range);
+    };
+    const PlottedDiagram fixed = diagram("fest", {"--range", "160"});
+    const PlottedDiagram loose = diagram("lose", {"--range", "160"});
+    EXPECT_NEAR(fixed.zero, loose.zero, pathPrecision);
+    EXPECT_NEAR(fixed.perPixel, loose.perPixel, 1e-4);
+    const PlottedDiagram fixedFitted = diagram("fest", {});
+    const PlottedDiagram looseFitted = diagram("lose", {});
+    EXPECT_GT(std::fabs(fixedFitted.perPixel), 1.5 * std::fabs(looseFitted.perPixel));
+}
+
+// The plot's frame, the longest black stroked path of an SVG cairo wrote: its top and bottom.
+std::pair<double, double> frameTopAndBottom(const std::string& svg) {
+    const std::vector<Vertex> frame = svgCurve(svg, 0xFF000000);
+    double top = 1e9, bottom = -1e9;
+    for (const Vertex& v : frame) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    return {top, bottom};
+}
+
+// No value lies on the frame line: the largest, fitted or exactly at --range, keeps a margin
+// (the loose end's trapezoid reaches 80 exactly, a round scale of its own).
+TEST_F(RecorderTest, TimeDiagramKeepsEveryCurveOffItsFrame) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--end", "lose", "--shape", "t"},
+        {"--end", "lose", "--shape", "t", "--range", "80"},
+        {"--end", "lose", "--shape", "gs"},
+        {"--end", "fest", "--shape", "s"},
+    };
+    constexpr double margin = 5;  // page units, of a plot 340 high
+    for (std::vector<std::string> args : cases) {
+        SCOPED_TRACE(args[1] + " " + args[3] + (args.size() > 4 ? " --range" : ""));
+        args.insert(args.end(), {"--frames", "0:200", "--trace", "40", in("t.svg")});
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string svg = fileText(in("t.svg"));
+        const auto [top, bottom] = frameTopAndBottom(svg);
+        ASSERT_LT(top, bottom);
+        for (const Colour colour : {incidentCurveColour, reflectedCurveColour, resultingCurveColour})
+            for (const Vertex& v : svgCurve(svg, colour)) {
+                ASSERT_GT(v.y, top + margin) << std::hex << colour;
+                ASSERT_LT(v.y, bottom - margin) << std::hex << colour;
             }
     }
 }
@@ -243,6 +335,254 @@ TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
             for (int x = 0; x < width; ++x)
                 cut.push_back(sheetPixels.at(static_cast<std::size_t>(place.y + y) * sheetWidth + place.x + x));
         EXPECT_TRUE(samePicture(cut, expected, width));
+    }
+}
+
+// --- Sheets students can read ---
+
+// One image of a PDF as pdfimages -list names it: its pixels and its size on the page.
+struct PdfImage {
+    int width = 0, height = 0;
+    double widthMm = 0, heightMm = 0;
+};
+
+std::vector<PdfImage> pdfImages(const std::string& path) {
+    std::vector<PdfImage> images;
+    std::istringstream lines(commandOutput("pdfimages -list '" + path + "' | tail -n +3"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string page, num, type, colour, comp, bpc, enc, interp, object, id;
+        PdfImage image;
+        double xPpi = 0, yPpi = 0;
+        fields >> page >> num >> type >> image.width >> image.height >> colour >> comp >> bpc >> enc >> interp >>
+            object >> id >> xPpi >> yPpi;
+        image.widthMm = image.width / xPpi * 25.4;
+        image.heightMm = image.height / yPpi * 25.4;
+        images.push_back(image);
+    }
+    return images;
+}
+
+// The page as pdftoppm renders it at 72 dpi, one pixel a point.
+std::vector<Colour> renderedPage(const std::string& pdf, const std::string& png, int& width, int& height) {
+    const std::string stem = png.substr(0, png.size() - 4);
+    EXPECT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0);
+    return readShownPng(png, width, height);
+}
+
+struct InkBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+InkBox inkBox(const std::vector<Colour>& page, int width) {
+    InkBox box;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == 0xFFFFFF) continue;
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+    return box;
+}
+
+// The frames are as large as the page allows: whichever of the page's width and height binds,
+// what is drawn reaches across it from margin to margin, in both orientations and for a grid of
+// any shape; and the README's handout gives frames wider than 85 mm.
+TEST_F(RecorderTest, SheetFramesFillThePageInBothOrientations) {
+    struct Case {
+        std::vector<std::string> args;
+        int frames;
+        double smallestWidthMm;
+    };
+    const Case cases[] = {
+        {{"--sheet", "4x3", "--frames", "30:85:5"}, 12, 60},
+        {{"--sheet", "1x12", "--frames", "30:85:5"}, 12, 10},
+        {{"--sheet", "12x1", "--frames", "30:85:5", "--page", "portrait"}, 12, 10},
+        {{"--sheet", "3x2", "--frames", "40:65:5", "--title", "Reflexion am festen Ende"}, 6, 85},
+        {{"--sheet", "2x3", "--frames", "40:65:5", "--page", "portrait", "--lines", "2"}, 6, 85},
+        {{"--sheet", "2x4", "--frames", "30:65:5", "--page", "portrait", "--lines", "1", "--title", "Reflexion"}, 8, 85},
+        {{"--sheet", "1x12", "--frames", "30:85:5", "--page", "portrait"}, 12, 10},
+    };
+    constexpr int margin = 28;  // points, about a centimetre
+    constexpr int slack = 4;    // the hairline around a frame, a caption's descent
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args) joined += arg + " ";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> args = {"--end", "fest", "--shape", "gs", "--crop", "picture", "--print"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(in("s.pdf"));
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const bool portrait = std::find(c.args.begin(), c.args.end(), "portrait") != c.args.end();
+        const std::string info = commandOutput("pdfinfo '" + in("s.pdf") + "' | tr -s ' '");
+        EXPECT_NE(info.find(portrait ? "595.28 x 841.89 pts (A4)" : "841.89 x 595.28 pts (A4)"), std::string::npos)
+            << info;
+        const std::vector<PdfImage> images = pdfImages(in("s.pdf"));
+        ASSERT_EQ(static_cast<int>(images.size()), c.frames);
+        for (const PdfImage& image : images) {
+            EXPECT_EQ(image.width, screenWidth);
+            EXPECT_NEAR(image.widthMm, images[0].widthMm, 0.1);
+            EXPECT_GE(image.widthMm, c.smallestWidthMm);
+        }
+        int width = 0, height = 0;
+        const std::vector<Colour> page = renderedPage(in("s.pdf"), in("s.png"), width, height);
+        const InkBox box = inkBox(page, width);
+        const bool acrossTheWidth = box.left <= margin + slack && box.right >= width - 1 - margin - slack;
+        const bool downTheHeight = box.top <= margin + slack && box.bottom >= height - 1 - margin - slack;
+        EXPECT_TRUE(acrossTheWidth || downTheHeight)
+            << "drawn from (" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom
+            << ") on a page of " << width << " x " << height;
+        EXPECT_GE(box.left, margin - slack);
+        EXPECT_GE(box.top, margin - slack);
+        EXPECT_LE(box.right, width - 1 - margin + slack);
+        EXPECT_LE(box.bottom, height - 1 - margin + slack);
+    }
+}
+
+// A word pdftotext finds on the page, with its box in points.
+struct PageWord {
+    std::string text;
+    double left, top, right;
+};
+
+std::vector<PageWord> pageWords(const std::string& pdf) {
+    std::vector<PageWord> words;
+    const std::string html = commandOutput("pdftotext -bbox '" + pdf + "' -");
+    for (std::size_t at = 0;;) {
+        const std::string attributes = between(html, "<word ", ">", at);
+        if (at == std::string::npos) break;
+        const std::string text = between(html, ">", "</word>", at);
+        const auto number = [&](const char* name) {
+            std::size_t from = 0;
+            return std::stod(between(attributes, std::string(name) + "=\"", "\"", from));
+        };
+        words.push_back({text, number("xMin"), number("yMin"), number("xMax")});
+    }
+    return words;
+}
+
+// A long title wraps within the page and a line break in it starts a new line; every word is
+// there, in order, and none is cut off at the page's edge.
+TEST_F(RecorderTest, SheetTitleWrapsOntoLinesWithinThePage) {
+    std::string longTitle;  // two hundred characters
+    for (int i = 1; longTitle.size() < 200; ++i) longTitle += (i > 1 ? " " : "") + std::string("Reflexion ") + std::to_string(i);
+    longTitle.resize(200);
+    struct Case {
+        std::string title;
+        const char* page;
+        std::size_t fewestLines, mostLines;
+    };
+    const Case cases[] = {
+        {longTitle, "landscape", 2, 3},
+        {longTitle, "portrait", 3, 3},
+        {"Erste Zeile\nZweite Zeile", "landscape", 2, 2},
+        {"Gr\u00f6\u00dfe und Richtung der Auslenkung", "portrait", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(oneLine(c.title) + " " + c.page);
+        const RecorderRun run = record({"--shape", "gs", "--frames", "40:55:5", "--sheet", "2x2", "--page", c.page,
+                                        "--title", c.title, in("s.pdf")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const double pageWidth = std::string(c.page) == "portrait" ? 595.28 : 841.89;
+        std::vector<PageWord> words = pageWords(in("s.pdf"));
+        std::string expected = c.title;
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        std::istringstream titleWords(expected);
+        std::vector<double> lineTops;
+        for (std::string word; titleWords >> word;) {
+            ASSERT_FALSE(words.empty()) << "missing: " << word;
+            const PageWord found = words.front();
+            words.erase(words.begin());
+            EXPECT_EQ(found.text, word);
+            EXPECT_GE(found.left, 0);
+            EXPECT_LE(found.right, pageWidth);
+            if (lineTops.empty() || found.top > lineTops.back() + 1) lineTops.push_back(found.top);
+        }
+        EXPECT_GE(lineTops.size(), c.fewestLines);
+        EXPECT_LE(lineTops.size(), c.mostLines);
+        // Nothing but the title above the first caption.
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.front().text, "Schritt");
+    }
+}
+
+// Cairo draws nothing more once its context is in error; such a page is a failure, not an empty
+// page said to be written.
+TEST(ContactSheetDrawing, TextCairoRefusesFailsThePage) {
+    ContactSheet sheet;
+    sheet.width = sheet.height = 4;
+    sheet.titleLines = {"Gr\xF6\xDF" "e"};
+    sheet.frames.push_back({0, std::vector<Colour>(16, 0xFFFFFFFF), false});
+    for (const PageFormat format : {PageFormat::pdf, PageFormat::png}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::string error;
+        EXPECT_EQ(writeContactSheet(file, format, sheet, error), PageOutcome::drawingFailed);
+        EXPECT_NE(error.find("drawing failed"), std::string::npos) << error;
+        std::fclose(file);
+    }
+}
+
+// Answer lines: as many ruled lines as asked for under each frame, each as wide as the picture.
+TEST_F(RecorderTest, SheetPutsTheAnswerLinesAskedForUnderEachFrame) {
+    for (const int lines : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        const RecorderRun run = record({"--shape", "gs", "--frames", "40:45:5", "--sheet", "2x1", "--crop", "picture",
+                                        "--lines", std::to_string(lines), in("s.png")});
+        ASSERT_EQ(run.code, 0) << run.err;
+        int width = 0, height = 0;
+        const std::vector<Colour> png = readShownPng(in("s.png"), width, height);
+        ContactSheet sheet;
+        sheet.columns = 2;
+        sheet.width = screenWidth;
+        sheet.height = 435;
+        sheet.answerLines = lines;
+        std::string error;
+        ASSERT_TRUE(layOutSheet(sheet, PageFormat::png, "", error)) << error;
+        for (int frame = 0; frame < 2; ++frame) {
+            const SheetPlace place = sheetPlace(sheet, PageFormat::png, frame);
+            int ruled = 0;
+            // Below the picture's edge line: rows inked all across the picture's width.
+            for (int y = static_cast<int>(place.y) + sheet.height + 1; y < height; ++y) {
+                bool across = true;
+                for (int x = static_cast<int>(place.x); across && x < place.x + sheet.width; ++x)
+                    across = png.at(static_cast<std::size_t>(y) * width + x) != 0xFFFFFF;
+                ruled += across;
+            }
+            EXPECT_EQ(ruled, lines) << "frame " << frame;
+        }
+    }
+}
+
+// A frame for a prediction is the background page alone, pixel for pixel, in the print look and
+// the crop of the other frames, which stay the recorder's frames.
+TEST_F(RecorderTest, PredictedFrameIsTheBackgroundPageAlone) {
+    const std::vector<std::string> script = {"--end", "fest", "--shape", "gs", "--crop", "picture", "--print"};
+    std::vector<std::string> args = script;
+    args.insert(args.end(), {"--frames", "40:55:5", "--sheet", "2x2", "--predict", "50", in("s.pdf")});
+    const RecorderRun run = record(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    // The recording ran in this process and clicked nothing after its setup: page 0 still holds
+    // the background every frame was drawn over.
+    std::vector<Colour> background;
+    cutPicture(pagePixels(0), pictureWithoutPanel(), true, background);
+    for (Colour& pixel : background) pixel &= rgbMask;
+    const std::string text = commandOutput("pdftotext '" + in("s.pdf") + "' -");
+    EXPECT_NE(text.find("Schritt 50 \u2013 deine Vorhersage"), std::string::npos) << text;
+    ASSERT_EQ(std::system(("pdfimages -png '" + in("s.pdf") + "' '" + in("image") + "'").c_str()), 0);
+    for (int n = 0; n < 4; ++n) {
+        const int frame = 40 + 5 * n;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int width = 0, height = 0;
+        const std::vector<Colour> image = readShownPng(in("image-00" + std::to_string(n) + ".png"), width, height);
+        if (frame == 50) {
+            EXPECT_TRUE(samePicture(image, background, width));
+            continue;
+        }
+        int frameWidth = 0, frameHeight = 0;
+        const std::vector<Colour> shown = framePng(script, frame, frameWidth, frameHeight, in("f.png"));
+        EXPECT_TRUE(samePicture(image, shown, width));
+        EXPECT_FALSE(samePicture(image, background, width));
     }
 }
 
@@ -376,6 +716,40 @@ TEST_F(RecorderTest, GermanCsvHoldsTheSameValuesWithSemicolonsAndDecimalCommas) 
         }
     }
     EXPECT_GT(decimals, 1000);
+}
+
+// --digits rounds every number to that many decimals, half away from zero, in either format,
+// and writes no trailing zeros and no negative zero.
+TEST_F(RecorderTest, CsvDigitsRoundEveryNumberToThatManyDecimals) {
+    const std::vector<std::string> script = {"--end", "lose", "--shape", "s", "--frames", "0:80"};
+    std::vector<std::string> exactArgs = script;
+    exactArgs.push_back(in("exact.csv"));
+    ASSERT_EQ(record(exactArgs).code, 0);
+    const auto exact = csvFields(in("exact.csv"), ',');
+    for (const char* format : {"en", "de"})
+        for (const int digits : {0, 2, 5}) {
+            SCOPED_TRACE(std::string(format) + " --digits " + std::to_string(digits));
+            std::vector<std::string> args = script;
+            args.insert(args.end(), {"--csv-format", format, "--digits", std::to_string(digits), in("r.csv")});
+            ASSERT_EQ(record(args).code, 0);
+            const bool german = std::string(format) == "de";
+            const auto rows = csvFields(in("r.csv"), german ? ';' : ',');
+            ASSERT_EQ(rows.size(), exact.size());
+            for (std::size_t r = 1; r < rows.size(); ++r)
+                for (std::size_t f = 0; f < 6; ++f) {
+                    std::string text = rows[r][f];
+                    if (german) std::replace(text.begin(), text.end(), ',', '.');
+                    const std::size_t point = text.find('.');
+                    const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+                    ASSERT_LE(decimals, static_cast<std::size_t>(digits)) << text;
+                    ASSERT_TRUE(decimals == 0 || text.back() != '0') << text;
+                    ASSERT_NE(text, "-0");
+                    const double value = std::strtod(exact[r][f].c_str(), nullptr);
+                    const double factor = std::pow(10.0, digits);
+                    ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::round(value * factor) / factor + 0.0)
+                        << "row " << r << " field " << f << " from " << exact[r][f];
+                }
+        }
 }
 
 // The frames a GIF holds and the delay of each, in hundredths of a second.
