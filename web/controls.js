@@ -133,6 +133,7 @@ function buildBar(buttons) {
     }
     group.appendChild(barButton(name));
     if (name === 'faster') group.insertBefore(speedReadout(), group.lastChild);
+    if (name === 'slower' || name === 'faster') group.lastChild.setAttribute('aria-describedby', 'speed-readout');
   }
 }
 
@@ -195,7 +196,6 @@ function showSelections() {
   }
   const readout = document.getElementById('speed-readout');
   readout.textContent = `${selections.frameDelay}\nms`;
-  readout.title = frameDelaySaid(selections);
   infoOkButton.hidden = !selections.infoShowing;
   advanceButton.hidden = selections.infoShowing || selections.mode !== 'step';
   if (infoWasShowing && !selections.infoShowing) say(infoClosedSaid);

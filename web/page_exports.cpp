@@ -1,9 +1,9 @@
 // What the page around the canvas reads of the program: the panel's buttons with the place a press
 // on each lands, and the selections in force. Each answer is a JSON text the page parses; it is
-// read between the program's own steps, while the program waits, so it is always whole.
+// asked for between the program's own steps, while the program waits, so it is always whole.
 #include <emscripten.h>
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 #include "app/controls.h"
@@ -13,48 +13,85 @@
 
 namespace {
 
-std::string answer;  // the last answer, kept until the next call so the page can read it
+// The answer is written into one fixed buffer: the page reads it before asking again. Plain
+// bytes rather than std::string and std::to_chars, which would bring in more code than the
+// answers themselves are worth.
+constexpr std::size_t answerCapacity = 2048;
+char answer[answerCapacity];
+std::size_t answerLength = 0;
 
-void appendQuoted(std::string& json, std::string_view text) {
-    json += '"';
+void append(std::string_view text) {
+    const std::size_t room = answerCapacity - 1 - answerLength;
+    const std::size_t count = text.size() < room ? text.size() : room;
+    for (std::size_t i = 0; i < count; ++i) answer[answerLength + i] = text[i];
+    answerLength += count;
+    answer[answerLength] = '\0';
+}
+
+void appendQuoted(std::string_view text) {
+    append("\"");
     for (const char c : text) {
-        if (c == '"' || c == '\\') json += '\\';
-        json += c;
+        if (c == '"' || c == '\\') append("\\");
+        append(std::string_view(&c, 1));
     }
-    json += '"';
+    append("\"");
 }
 
-void appendField(std::string& json, std::string_view name, std::string_view text) {
-    appendQuoted(json, name);
-    json += ':';
-    appendQuoted(json, text);
-    json += ',';
+void appendNumber(int number) {
+    char digits[12];
+    std::size_t first = sizeof digits;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) digits[--first] = '-';
+    append(std::string_view(digits + first, sizeof digits - first));
 }
 
-void appendField(std::string& json, std::string_view name, int number) {
-    appendQuoted(json, name);
-    json += ':' + std::to_string(number) + ',';
+void startAnswer() {
+    answerLength = 0;
+    append("{");
 }
 
-void appendField(std::string& json, std::string_view name, bool yes) {
-    appendQuoted(json, name);
-    json += yes ? ":true," : ":false,";
+// Every field ends in a comma, which closing the object takes back.
+const char* closeAnswer() {
+    if (answerLength > 0 && answer[answerLength - 1] == ',') --answerLength;
+    answer[answerLength] = '\0';
+    append("}");
+    return answer;
 }
 
-// A JSON object from fields that each end in a comma.
-std::string& closeObject(std::string& json) {
-    if (json.back() == ',') json.pop_back();
-    json += '}';
-    return json;
+void appendName(std::string_view name) {
+    appendQuoted(name);
+    append(":");
 }
 
-std::string buttonEntry(const PanelButton& button) {
+void appendField(std::string_view name, std::string_view text) {
+    appendName(name);
+    appendQuoted(text);
+    append(",");
+}
+
+void appendField(std::string_view name, int number) {
+    appendName(name);
+    appendNumber(number);
+    append(",");
+}
+
+void appendField(std::string_view name, bool yes) {
+    appendName(name);
+    append(yes ? "true," : "false,");
+}
+
+void appendButton(const PanelButton& button) {
     const PagePoint point = pressPointOf(button);
-    std::string json = "{";
-    appendField(json, "name", button.name);
-    appendField(json, "x", point.x);
-    appendField(json, "y", point.y);
-    return closeObject(json);
+    append("{");
+    appendField("name", button.name);
+    appendField("x", point.x);
+    appendField("y", point.y);
+    closeAnswer();
+    append(",");
 }
 
 }  // namespace
@@ -64,30 +101,31 @@ extern "C" {
 // The panel's buttons in the program's own order, each with the page pixel a press on it lands
 // on, the point a press meaning no button lands on, and whether the panel has been drawn yet.
 EMSCRIPTEN_KEEPALIVE const char* seilwellePanel() {
-    answer = "{";
-    appendField(answer, "drawn", state.panel.buttonRowY > 0);
-    appendField(answer, "offPanelX", offPanelPoint.x);
-    appendField(answer, "offPanelY", offPanelPoint.y);
-    answer += "\"buttons\":[";
-    for (const PanelButton& button : panelButtons()) answer += buttonEntry(button) + ',';
-    if (answer.back() == ',') answer.pop_back();
-    answer += "],";
-    return closeObject(answer).c_str();
+    startAnswer();
+    appendField("drawn", state.panel.buttonRowY > 0);
+    appendField("offPanelX", offPanelPoint.x);
+    appendField("offPanelY", offPanelPoint.y);
+    appendName("buttons");
+    append("[");
+    for (const PanelButton& button : panelButtons()) appendButton(button);
+    if (answer[answerLength - 1] == ',') --answerLength;
+    append("],");
+    return closeAnswer();
 }
 
 // The selections in force by their buttons' names, as the panel shows them (the shape only while
 // a disturbance runs), the frame delay and its bounds, and whether the info screen waits.
 EMSCRIPTEN_KEEPALIVE const char* seilwelleSelections() {
-    answer = "{";
-    appendField(answer, "shape", state.pulseShape == PulseShape::none ? "" : wordOf(pulseShapeWords, state.pulseShape));
-    appendField(answer, "mode", wordOf(runModeWords, state.runMode));
-    appendField(answer, "axes", wordOf(curveSetWords, state.curveSet));
-    appendField(answer, "end", wordOf(endTypeWords, state.endType));
-    appendField(answer, "frameDelay", state.frameDelay);
-    appendField(answer, "fastestFrameDelay", fastestFrameDelay);
-    appendField(answer, "slowestFrameDelay", slowestFrameDelay);
-    appendField(answer, "infoShowing", state.infoShowing);
-    return closeObject(answer).c_str();
+    startAnswer();
+    appendField("shape", state.pulseShape == PulseShape::none ? "" : wordOf(pulseShapeWords, state.pulseShape));
+    appendField("mode", wordOf(runModeWords, state.runMode));
+    appendField("axes", wordOf(curveSetWords, state.curveSet));
+    appendField("end", wordOf(endTypeWords, state.endType));
+    appendField("frameDelay", state.frameDelay);
+    appendField("fastestFrameDelay", fastestFrameDelay);
+    appendField("slowestFrameDelay", slowestFrameDelay);
+    appendField("infoShowing", state.infoShowing);
+    return closeAnswer();
 }
 
 }  // extern "C"

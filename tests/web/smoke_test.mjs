@@ -430,7 +430,8 @@ async function projector(page) {
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitMs });
   pass('"Vollbild" makes the page fullscreen');
-  check(!(await page.isVisible('#fullscreen')), 'in fullscreen the control goes away');
+  await page.waitForSelector('#fullscreen', { state: 'hidden', timeout: waitMs });
+  pass('in fullscreen the control goes away');
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForSelector('#fullscreen', { state: 'visible', timeout: waitMs });
   pass('after fullscreen the control comes back');
