@@ -159,6 +159,9 @@ TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
         {"seilwelle.1", "from " + number(fastestFrameDelay) + " to " + number(slowestFrameDelay) + " milliseconds"},
         {"seilwelle.1", "The window is " + number(screenWidth) + " x " + number(screenHeight) + " pixels"},
         {"seilwelle.1", "The key " + std::string(exitKey) + " quits"},
+        {"de/seilwelle.1", "von " + number(fastestFrameDelay) + " bis " + number(slowestFrameDelay) + " Millisekunden"},
+        {"de/seilwelle.1", "Das Fenster ist " + number(screenWidth) + " x " + number(screenHeight) + " Bildpunkte"},
+        {"de/seilwelle.1", "Die Taste " + std::string(exitKey) + " beendet"},
     };
     for (const Fact& fact : facts) {
         const std::string text = runningText(readPage(fact.page));
