@@ -15,6 +15,7 @@
 #include "platform/internal/font8x16.h"
 #include "platform/internal/page_memory.h"
 #include "platform/internal/pages.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 namespace {
@@ -407,7 +408,7 @@ void openScreen(int width, int height, int, int, int, int) {
     resetTextState();
     resetInputState();
     if (!backendOpen(width, height)) {
-        const std::string line = std::string("seilwelle: cannot open the window: ") + backendError();
+        const std::string line = std::string("seilwelle: ") + translated("cannot open the window") + ": " + backendError();
         std::fprintf(stderr, "%s\n", line.c_str());
         backendReportStartupError(line.c_str());
         std::exit(1);

@@ -20,6 +20,8 @@ run_packages=(
   "make                command make"
   "pkg-config          command pkg-config"
   "libsdl2-dev         header SDL2/SDL.h"
+  # msgfmt, which compiles the German messages (po/de.po) the programs speak in a German locale.
+  "gettext             command msgfmt"
   # The icon tool, which draws the icon that the install layout holds.
   "libpng-dev          header png.h"
 )
@@ -36,6 +38,8 @@ package_packages=(
   "file                command file"
 )
 build_packages=(
+  # The German locale the message tests make for themselves with localedef.
+  "locales             file /usr/share/i18n/locales/de_DE"
   "libgtest-dev        header gtest/gtest.h"
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"

@@ -22,6 +22,7 @@
 #include "platform/backends/sdl_x11.h"
 #include "platform/internal/events.h"
 #include "platform/key_codes.h"
+#include "platform/messages.h"
 
 // The window icon drawn at build time by seilwelle-window-icon (Linux; Windows has its resources).
 #ifdef SEILWELLE_WINDOW_ICON
@@ -109,12 +110,22 @@ std::atomic<bool> closeSignalled = false;
 // close signal also starts this grace, and a second signal or the grace's end ends the process
 // at once, without closing the window, with 128 + the first signal's number.
 constexpr unsigned closeGraceSeconds = 2;
-constexpr char heldUpLine[] = "seilwelle: the display does not answer; ended without closing the window\n";
+constexpr const char* heldUpMessage = N_("the display does not answer; ended without closing the window");
+// The line in the user's language, made before the handlers that write it are installed: a
+// signal handler may neither look it up nor allocate.
+std::string heldUpLine;
 std::atomic<int> firstCloseSignal = 0;
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+// The message with its one "{}" replaced by value, wherever the translation put it.
+std::string withValue(std::string message, const char* value) {
+    const std::size_t at = message.find("{}");
+    if (at != std::string::npos) message.replace(at, 2, value);
+    return message;
 }
 
 // Each system's own, in its section below.
@@ -136,7 +147,7 @@ std::string programName() {
 // A console's Ctrl+C and Ctrl+Break end the program like the window's close button; SDL's own
 // handlers are off, as on the other systems.
 [[noreturn]] void endHeldUp() {
-    std::fputs(heldUpLine, stderr);
+    std::fputs(heldUpLine.c_str(), stderr);
     std::fflush(stderr);
     ExitProcess(128 + SIGINT);
 }
@@ -172,7 +183,7 @@ std::string executablePath() {
 // for "x11" there fails.
 std::string displayDrivers() { return "windows"; }
 
-std::string noDisplayReason() { return std::string("no display (Windows gives no desktop: ") + SDL_GetError() + ")"; }
+std::string noDisplayReason() { return withValue(translated("no display (Windows gives no desktop: {})"), SDL_GetError()); }
 
 // What SDL's drivers print while starting is for a terminal, which a Windows program has not.
 struct HeldStderr {};
@@ -203,7 +214,7 @@ std::atomic<int> heldUpLineFd = STDERR_FILENO;
 
 // Only calls that are safe in a signal handler.
 [[noreturn]] void endHeldUp(int signal) {
-    if (write(heldUpLineFd, heldUpLine, sizeof heldUpLine - 1) < 0) {
+    if (write(heldUpLineFd, heldUpLine.data(), heldUpLine.size()) < 0) {
         // Nowhere left to say it; the exit code still does.
     }
     _exit(128 + signal);
@@ -251,8 +262,8 @@ std::string displayDrivers() {
 }
 
 std::string noDisplayReason() {
-    if (!isSet("DISPLAY")) return "no display (DISPLAY is not set)";
-    return std::string("no display (cannot open DISPLAY ") + std::getenv("DISPLAY") + ")";
+    if (!isSet("DISPLAY")) return translated("no display (DISPLAY is not set)");
+    return withValue(translated("no display (cannot open DISPLAY {})"), std::getenv("DISPLAY"));
 }
 
 // The terminal already has the line.
@@ -653,6 +664,7 @@ void turnSignalIntoCloseKey() {
 }  // namespace
 
 bool backendOpen(int width, int height) {
+    heldUpLine = std::string("seilwelle: ") + translated(heldUpMessage) + '\n';
     installCloseSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
