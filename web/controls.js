@@ -196,10 +196,22 @@ function showSelections() {
   }
   const readout = document.getElementById('speed-readout');
   readout.textContent = `${selections.frameDelay}\nms`;
-  infoOkButton.hidden = !selections.infoShowing;
-  advanceButton.hidden = selections.infoShowing || selections.mode !== 'step';
+  showWaitButtons();
   if (infoWasShowing && !selections.infoShowing) say(infoClosedSaid);
   infoWasShowing = selections.infoShowing;
+}
+
+// "OK" takes the focus from "Info" when the info screen opens, and gives it back when it closes,
+// so that a keyboard opens and closes it with one key twice; a focused button that goes hands
+// the focus on rather than dropping it to the page's start.
+function showWaitButtons() {
+  const focused = document.activeElement;
+  const infoButton = document.getElementById('bar-i');
+  infoOkButton.hidden = !selections.infoShowing;
+  advanceButton.hidden = selections.infoShowing || selections.mode !== 'step';
+  if (focused === infoButton && !infoOkButton.hidden) infoOkButton.focus();
+  else if (focused === infoOkButton && infoOkButton.hidden) infoButton.focus();
+  else if (focused === advanceButton && advanceButton.hidden) (infoOkButton.hidden ? infoButton : infoOkButton).focus();
 }
 
 // --- Pressing ---

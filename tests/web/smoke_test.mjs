@@ -767,8 +767,11 @@ async function keyboardAndScreenReader(browser, url) {
   await liveRegionSays(page, 'Info: An einem losen Ende wird ein Wellenberg als Berg reflektiert, an einem festen ' +
     'Ende als Tal. Schließen mit „OK“.', 'the info screen is told');
   check((await keysToProgram(page)).length === 0, 'Enter on "Info" does not reach the program');
-  await keyControl(page, '#info-ok', 'Enter');
+  check(await page.evaluate(() => document.activeElement.id) === 'info-ok', '"OK" takes the focus from "Info"');
+  await page.keyboard.press('Enter');
   await liveRegionSays(page, 'Info geschlossen', '"OK" is told');
+  await page.waitForSelector('#info-ok', { state: 'hidden', timeout: waitMs });
+  check(await page.evaluate(() => document.activeElement.id) === 'bar-i', 'and gives it back to "Info"');
   check((await keysToProgram(page)).join() === 'Enter', 'Enter on "OK" reaches the program once, as the key that ends the wait');
 
   // In step mode the wait reads keys on and only the last before a press counts, so "e" is tried running.
