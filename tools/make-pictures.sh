@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes every committed picture (docs/bilder/) with the recorder of a build directory (default
 # build/): the guide's frames, the README's animation, time diagrams, contact sheet and print
-# picture. The pictures are committed so that the guide and the README read on any page that shows
-# Markdown.
+# picture, and the finished worksheet's pictures; then the worksheet itself (docs/arbeitsblatt/,
+# by tools/make-worksheet.sh). The pictures are committed so that the guide and the README read on
+# any page that shows Markdown.
 #   make-pictures.sh [BUILD]          writes them into docs/bilder/
 #   make-pictures.sh --check [BUILD]  makes them in a scratch folder and fails, naming each, where
 #                                     a committed picture is not what the recorder makes today
@@ -42,16 +43,40 @@ fi
 # --- The README's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
 "$record" --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
 
-# --- The worksheet examples: the end point's time diagram at both ends, a contact sheet (shown as
-# the page pdftoppm makes of its PDF) and a print picture.
-"$record" --end fest --shape gs --frames 0:120 --trace 40 "$out/worksheet-end-fixed.png"
-"$record" --end lose --shape gs --frames 0:120 --trace 40 "$out/worksheet-end-loose.png"
+# --- The worksheet examples: the end point's time diagram at both ends on one scale, a handout
+# sheet (shown as the page pdftoppm makes of its PDF) and a print picture.
+"$record" --end fest --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-fixed.png"
+"$record" --end lose --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-loose.png"
 sheet=$(mktemp -d)
-"$record" --end fest --shape gs --frames 30:85:5 --sheet 4x3 --crop picture \
+"$record" --end fest --shape gs --frames 40:65:5 --sheet 2x3 --page portrait \
+  --lines 2 --predict 60 --crop picture --print \
   --title "Reflexion des schmalen Buckels am festen Ende" "$sheet/worksheet-sheet.pdf"
-pdftoppm -r 110 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-sheet"
+pdftoppm -r 90 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-sheet"
 rm -rf "$sheet"
 "$record" --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"
+
+# --- The finished worksheet's pictures, in the print look and at twice the size for print: the
+# crest on its way to the end above an empty frame for the prediction, the end point's time
+# diagrams on one scale, the standing wave, and for the solutions the frames predicted.
+print=(--print --scale 2)
+"$record" --end fest --axes 1 --shape gs --frames 25:65:40 --sheet 1x2 --predict 65 --crop picture "${print[@]}" \
+  "$out/arbeitsblatt-vorhersage-fest.png"
+"$record" --end lose --axes 1 --shape gs --frames 65:65 --sheet 1x1 --predict 65 --crop picture "${print[@]}" \
+  "$out/arbeitsblatt-vorhersage-lose.png"
+"$record" --end fest --shape gs --frames 0:120 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
+"$record" --end lose --shape gs --frames 0:120 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
+"$record" --end fest --shape s --frames 160:160 --crop picture "${print[@]}" "$out/arbeitsblatt-stehende-welle.png"
+"$record" --end lose --shape s --frames 160:160 --crop picture "${print[@]}" "$out/arbeitsblatt-stehende-welle-lose.png"
+"$record" --end fest --axes 1 --shape gs --frames 65:65 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
+"$record" --end lose --axes 1 --shape gs --frames 65:65 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
+
+# --- The worksheet itself, made from its source with those pictures.
+documents=$root/docs/arbeitsblatt
+if $check; then
+  documents=$(mktemp -d)
+  trap 'rm -rf "$out" "$documents"' EXIT
+fi
+"$root/tools/make-worksheet.sh" "$out" "$documents"
 
 $check || exit 0
 status=0
@@ -62,6 +87,13 @@ for made in "$out"/*; do
     status=1
   elif ! cmp -s "$made" "$committed/$name"; then
     echo "docs/bilder/$name is not what the recorder makes today; run tools/make-pictures.sh" >&2
+    status=1
+  fi
+done
+for made in "$documents"/*; do
+  name=$(basename "$made")
+  if ! cmp -s "$made" "$root/docs/arbeitsblatt/$name"; then
+    echo "docs/arbeitsblatt/$name is not what its source and pictures make today; run tools/make-pictures.sh" >&2
     status=1
   fi
 done
