@@ -33,7 +33,7 @@ struct OutputTarget {
 
 struct ScriptClick {
     const PanelButton* button = nullptr;  // one of panelButtons()
-    int pass = 0;        // counted from pass 0 of the recording
+    int pass = 0;                         // counted from pass 0 of the recording
 };
 
 struct ScriptKey {
@@ -64,7 +64,7 @@ struct RecordOptions {
     // Each selection unset leaves the program's start value.
     std::optional<EndType> endType;
     std::optional<CurveSet> axes;
-    int speedMs = 0;      // frame delay to reach by clicking, 0 to leave the start value
+    std::optional<int> speedMs;  // the frame delay to reach by clicking
     bool step = false;
     std::optional<PulseShape> shape;
     std::vector<ScriptClick> clicks;

@@ -68,10 +68,9 @@ std::vector<const PanelButton*> settingClicks(const RecordOptions& options) {
     if (options.endType) clicks.push_back(panelButtonOf(endTypeWords, *options.endType));
     if (options.axes) clicks.push_back(panelButtonOf(curveSetWords, *options.axes));
     // Each click on a speed button doubles or halves the delay exactly, so the clicks can be counted out.
-    for (int delay = startFrameDelay; options.speedMs != 0 && delay < options.speedMs; delay *= 2)
-        clicks.push_back(findPanelButton(slowerButtonName));
-    for (int delay = startFrameDelay; options.speedMs != 0 && delay > options.speedMs; delay /= 2)
-        clicks.push_back(findPanelButton(fasterButtonName));
+    const int speedMs = options.speedMs.value_or(startFrameDelay);
+    for (int delay = startFrameDelay; delay < speedMs; delay *= 2) clicks.push_back(findPanelButton(slowerButtonName));
+    for (int delay = startFrameDelay; delay > speedMs; delay /= 2) clicks.push_back(findPanelButton(fasterButtonName));
     // Step comes last: from then on every pass waits for a press.
     if (options.step) clicks.push_back(panelButtonOf(runModeWords, RunMode::step));
     return clicks;

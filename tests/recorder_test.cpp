@@ -498,7 +498,7 @@ TEST(RecorderOptionTable, WordsAreReadAsTheValuesAndButtonsTheyName) {
         EXPECT_EQ(parsed.options.clicks[0].button, &button);
     }
     const RecordOptions plain = parseOptions(std::vector<std::string>{"out.png"}).options;
-    EXPECT_FALSE(plain.endType || plain.axes || plain.shape || plain.tracePoint || plain.sheet);
+    EXPECT_FALSE(plain.endType || plain.axes || plain.shape || plain.speedMs || plain.tracePoint || plain.sheet);
     EXPECT_EQ(outputMode(plain), OutputMode::frames);
     const ParseResult trace = parseOptions(std::vector<std::string>{"--trace", "0", "out.svg"});
     EXPECT_EQ(trace.options.tracePoint, 0);  // point 0 is a point, not "none"

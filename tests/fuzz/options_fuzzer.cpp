@@ -42,9 +42,9 @@ void checkError(const std::string& error, const std::vector<std::string>& args) 
 
 void checkOptions(const RecordOptions& options, const std::vector<std::string>& args) {
     if (options.help) return;
-    if (options.speedMs != 0 &&
-        (!isPowerOfTwo(options.speedMs) || options.speedMs < fastestFrameDelay || options.speedMs > slowestFrameDelay))
-        finding("speed " + std::to_string(options.speedMs), args);
+    if (const std::optional<int> speed = options.speedMs;
+        speed && (!isPowerOfTwo(*speed) || *speed < fastestFrameDelay || *speed > slowestFrameDelay))
+        finding("speed " + std::to_string(*speed), args);
     if (options.scale < 1 || options.scale > largestScale) finding("scale " + std::to_string(options.scale), args);
     if (options.firstFrame < 0 || options.firstFrame > options.lastFrame || options.lastFrame > largestPassNumber)
         finding("frames " + std::to_string(options.firstFrame) + ":" + std::to_string(options.lastFrame), args);
