@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-deb/seilwelle_VERSION_ARCH.deb (installing first what that
-# needs, nothing for the tests). Install it with: apt install ./build-deb/seilwelle_*.deb
+# Builds the Debian source and binary packages with Debian's own tools, from debian/, into
+# build-deb/ (or OUTDIR): the sources as they are now, without debian/, become
+# seilwelle_VERSION.orig.tar.gz (tools/source-archive.sh), are unpacked beside it with debian/ put
+# back and built there by dpkg-buildpackage, so the tree itself stays clean. Installs first what building the package needs, nothing for the tests.
+# Install the result with: apt install ./build-deb/seilwelle_*.deb
+#
+#   tools/build-deb.sh [OUTDIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build-deb
+out=${1:-$root/build-deb}
 "$root/tools/install-deps.sh" --package
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
-(cd "$build" && cpack -G DEB >/dev/null)
-ls "$build"/seilwelle_*.deb
+version=$(cd "$root" && dpkg-parsechangelog -SVersion)
+upstream_version=${version%-*}
+
+rm -rf "$out"
+mkdir -p "$out"
+orig=$out/seilwelle_$upstream_version.orig.tar.gz
+"$root/tools/source-archive.sh" --without-debian "$orig"
+tar -xzf "$orig" -C "$out"
+cp -a "$root/debian" "$out/seilwelle-$upstream_version/"
+# Every core unless the caller says otherwise; the log is kept beside the packages.
+(cd "$out/seilwelle-$upstream_version" &&
+  DEB_BUILD_OPTIONS="parallel=${SEILWELLE_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc) \
+  >"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log" >&2; exit 1; }
+# The guide as a web page with its pictures, as the build made it, for passing on beside the
+# Windows program and the page.
+build_dir=$out/seilwelle-$upstream_version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+if [[ -d $build_dir/share/doc/seilwelle ]]; then
+  mkdir -p "$out/share/doc"
+  cp -a "$build_dir/share/doc/seilwelle" "$out/share/doc/"
+fi
+rm -rf "$out/seilwelle-$upstream_version"
+ls "$out"/seilwelle_"$version"_*.deb

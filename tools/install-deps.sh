@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages seilwelle needs, if any is missing:
 #   install-deps.sh --run      what building and starting the program needs, nothing more
-#   install-deps.sh --package  what building the Debian package needs: that, the tools, dpkg-dev
+#   install-deps.sh --package  what building the Debian package needs: that, the tools, debhelper
 #   install-deps.sh --web      what building and serving the browser page needs (with its icons)
 #   install-deps.sh --windows  what building the Windows program needs (with its icon)
 #   install-deps.sh            what building everything needs: the package, the tests, the benchmarks
@@ -33,9 +33,9 @@ package_packages=(
   "fonts-dejavu-core   file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   # The guide's web page, made from docs/anleitung.md.
   "pandoc              command pandoc"
-  # dpkg-shlibdeps for the package's dependencies, and file, which CPack asks about the binaries.
-  "dpkg-dev            command dpkg-shlibdeps"
-  "file                command file"
+  # Debian's own tools that build the package from debian/: dpkg-buildpackage and debhelper.
+  "dpkg-dev            command dpkg-buildpackage"
+  "debhelper           command dh"
 )
 build_packages=(
   # The German locale the message tests make for themselves with localedef.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build directory (default build/), checks it and its
-# files with Debian's validators, looks for the German manual pages and the guide in it, unpacks it
-# into a scratch root, starts the installed seilwelle the way the menu entry does, closes it with the
-# key e, runs the installed seilwelle-record, and removes the scratch root again. Needs an X server in DISPLAY (tools/test.sh passes its own).
+# Checks the Debian packages that tools/build-deb.sh builds from debian/ with Debian's own tools:
+# lintian over the source and binary packages (no error, no warning; the pedantic findings are
+# listed), the files of the binary package with their validators, and the package's autopkgtest
+# (debian/tests/) run directly against it, unpacked into a scratch root, so that nothing on the
+# machine changes. Needs an X server in DISPLAY (tools/test.sh passes its own).
+#
+#   tools/test-package.sh [DIR]   DIR: tools/build-deb.sh's output (default: built into build-deb/)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}
-window_deadline_s=20  # the window shows within a second; a loaded machine may take longer
-exit_deadline_s=10
+built=${1:-}
 
 [[ -n ${DISPLAY:-} ]] || { echo "test-package.sh needs an X server: run it under xvfb-run -a, or through tools/test.sh" >&2; exit 1; }
 
@@ -18,19 +19,26 @@ fail() {
 }
 
 scratch=$(mktemp -d)
-program_pid=
 cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 echo "== package"
-(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null) || fail "cpack failed"
-deb=$(echo "$scratch"/out/seilwelle_*_*.deb)
-[[ -f $deb ]] || fail "no seilwelle_VERSION_ARCH.deb in $scratch/out"
+if [[ -z $built ]]; then
+  built=$root/build-deb
+  "$root/tools/build-deb.sh" "$built" >/dev/null || fail "tools/build-deb.sh failed"
+fi
+version=$(cd "$root" && dpkg-parsechangelog -SVersion)
+changes=$(echo "$built"/seilwelle_"$version"_*.changes)
+deb=$(echo "$built"/seilwelle_"$version"_*.deb)
+[[ -f $changes && -f $deb ]] || fail "no seilwelle_${version}_ARCH.changes and .deb in $built"
 echo "built $(basename "$deb"), depends: $(dpkg-deb -f "$deb" Depends)"
-lintian --fail-on error "$deb" 2>/dev/null || fail "lintian found errors in $(basename "$deb")"
+lintian --fail-on error,warning "$changes" >"$scratch/lintian" 2>&1 || { cat "$scratch/lintian" >&2; fail "lintian finds fault"; }
+echo "lintian: no error, no warning; pedantic and experimental findings:"
+# The fuzzers' seeds are data, long lines and all.
+lintian --pedantic --display-experimental "$changes" 2>/dev/null |
+  grep -v 'very-long-line-length-in-source-file .*\[tests/fuzz/corpus/' | sed 's/^/  /' || echo "  none"
 
 # Installed: unpacked as dpkg would, into a root of its own, so that nothing on the machine changes.
 installed=$scratch/root
@@ -66,37 +74,11 @@ for icon in "${icons[@]}"; do
   [[ ${width}x${height} == "$size" ]] || fail "$icon is ${width}x${height}"
 done
 
-echo "== installed seilwelle, started as the menu entry says"
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[[ $exec_line == seilwelle ]] || fail "the menu entry starts '$exec_line', not seilwelle"
-PATH=$usr/bin:$PATH "$exec_line" &
-program_pid=$!
-window=$(timeout "$window_deadline_s" xdotool search --sync --onlyvisible --name '^seilwelle$' | head -n1) ||
-  fail "no window within ${window_deadline_s}s"
-# Task bars match the window to its menu entry by its class, and show the icon it carries.
-wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-[[ -n $wm_class ]] || fail "the menu entry names no StartupWMClass"
-xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"" || fail "the window's class is not $wm_class: $(xprop -id "$window" WM_CLASS)"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window carries no icon"
-echo "window class $wm_class, with its icon"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Keys go to the window under the pointer when no window manager gives out the focus.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.2 key e
-code=0
-for _ in $(seq $((exit_deadline_s * 10))); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
+# Debian's own test of the installed package, run against the unpacked root.
+for test in $(sed -n 's/^Tests: //p' "$root/debian/tests/control"); do
+  echo "== autopkgtest $test"
+  SEILWELLE_ROOT=$installed "$root/debian/tests/$test" || fail "the autopkgtest $test failed"
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the window stayed open ${exit_deadline_s}s after the key e"
-wait "$program_pid" || code=$?
-program_pid=
-[[ $code -eq 0 ]] || fail "seilwelle ended with exit code $code"
-echo "window opened and closed, exit code 0"
-
-echo "== installed seilwelle-record"
-help=$("$usr/bin/seilwelle-record" --help) || fail "seilwelle-record --help failed"
-[[ $help == "Usage: seilwelle-record "* ]] || fail "seilwelle-record --help printed no usage"
-"$usr/bin/seilwelle-record" --end fest --shape gs --frames 45:45 "$scratch/crest.png" || fail "seilwelle-record"
 
 rm -rf "$installed"
 [[ ! -e $installed ]] || fail "the scratch root stayed"

@@ -37,8 +37,9 @@ done
 "$root/tools/make-pictures.sh" --check "$root/build" || status=1
 # Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
 "$root/tools/fuzz.sh" --check 20 || status=1
-# The Debian package from the plain build: validated, unpacked into a scratch root and started there.
-DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build" || status=1
+# The Debian packages, built from debian/ by Debian's tools: lintian, the validators, and the
+# autopkgtest against the package unpacked into a scratch root.
+DISPLAY=$xvfb_display "$root/tools/test-package.sh" || status=1
 # The plain build's icon tool draws the web app's icons and its recorder makes the pictures the page
 # is compared with, so the browser build needs no third build.
 SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record \

@@ -6,7 +6,7 @@ set(SEILWELLE_WINDOWS_ICON "" CACHE FILEPATH "The program's icon (.ico), drawn b
 # The copyright line the file's properties show, taken from the package's copyright file, where
 # the project's copyright is kept: "© YEARS HOLDER, GPL-2.0-or-later".
 function(windows_copyright variable)
-  set(copyright_file "${PROJECT_SOURCE_DIR}/packaging/linux/copyright")
+  set(copyright_file "${PROJECT_SOURCE_DIR}/debian/copyright")
   file(STRINGS "${copyright_file}" lines REGEX "^Copyright: " LIMIT_COUNT 1)
   if(NOT lines)
     message(FATAL_ERROR "${copyright_file} names no copyright")
