@@ -490,7 +490,10 @@ const panelOrder = [
   ['1', '1 Achse'], ['2', '2 Achsen'], ['3', '3 Achsen'], ['fest', 'fest (festes Ende)'], ['lose', 'lose (loses Ende)'],
   ['i', 'Info'],
 ];
+// The classroom's screens, whose pictures are kept, and more sizes from 844 x 390 to 1920 x 1080 in
+// both orientations.
 const barSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];
+const moreBarSizes = [[390, 844], [915, 412], [1024, 768], [768, 1024], [1366, 768], [1280, 1024], [1080, 1920]];
 const smallestTarget = 44;
 
 const barButton = (name) => `#bar-${name}`;
@@ -542,7 +545,7 @@ async function barFitsEverySize(browser, url) {
   await barReady(page);
   await page.click(barButton('step'));
   await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
-  for (const [width, height] of barSizes) {
+  for (const [width, height] of [...barSizes, ...moreBarSizes]) {
     await page.setViewportSize({ width, height });
     await page.waitForTimeout(150);
     const { controls, picture, bar } = await barBoxes(page);
@@ -557,7 +560,9 @@ async function barFitsEverySize(browser, url) {
     check(picture.width === width || Math.abs(bar.bottom - height) < 1 || (picture.height + bar.height >= height - 1),
       `${at} the picture is as large as fits (${picture.width} wide)`);
     check((await shownCrisp(page)) === 0, `${at} the picture is shown crisp, in the canvas's own colours only`);
-    await page.screenshot({ path: path.join(buildDir, `browser-bar-${width}x${height}.png`) });
+    if (barSizes.some(([w, h]) => w === width && h === height)) {
+      await page.screenshot({ path: path.join(buildDir, `browser-bar-${width}x${height}.png`) });
+    }
   }
   // Upright, the picture fills the width and the room under the bar is left for the page's tools.
   await page.setViewportSize({ width: 820, height: 1180 });
