@@ -190,20 +190,23 @@ std::string applyPredict(std::string_view value, RecordOptions& options) {
     return {};
 }
 
-std::string applyRange(std::string_view value, RecordOptions& options) {
-    int range = 0;
-    if (!parseInt(value, 1, largestTraceRange, range))
-        return "expected a whole number of pixels from 1 to " + std::to_string(largestTraceRange);
-    options.traceRange = range;
+// A whole number from low to high for an option that is unset until given; what it counts
+// names it in the message.
+std::string setNumber(std::string_view value, int low, int high, const char* counted, std::optional<int>& field) {
+    int number = 0;
+    if (!parseInt(value, low, high, number))
+        return std::string("expected a number of ") + counted + " from " + std::to_string(low) + " to " +
+               std::to_string(high);
+    field = number;
     return {};
 }
 
+std::string applyRange(std::string_view value, RecordOptions& options) {
+    return setNumber(value, 1, largestTraceRange, "pixels", options.traceRange);
+}
+
 std::string applyDigits(std::string_view value, RecordOptions& options) {
-    int digits = 0;
-    if (!parseInt(value, 0, largestCsvDigits, digits))
-        return "expected a number of decimals from 0 to " + std::to_string(largestCsvDigits);
-    options.csvDigits = digits;
-    return {};
+    return setNumber(value, 0, largestCsvDigits, "decimals", options.csvDigits);
 }
 
 std::string applyPrint(std::string_view, RecordOptions& options) {
