@@ -40,10 +40,11 @@ pass sleeps after drawing it. The info screen ("{}") shows only during the input
 follows, so no frame holds it. A key "{}" that the program reads ends it after that pass, as
 in the window: the recording stops there and the frames up to that pass are written (in step
 mode the wait reads keys again and overwrites it, as in the window). Actions after the last
-frame change nothing. Bad input (an unwritable name among them, found before the first frame)
-exits with {}, a failure while writing with {}; SIGINT, SIGTERM or SIGHUP stop the recording
-with 128 + the signal's number. In every case no file is left behind and an existing file
-of the name stays as it was.
+frame change nothing. Bad input (an unwritable name or a sheet's title that does not fit
+among them, found before the first frame; curves beyond --range or a drawing cairo refuses,
+found at the end) exits with {}, a failure while writing with {}; SIGINT, SIGTERM or SIGHUP
+stop the recording with 128 + the signal's number. In every case no file is left behind and
+an existing file of the name stays as it was.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif

@@ -221,7 +221,7 @@ TEST_F(RecorderFilesTest, HelpThatCannotBeWrittenFails) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
-TEST_F(RecorderFilesTest, BadValuesGiveOneLineWithControlCharactersEscaped) {
+TEST_F(RecorderFilesTest, BadValuesGiveOneLineWithControlCharactersAndStrayBytesEscaped) {
     struct Case {
         std::vector<std::string> args;
         const char* shown;  // how the value appears in the message
@@ -232,6 +232,9 @@ TEST_F(RecorderFilesTest, BadValuesGiveOneLineWithControlCharactersEscaped) {
         {{"--click", "gs\r@3", "a.png"}, "gs\\r"},
         {{"--key", "\x1b@3", "a.png"}, "\\x1B@3"},
         {{"a\x7f.bmp"}, "a\\x7F.bmp"},
+        // Bytes of no UTF-8 character escaped too, and the characters of valid UTF-8 left alone.
+        {{"--end", "Gr\xF6\xDF" "e", "a.png"}, "Gr\\xF6\\xDFe"},
+        {{"--end", "\xC3\xA4\xC3", "a.png"}, "\xC3\xA4\\xC3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
