@@ -713,22 +713,25 @@ void backendGatherEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-// Blocks in SDL's event wait for the time that is left, so a wait wakes only for an event (or a
-// close signal, which interrupts it) and at its end; events are handled on the way, so the window
-// repaints and stays responsive in long waits.
+// Blocks for the time that is left, so a wait wakes only for an event (or a close signal, which
+// interrupts it) and at its end; events are handled on the way, so the window repaints and stays
+// responsive in long waits. On X11 the wait is on the display's connection itself, to the
+// nanosecond; elsewhere in SDL's event wait, in whole milliseconds, and a sleep for the rest.
 void backendWait(int ms) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         backendGatherEvents();
-        const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) return;
+        if (waitForX11Events(sdl.window, remaining)) continue;
         if (remaining < std::chrono::milliseconds(1)) {
             std::this_thread::sleep_for(remaining);
             return;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() / 1000))) handleEvent(event);
+        const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(remaining);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs.count()))) handleEvent(event);
     }
 }
 

@@ -8,6 +8,9 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+#include <poll.h>
+#include <ctime>
+
 namespace {
 
 struct Watch {
@@ -74,8 +77,24 @@ bool mapWithoutWaiting(SDL_Window* window) {
     return true;
 }
 
+bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* const display = info.info.x11.display;
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    XFlush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec wait{static_cast<std::time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    // A signal ends the wait early (EINTR), which is what the close signals need.
+    ppoll(&connection, 1, &wait, nullptr);
+    return true;
+}
+
 #else
 
+bool waitForX11Events(SDL_Window*, std::chrono::nanoseconds) { return false; }
 void prepareForeignDestroyWatch() {}
 void watchForeignDestroy(SDL_Window*, void (*)()) {}
 bool mapWithoutWaiting(SDL_Window*) { return false; }

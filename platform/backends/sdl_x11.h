@@ -4,6 +4,8 @@
 // window manager that may never map it.
 #pragma once
 
+#include <chrono>
+
 #include <SDL.h>
 
 // Before SDL_Init: SDL keeps the error handler it finds and puts it back when it quits, so the
@@ -17,3 +19,9 @@ void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)());
 // manager that never maps the window, or misses the request while starting itself, the program
 // would hang there, deaf to its close signals. SDL learns of the map from its event.
 bool mapWithoutWaiting(SDL_Window* window);
+// Waits on window's X connection until an X event may be there to read, a signal comes or
+// timeout passes, whichever is first: one wake-up where SDL's own wait, which counts in whole
+// milliseconds, needs a second one for the rest. Returns false at once, having waited for
+// nothing, on a display that is not X11: SDL's own wait is the way there. Events Xlib has already
+// read count as there, so none is left lying until the timeout.
+bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout);
