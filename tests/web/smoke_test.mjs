@@ -291,6 +291,8 @@ async function restartGivesStartFrame(page, startFrame) {
   check(await page.evaluate(() => window.pageBeforeRestart === true), 'the restart needed no reload');
   await clickPagePixel(page, narrowHumpClick);
   await waitForColour(page, narrowHumpFace, selectedFace, 'the restarted program answers clicks');
+  await page.click(barButton('fest'));
+  await waitForColour(page, fixedEndFace, selectedFace, 'and its control bar');
   await page.keyboard.press('e');
   await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
   pass('the restarted program ends on "e" too');
