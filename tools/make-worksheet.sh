@@ -26,20 +26,32 @@ cp "$root/docs/arbeitsblatt/reflexion.md" "$root/docs/arbeitsblatt/arbeitsblatt.
 ln -s "$pictures" "$work/bilder"
 cd "$work/arbeitsblatt"
 
-# --- The DOCX, on A4 pages with the margins of the PDF: pandoc's own reference document with
-# an A4 section, since its default leaves the page size to the word processor.
+# --- The DOCX, on A4 pages with the margins and the text of the PDF: pandoc's own reference
+# document with an A4 section (its default leaves the page size to the word processor) and, by
+# default, German text in DejaVu Sans at 10 points, so that the pages break where the PDF's do.
 pandoc -o reference.docx --print-default-data-file reference.docx
 python3 - reference.docx <<'PY'
-import sys, zipfile
+import re, sys, zipfile
 path = sys.argv[1]
 with zipfile.ZipFile(path) as source:
     entries = [(info, source.read(info.filename)) for info in source.infolist()]
-a4 = (b'<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="850" w:right="1020" '
-      b'w:bottom="850" w:left="1020" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>')
+a4 = (b'<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="680" w:right="1020" '
+      b'w:bottom="680" w:left="1020" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>')
+defaults = (b'<w:rPrDefault><w:rPr><w:rFonts w:ascii="DejaVu Sans" w:hAnsi="DejaVu Sans" '
+            b'w:eastAsia="DejaVu Sans" w:cs="DejaVu Sans"/><w:sz w:val="20"/><w:szCs w:val="20"/>'
+            b'<w:lang w:val="de-DE" w:eastAsia="de-DE"/></w:rPr></w:rPrDefault>'
+            b'<w:pPrDefault><w:pPr><w:spacing w:after="80"/></w:pPr></w:pPrDefault>')
+def replaced(data, old, new):
+    changed = data.replace(old, new, 1) if isinstance(old, bytes) else old.sub(new, data, 1)
+    if changed == data:
+        sys.exit("make-worksheet.sh: pandoc's reference document has changed; look at its " + path)
+    return changed
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
     for info, data in entries:
         if info.filename == "word/document.xml":
-            data = data.replace(b"<w:sectPr />", a4)
+            data = replaced(data, b"<w:sectPr />", a4)
+        if info.filename == "word/styles.xml":
+            data = replaced(data, re.compile(rb"<w:rPrDefault>.*?</w:pPrDefault>", re.S), lambda m: defaults)
         info.date_time = (2026, 1, 1, 0, 0, 0)
         target.writestr(info, data)
 PY
