@@ -56,11 +56,18 @@ function restartProgram() {
 restartButton.addEventListener('click', restartProgram);
 
 // The program hears every key on the window. Tab moves the focus through the page's controls,
-// and Enter and Space press the focused button; those stop before the window, so that no key
-// reaches the program besides what its button does. Every other key goes on to the program.
+// Enter and Space press the focused button, and whatever is typed into a field of the page is
+// the field's (an "e" there must not end the program); those stop before the window, so that no
+// key reaches the program besides what its button does. Every other key goes on to the program.
+const pageFields = 'input, select, textarea, [contenteditable]';
+
 function keepPageKeys(event) {
-  const onButton = event.target instanceof Element && event.target.closest('button') !== null;
-  if (event.key === 'Tab' || (onButton && (event.key === 'Enter' || event.key === ' '))) event.stopPropagation();
+  const target = event.target instanceof Element ? event.target : null;
+  const intoField = target !== null && target.closest(pageFields) !== null;
+  const onButton = target !== null && target.closest('button') !== null;
+  if (event.key === 'Tab' || intoField || (onButton && (event.key === 'Enter' || event.key === ' '))) {
+    event.stopPropagation();
+  }
 }
 document.addEventListener('keydown', keepPageKeys);
 

@@ -781,6 +781,18 @@ async function keyboardAndScreenReader(browser, url) {
   check(await page.evaluate(() => document.activeElement.id) === 'bar-i', 'and gives it back to "Info"');
   check((await keysToProgram(page)).join() === 'Enter', 'Enter on "OK" reaches the program once, as the key that ends the wait');
 
+  // A field the page may hold keeps what is typed into it, "e" too.
+  await page.evaluate(() => {
+    const field = document.createElement('input');
+    field.id = 'test-field';
+    document.getElementById('page-tools').appendChild(field);
+  });
+  await page.focus('#test-field');
+  await page.keyboard.type('e 1e3');
+  check((await page.inputValue('#test-field')) === 'e 1e3' && (await keysToProgram(page)).length === 0 &&
+    !(await page.isVisible('#message')), 'keys typed into a field of the page stay there, "e" too');
+  await page.evaluate(() => document.getElementById('test-field').remove());
+
   // In step mode the wait reads keys on and only the last before a press counts, so "e" is tried running.
   await keyControl(page, barButton('run'), 'Enter');
   await liveRegionSays(page, 'Laufen lassen gewählt', '"Run" is told');
