@@ -52,16 +52,20 @@ void takeBands(BandTeam& team) {
 }
 
 // Each helper calls the next before it starts on the bands, so the caller pays for one wake-up
-// only, and the bands the late ones would have taken are taken by those already there.
+// only, and the bands the late ones would have taken are taken by those already there. The stop
+// travels the same chain: every helper passes it on before it ends, and learns of it from its
+// own word, which its caller released after everything before the stop.
 void help(BandTeam& team, int index, int count) {
     unsigned seen = 0;
     for (;;) {
         seen = awaitCall(team.calls[index].runs, seen);
         if (index + 1 < count) call(team.calls[index + 1], seen);
-        if (team.stopping.load(std::memory_order_acquire)) return;
+        if (seen == bandTeamStopCall) return;
         takeBands(team);
     }
 }
+
+unsigned nextRun(unsigned run) { return run + 1 == bandTeamStopCall ? 0 : run + 1; }
 
 }  // namespace
 
@@ -82,7 +86,8 @@ void bandTeamRun(BandTeam& team, int bands, const std::function<void(int)>& work
     team.work = &work;
     team.bandsLeft.store(bands, std::memory_order_relaxed);
     team.claims.store(static_cast<std::uint32_t>(bands) << countShift, std::memory_order_release);
-    call(team.calls[0], ++team.runs);
+    team.runs = nextRun(team.runs);
+    call(team.calls[0], team.runs);
     takeBands(team);
     // The caller only waits for bands already under way, a short wait: it spins.
     for (int i = 0; team.bandsLeft.load(std::memory_order_acquire) != 0; ++i) {
@@ -93,13 +98,9 @@ void bandTeamRun(BandTeam& team, int bands, const std::function<void(int)>& work
 
 void bandTeamStop(BandTeam& team) {
     if (team.helpers.empty()) return;
-    // Every helper is called itself: one that stops does not pass the call on, and the one after
-    // it may have looked at stopping just before it was set.
-    team.stopping.store(true, std::memory_order_release);
-    ++team.runs;
-    for (std::size_t i = 0; i < team.helpers.size(); ++i) call(team.calls[i], team.runs);
+    call(team.calls[0], bandTeamStopCall);
     for (std::thread& helper : team.helpers) helper.join();
     team.helpers.clear();
     team.calls.reset();
-    team.stopping.store(false, std::memory_order_relaxed);
+    team.runs = 0;
 }

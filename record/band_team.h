@@ -12,7 +12,12 @@
 
 inline constexpr int maxBands = 4096;
 
-// One helper's wake-up word, on a cache line of its own so that spinning on it disturbs no other.
+// What a helper's wake-up word says when the team stops instead of running.
+inline constexpr unsigned bandTeamStopCall = ~0u;
+
+// One helper's wake-up word, on a cache line of its own so that spinning on it disturbs no other:
+// the caller's count of runs, or bandTeamStopCall. Each word has one writer, the helper before
+// (the caller for the first), so a word never goes back to a value its helper has seen.
 struct alignas(64) BandTeamCall {
     std::atomic<unsigned> runs{0};
 };
@@ -24,8 +29,7 @@ struct BandTeam {
     // in one word, so that taking a band and learning whether there was one left is one step.
     std::atomic<std::uint32_t> claims{0};
     std::atomic<int> bandsLeft{0};
-    unsigned runs = 0;  // the caller's count of runs
-    std::atomic<bool> stopping{false};
+    unsigned runs = 0;  // the caller's count of runs, never bandTeamStopCall
     const std::function<void(int)>* work = nullptr;  // the run's bands, set before the run is announced
 };
 
