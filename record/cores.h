@@ -1,5 +1,14 @@
-// How many threads the recorder's encoders run on.
+// How many threads the recorder runs, counted against the cores this process may use.
 #pragma once
 
 // The cores this process may run on (taskset narrows them), at least one.
 int usableCores();
+
+// A GIF recording's threads besides the main one, which runs the program: the helpers that share
+// each frame's in-order work with it, and the encoders that compress the frames. Together they
+// are as many as the cores; on one core there is one encoder and no helper.
+struct GifThreads {
+    int bandHelpers = 0;
+    int encoders = 1;
+};
+GifThreads gifThreads(int cores);

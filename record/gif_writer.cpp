@@ -13,6 +13,7 @@
 
 #include "record/band_team.h"
 #include "record/gif_lzw.h"
+#include "record/cores.h"
 #include "record/ordered_pool.h"
 #include "image/palette.h"
 
@@ -97,9 +98,9 @@ bool fail(GifRecording& recording, const char* what) {
 constexpr int shortestBand = 32;
 
 // The changed rows crowd together (a moving curve), so the bands are many more than the threads
-// and each thread takes the next band as it gets free. On one core there is one band: the frame
-// is worked through as a single pass by the calling thread, with no helper (the compression
-// still runs on the encoder pool's one thread).
+// and each thread takes the next band as it gets free. Without helpers (on one core) there is one
+// band: the frame is worked through as a single pass by the calling thread (the compression still
+// runs on the encoder pool's one thread).
 void splitIntoBands(GifBands& split, int height, int threads) {
     const int count = threads == 1 ? 1 : std::clamp(height / shortestBand, 1, maxBands);
     split.bands.assign(static_cast<std::size_t>(count), Band{});
@@ -345,12 +346,12 @@ void compress(FrameJob& job, int width, int height, int scale) {
 }
 
 void startPool(GifRecording& recording) {
-    const int cores = usableCores();
+    const GifThreads threads = gifThreads(usableCores());
     recording.bands.reset(new GifBands);
-    splitIntoBands(*recording.bands, recording.height, cores);
-    bandTeamStart(recording.bands->team, std::min(cores, static_cast<int>(recording.bands->bands.size())) - 1);
+    splitIntoBands(*recording.bands, recording.height, threads.bandHelpers + 1);
+    bandTeamStart(recording.bands->team, std::min(threads.bandHelpers, static_cast<int>(recording.bands->bands.size()) - 1));
     recording.pool.reset(new GifEncoderPool);
-    orderedPoolStart(*recording.pool, [width = recording.width, height = recording.height,
+    orderedPoolStart(*recording.pool, threads.encoders, [width = recording.width, height = recording.height,
                                        scale = recording.scale](FrameJob& job) { compress(job, width, height, scale); });
 }
 

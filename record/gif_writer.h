@@ -15,9 +15,9 @@ struct GifEncoderPool;
 struct GifBands;
 
 // Each frame's changed rectangle and palette are worked out by the call that hands it, since they
-// depend on the frame before, in bands of rows shared with helper threads; its compression, the
-// bulk of the work, runs on a pool of threads (one per core this process may use), and the
-// compressed frames are written in order.
+// depend on the frame before, in bands of rows shared with helper threads; its compression runs
+// on a pool of threads, and the compressed frames are written in order. Helpers and encoders
+// together are as many as the cores this process may use (gifThreads).
 // What a recording holds is released by its handles, so that its moves and its end are the
 // compiler's: the encoders stopped, the giflib encoder closed (the file itself is the caller's).
 struct GifFileClose {

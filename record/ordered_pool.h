@@ -4,6 +4,7 @@
 // failure is reported for the first job that fails.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -12,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "record/cores.h"
 
 // Job has a bool done, set once it is encoded.
 template <typename Job>
@@ -42,10 +42,10 @@ void orderedPoolWork(OrderedPool<Job>& pool, const Encode& encode) {
     }
 }
 
-// One worker per core this process may use, each running encode(Job&).
+// threads workers (at least one), each running encode(Job&).
 template <typename Job, typename Encode>
-void orderedPoolStart(OrderedPool<Job>& pool, Encode encode) {
-    const int threads = usableCores();
+void orderedPoolStart(OrderedPool<Job>& pool, int threads, Encode encode) {
+    threads = std::max(1, threads);
     for (int i = 0; i < threads; ++i) pool.threads.emplace_back([&pool, encode] { orderedPoolWork(pool, encode); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "record/cores.h"
 #include "record/ordered_pool.h"
 #include "image/png_writer.h"
 
@@ -64,7 +65,7 @@ void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale) {
     sequence.height = height;
     sequence.scale = scale;
     sequence.pool.reset(new PngSequencePool);
-    orderedPoolStart(*sequence.pool, [width, height, scale](PngSequenceFrame& frame) {
+    orderedPoolStart(*sequence.pool, usableCores(), [width, height, scale](PngSequenceFrame& frame) {
         encodePng(frame.bytes, frame.pixels->data(), width, height, scale, frame.error);
     });
 }
