@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds seilwelle twice (plain, and with AddressSanitizer + UBSan) and runs every test in both;
-# the real-window tests get a private Xvfb server, all other tests run without a display.
+# Builds seilwelle twice (plain, and with AddressSanitizer + UBSan) and runs every test in both,
+# and the recorder's thread tests a third time under ThreadSanitizer; the real-window tests get
+# a private Xvfb server, all other tests run without a display.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,6 +19,10 @@ source "$root/tests/support/xvfb.sh"
 
 build build
 build build-asan -DSEILWELLE_SANITIZE=ON
+# The recorder's threads under ThreadSanitizer, in a third build of the tests alone.
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEILWELLE_WERROR=ON \
+  -DSEILWELLE_THREAD_SANITIZER=ON -DSEILWELLE_WINDOW=OFF -DSEILWELLE_BENCH=OFF >/dev/null
+cmake --build "$root/build-tsan" --target seilwelle_tests -j"$jobs"
 
 trap stop_xvfb EXIT
 start_xvfb
@@ -33,6 +38,10 @@ for dir in build build-asan; do
   echo "== window tests in $dir (DISPLAY=$xvfb_display)"
   DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
 done
+# The band team, the encoders' pool and the two writers that run on them; a race fails its test.
+echo "== the recorder's threads in build-tsan"
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
+  -R '^(BandTeam|OrderedPool|GifThreads)\.|^RecorderTest\.(Gif|PngSequence)' || status=1
 # The committed pictures are what the plain build's recorder makes today.
 "$root/tools/make-pictures.sh" --check "$root/build" || status=1
 # Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
