@@ -255,7 +255,8 @@ function tellPressWhenSettled() {
   if (!pendingPress) return;
   const changed = pendingPress.before !== null && selectionsText !== pendingPress.before;
   const waited = performance.now() - pendingPress.at > selections.frameDelay + settleMs;
-  if (!changed && !waited) return;
+  // A press during the info screen's wait takes effect after it.
+  if (!changed && (!waited || selections.infoShowing)) return;
   say(pendingPress.said(selections));
   pendingPress = null;
 }

@@ -712,6 +712,8 @@ async function keysToProgram(page) {
 // twice, and "e" still ends it.
 async function keyboardAndScreenReader(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1180, height: 820 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
   const cdp = await page.context().newCDPSession(page);
   await page.goto(url);
   await barReady(page);
@@ -803,6 +805,7 @@ async function keyboardAndScreenReader(browser, url) {
   check((await page.textContent('#message-text')) === 'Programm beendet', '"e" typed on the bar ends the program');
   check(await page.evaluate(() => [...document.querySelectorAll('#panel-controls button')].every((b) => b.disabled)),
     'the ended program\'s bar is off');
+  check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
   await page.close();
 }
 
