@@ -97,15 +97,49 @@ void takeBack(const std::vector<Replaced>& done) {
     }
 }
 
-}  // namespace
+constexpr int longestLinkChain = 40;  // the kernel's own bound on links followed in one name
 
-bool checkWritablePath(const std::string& path, std::string& error) {
+// Where path's chain of symbolic links ends, a name that need not exist yet: writing through the
+// link is what its owner set it up for (a shared picture, a folder kept elsewhere).
+bool followLinks(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    for (int hop = 0; hop <= longestLinkChain; ++hop) {
+        struct stat entry;
+        if (lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+        std::error_code failure;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, failure);
+        if (failure) {
+            error = describe(path, failure.value());
+            return false;
+        }
+        target = (next.is_absolute() ? next : std::filesystem::path(target).parent_path() / next).string();
+    }
+    error = describe(path, ELOOP);
+    return false;
+}
+
+// A file there that is no regular file takes no picture: a named pipe's reader would get nothing
+// (the rename replaces the pipe), a device would be replaced by a file.
+const char* notAFile(const std::string& target) {
+    struct stat entry;
+    if (stat(target.c_str(), &entry) != 0) return nullptr;
+    if (S_ISFIFO(entry.st_mode)) return "a named pipe (FIFO)";
+    if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return "a device";
+    if (S_ISSOCK(entry.st_mode)) return "a socket";
+    return nullptr;
+}
+
+bool checkTarget(const std::string& path, const std::string& target, std::string& error) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(target, ignored)) {
         error = describe(path, EISDIR);
         return false;
     }
-    const std::string folder = folderOf(path);
+    if (const char* kind = notAFile(target)) {
+        error = "cannot write '" + path + "': it is " + kind + ", not a file";
+        return false;
+    }
+    const std::string folder = folderOf(target);
     if (!std::filesystem::is_directory(folder, ignored)) {
         error = describe(path, ENOENT);
         return false;
@@ -114,23 +148,35 @@ bool checkWritablePath(const std::string& path, std::string& error) {
         error = describe(path, errno);
         return false;
     }
-    if (std::filesystem::path(path).filename().string().size() > longestName(folder)) {
+    if (std::filesystem::path(target).filename().string().size() > longestName(folder)) {
         error = describe(path, ENAMETOOLONG);
         return false;
     }
     return true;
 }
 
+bool writableTarget(const std::string& path, std::string& target, std::string& error) {
+    return followLinks(path, target, error) && checkTarget(path, target, error);
+}
+
+}  // namespace
+
+bool checkWritablePath(const std::string& path, std::string& error) {
+    std::string target;
+    return writableTarget(path, target, error);
+}
+
 bool openPending(PendingFile& pending, const std::string& path, std::string& error) {
     pending = PendingFile{};
-    if (!checkWritablePath(path, error)) return false;
-    std::string temp = hiddenTemplate(path, "");
+    std::string target;
+    if (!writableTarget(path, target, error)) return false;
+    std::string temp = hiddenTemplate(target, "");
     const int fd = createUnique(temp);
     if (fd < 0) {
         error = describe(path, errno);
         return false;
     }
-    giveFinalMode(fd, path);
+    giveFinalMode(fd, target);
     pending.file = fdopen(fd, "wb");
     pending.tempPath = temp;
     if (!pending.file) {
@@ -140,7 +186,7 @@ bool openPending(PendingFile& pending, const std::string& path, std::string& err
         pending = PendingFile{};
         return false;
     }
-    pending.finalPath = path;
+    pending.finalPath = target;
     return true;
 }
 

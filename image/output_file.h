@@ -7,13 +7,15 @@
 #include <vector>
 
 struct PendingFile {
-    std::string finalPath;
+    std::string finalPath;  // where the name's symbolic links end
     std::string tempPath;
     std::FILE* file = nullptr;
 };
 
 // Whether a file may be written under path: its folder exists and takes new files, and path
-// itself is no folder. On failure error says why.
+// itself is no folder. A symbolic link is followed: the file it ends at is the one written, the
+// link stays. A named pipe, a device or a socket there is refused, as nothing a file is written
+// into. On failure error says why.
 bool checkWritablePath(const std::string& path, std::string& error);
 // Creates the temporary file beside path, with the mode a file already there has, or else the
 // mode of any new file; on failure error says why and nothing is created.

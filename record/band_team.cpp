@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -73,7 +74,15 @@ void bandTeamStart(BandTeam& team, int helpers) {
     if (helpers <= 0) return;
     team.calls = std::make_unique<BandTeamCall[]>(static_cast<std::size_t>(helpers));
     team.helpers.reserve(static_cast<std::size_t>(helpers));
-    for (int i = 0; i < helpers; ++i) team.helpers.emplace_back([&team, i, helpers] { help(team, i, helpers); });
+    // When the system gives no more threads the team is smaller: a call passed on to a helper that
+    // never started wakes nobody, and the bands are taken by those there are.
+    for (int i = 0; i < helpers; ++i) {
+        try {
+            team.helpers.emplace_back([&team, i, helpers] { help(team, i, helpers); });
+        } catch (const std::system_error&) {
+            return;
+        }
+    }
 }
 
 void bandTeamRun(BandTeam& team, int bands, const std::function<void(int)>& work) {

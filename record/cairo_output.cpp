@@ -9,6 +9,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "record/stop_request.h"
+
 namespace {
 
 constexpr const char* fontFamily = "DejaVu Sans";
@@ -28,7 +30,9 @@ FT_Library freeType() {
     return library;
 }
 
+// A write refused makes cairo stop encoding, so a stop asked for meanwhile ends it within a chunk.
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    if (stopRequested()) return CAIRO_STATUS_WRITE_ERROR;
     auto* file = static_cast<std::FILE*>(closure);
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }

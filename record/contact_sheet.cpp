@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "display/palette.h"
+#include "record/stop_request.h"
 #include "record/title_lines.h"
 
 namespace {
@@ -178,7 +179,41 @@ bool breakTitleToFit(ContactSheet& sheet, PageFormat format, const std::string& 
     return fits;
 }
 
+// Cairo's image surfaces are at most this many pixels each way.
+constexpr double cairoLargestSide = 32767;
+// What the recorder holds besides a sheet's pictures: its program, its libraries, cairo's own.
+constexpr double baseBytes = 32.0 * 1024 * 1024;
+constexpr double mebibyte = 1024.0 * 1024;
+
+std::string mebibytes(double bytes) { return std::to_string(static_cast<long long>(std::ceil(bytes / mebibyte))); }
+
+// The frames are kept until the end; a PDF page holds a copy of each as it embeds it, and a PNG
+// sheet is a picture of its own.
+double sheetBytes(const ContactSheet& sheet, const SheetMetrics& m, PageFormat format, int frameCount) {
+    const double frameBytes = static_cast<double>(sheet.width) * sheet.height * sizeof(Colour);
+    if (format == PageFormat::pdf) return baseBytes + 2 * frameCount * frameBytes;
+    return baseBytes + frameCount * frameBytes + std::ceil(m.width) * std::ceil(m.height) * sizeof(Colour);
+}
+
 }  // namespace
+
+bool sheetFitsLimits(const ContactSheet& sheet, PageFormat format, int frameCount, std::size_t memoryLimit,
+                     std::string& error) {
+    const SheetMetrics m = metricsFor(sheet, format);
+    if (format == PageFormat::png && (m.width > cairoLargestSide || m.height > cairoLargestSide)) {
+        error = "the sheet would be " + std::to_string(static_cast<long long>(std::ceil(m.width))) + " x " +
+                std::to_string(static_cast<long long>(std::ceil(m.height))) + " pixels, more than the " +
+                std::to_string(static_cast<int>(cairoLargestSide)) +
+                " each way a picture may have: fewer columns or rows, or a smaller --scale";
+        return false;
+    }
+    const double needed = sheetBytes(sheet, m, format, frameCount);
+    if (memoryLimit == 0 || needed <= static_cast<double>(memoryLimit)) return true;
+    error = "the sheet needs about " + mebibytes(needed) + " MiB of memory, more than the " +
+            mebibytes(static_cast<double>(memoryLimit)) +
+            " MiB this process may use: fewer frames, or a smaller --scale";
+    return false;
+}
 
 bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error) {
     sheet.titleLines.clear();
@@ -202,7 +237,8 @@ PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactS
     setColour(cr, paper);
     cairo_paint(cr);
     drawTitle(cr, sheet, m);
-    for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
+    // A stop asked for here leaves the rest undrawn; cairo's writing then gives up at once too.
+    for (std::size_t i = 0; i < sheet.frames.size() && !stopRequested(); ++i) {
         const SheetPlace place = placeIn(sheet, m, static_cast<int>(i));
         drawPicture(cr, sheet, sheet.frames[i], place);
         drawCaption(cr, sheet, m, sheet.frames[i], place);

@@ -4,6 +4,7 @@
 // own size.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct SheetPlace {
 // when the title takes too many lines even so or nothing is left for the frames. Everything but
 // the frames must be set.
 bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& title, std::string& error);
+// Whether a laid-out sheet of frameCount frames can be drawn here, asked before the first pass: a
+// PNG sheet within cairo's largest picture, and the memory it takes at its largest within what
+// this process may use (memoryLimit, 0 for no limit). False with error set, bad input.
+bool sheetFitsLimits(const ContactSheet& sheet, PageFormat format, int frameCount, std::size_t memoryLimit,
+                     std::string& error);
 // Where frame number index (0 for the first, row by row) is drawn on a sheet of that format.
 SheetPlace sheetPlace(const ContactSheet& sheet, PageFormat format, int index);
 PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, std::string& error);

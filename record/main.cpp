@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "record/address_space.h"
 #include "record/recorder.h"
 
 int main(int argc, char** argv) {
+    boundAddressSpace();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return runRecorder(args, std::cout, std::cerr);
 }

@@ -8,13 +8,17 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 
-// Job has a bool done, set once it is encoded.
+// Job has a bool done, set once it is encoded, and a std::string error, which also says why an
+// encoding threw: a worker's exception would end the process, its temporary files left behind.
 template <typename Job>
 struct OrderedPool {
     std::mutex mutex;
@@ -35,18 +39,32 @@ void orderedPoolWork(OrderedPool<Job>& pool, const Encode& encode) {
         std::shared_ptr<Job> job = std::move(pool.waiting.front());
         pool.waiting.pop_front();
         lock.unlock();
-        encode(*job);
+        try {
+            encode(*job);
+        } catch (const std::bad_alloc&) {
+            job->error = "out of memory; nothing written";
+        } catch (const std::exception& failure) {
+            job->error = failure.what();
+        }
         lock.lock();
         job->done = true;
         pool.jobDone.notify_all();
     }
 }
 
-// threads workers (at least one), each running encode(Job&).
+// threads workers (at least one), each running encode(Job&); fewer when the system gives no
+// more threads, and the std::system_error thrown only when it gives none.
 template <typename Job, typename Encode>
 void orderedPoolStart(OrderedPool<Job>& pool, int threads, Encode encode) {
     threads = std::max(1, threads);
-    for (int i = 0; i < threads; ++i) pool.threads.emplace_back([&pool, encode] { orderedPoolWork(pool, encode); });
+    for (int i = 0; i < threads; ++i) {
+        try {
+            pool.threads.emplace_back([&pool, encode] { orderedPoolWork(pool, encode); });
+        } catch (const std::system_error&) {
+            if (pool.threads.empty()) throw;
+            return;
+        }
+    }
 }
 
 // Jobs not yet taken are dropped; the ones under way are finished first. Harmless twice.

@@ -5,6 +5,7 @@
 
 #include "app/simulation_state.h"
 #include "display/frame.h"
+#include "record/address_space.h"
 #include "record/fill_in.h"
 #include "record/contact_sheet.h"
 #include "record/csv_writer.h"
@@ -60,10 +61,9 @@ bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
     return pngSequenceAdd(recording.pngSequence, std::move(file), pixels, recording.sequence, recording.error);
 }
 
-// The frames appear together, only once every one of them is written, or none of them.
-bool commitSequence(Recording& recording) {
-    return pngSequenceFinish(recording.pngSequence, recording.sequence, recording.error) &&
-           commitAllPending(recording.sequence, recording.error);
+// The recorder puts the frames in place together once every one of them is written.
+bool finishSequence(Recording& recording) {
+    return pngSequenceFinish(recording.pngSequence, recording.sequence, recording.error);
 }
 
 // --- An animated GIF ---
@@ -130,7 +130,8 @@ PageFormat sheetFormat(const Recording& recording) {
     return recording.options.output.kind == OutputKind::sheetPdf ? PageFormat::pdf : PageFormat::png;
 }
 
-// Laid out before the first pass, so that a title that does not fit is refused at once.
+// Laid out before the first pass, so that a title that does not fit, or a sheet too large for
+// cairo or for the memory there is, is refused at once.
 bool beginSheet(Recording& recording) {
     ContactSheet& sheet = recording.sheet;
     sheet.columns = recording.options.sheet->columns;
@@ -140,7 +141,10 @@ bool beginSheet(Recording& recording) {
     sheet.scale = recording.options.scale;
     sheet.portrait = recording.options.page == PageOrientation::portrait;
     sheet.answerLines = recording.options.answerLines;
-    if (layOutSheet(sheet, sheetFormat(recording), recording.options.title, recording.error)) return true;
+    const PageFormat format = sheetFormat(recording);
+    if (layOutSheet(sheet, format, recording.options.title, recording.error) &&
+        sheetFitsLimits(sheet, format, framesWanted(recording.options), memoryLimit(), recording.error))
+        return true;
     return usageFailure(recording);
 }
 
@@ -182,7 +186,7 @@ std::vector<OutputKindRow> makeKindTable() {
      fillIn("one PNG per frame, numbered by its pass; %d or %0Nd (N 1..{}), %% for a\nliteral %",
             {number(widestFrameNumber)}),
      "frame-%03d.png",
-     beginSequence, writeSequenceFrame, commitSequence},
+     beginSequence, writeSequenceFrame, finishSequence},
     {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
      csvHelp(),
      "waves.csv", beginCsv, addCsvFrame, nothingToDo},

@@ -41,7 +41,14 @@ bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std:
 // Writes the encoded frames at the front of the order while more than keep are unwritten.
 bool writeFramesBeyond(PngSequence& sequence, std::size_t keep, std::vector<PendingFile>& written, std::string& error) {
     return orderedPoolWriteBeyond(*sequence.pool, keep, [&](PngSequenceFrame& frame) {
-        const bool ok = writeFrame(frame, written, error);
+        // The frame has left the pool: its file is nobody else's to remove, even when memory runs out.
+        bool ok = false;
+        try {
+            ok = writeFrame(frame, written, error);
+        } catch (...) {
+            discardPending(frame.file);
+            throw;
+        }
         if (!ok) discardPending(frame.file);
         return ok;
     });
@@ -70,10 +77,11 @@ void pngSequenceBegin(PngSequence& sequence, int width, int height, int scale) {
     });
 }
 
-bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixels, std::vector<PendingFile>& written,
-                    std::string& error) {
+namespace {
+
+// The frame takes the file only once everything it needs is had, and the pool takes the frame.
+void handFrame(PngSequence& sequence, PendingFile& file, const Colour* pixels) {
     auto frame = std::make_shared<PngSequenceFrame>();
-    frame->file = std::move(file);
     const bool repeated = sequence.last && samePicture(*sequence.last, pixels);
     if (repeated) {
         // The earlier frame is written first, so its bytes are there when this one is written.
@@ -84,8 +92,27 @@ bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixel
         const std::size_t count = static_cast<std::size_t>(sequence.width) * sequence.height;
         frame->pixels = std::make_shared<const std::vector<Colour>>(pixels, pixels + count);
     }
+    frame->file = std::move(file);
     sequence.last = frame;
-    orderedPoolHand(*sequence.pool, std::move(frame));
+    try {
+        orderedPoolHand(*sequence.pool, frame);
+    } catch (...) {
+        // Whether or not the pool has it, its file is removed; removing it twice is harmless.
+        discardPending(frame->file);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool pngSequenceAdd(PngSequence& sequence, PendingFile file, const Colour* pixels, std::vector<PendingFile>& written,
+                    std::string& error) {
+    try {
+        handFrame(sequence, file, pixels);
+    } catch (...) {
+        discardPending(file);
+        throw;
+    }
     return writeFramesBeyond(sequence, orderedPoolJobsInFlight(*sequence.pool), written, error);
 }
 

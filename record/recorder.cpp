@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <iterator>
+#include <new>
+#include <system_error>
 
 #include "app/controls.h"
 #include "app/frame_delay.h"
@@ -14,6 +16,7 @@
 #include "driver/driver.h"
 #include "record/output_kinds.h"
 #include "record/recording.h"
+#include "record/stop_request.h"
 
 namespace {
 
@@ -21,16 +24,17 @@ constexpr const char* programName = "seilwelle-record";
 // The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
 constexpr int backgroundPage = 0;
 
-// --- Being stopped: Ctrl+C, kill or a closed terminal end the recording between two passes ---
+// --- Being stopped: Ctrl+C, kill, a closed terminal or the file-size limit end the recording ---
 
 struct StopSignal {
     int number;
     const char* name;
 };
-constexpr StopSignal stopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
-volatile std::sig_atomic_t stopSignal = 0;
+// SIGXFSZ would otherwise end the process where it stands, its temporary files left behind.
+constexpr StopSignal stopSignals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ (the file size limit)"}};
 
-void onStopSignal(int signal) { stopSignal = signal; }
+void onStopSignal(int signal) { requestStop(signal); }
 
 struct SignalHandlers {
     struct sigaction before[std::size(stopSignals)];
@@ -39,7 +43,7 @@ struct SignalHandlers {
 // SA_RESTART keeps a write in progress from failing over the signal; the pass loop sees it next.
 SignalHandlers catchStopSignals() {
     SignalHandlers saved;
-    stopSignal = 0;
+    clearStopRequest();
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;
@@ -127,10 +131,13 @@ bool takeFrame(Recording& recording, int frame) {
     return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording, frame));
 }
 
-// A kind that writes its files as it goes has none open at the end.
+// Nothing is put in place once a stop was asked for, even one that came during the last drawing.
+// A sequence's frames appear together, only once every one of them is written, or none of them.
 bool finishOutput(Recording& recording) {
-    if (!outputKindRow(recording.options.output.kind).finish(recording)) return false;
-    return recording.file.finalPath.empty() || commitPending(recording.file, recording.error);
+    if (!outputKindRow(recording.options.output.kind).finish(recording) || stopRequested()) return false;
+    if (recording.options.output.kind == OutputKind::pngSequence)
+        return commitAllPending(recording.sequence, recording.error);
+    return commitPending(recording.file, recording.error);
 }
 
 void discardOutput(Recording& recording) {
@@ -167,7 +174,7 @@ bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInP
                                                injectInput(plan.passes[static_cast<std::size_t>(pass)]);
                                            },
                                        .afterPass = [](int) { releaseMouse(); },
-                                       .stopWhen = [&] { return !written || stopSignal != 0; }});
+                                       .stopWhen = [&] { return !written || stopRequested(); }});
     endedInPass = programEnded() ? run - 1 - plan.setupPasses : -1;
     return written;
 }
@@ -179,40 +186,48 @@ int reportError(std::ostream& err, const std::string& message, int code) {
 
 int stopped(Recording& recording, std::ostream& err) {
     discardOutput(recording);
-    const int signal = stopSignal;
+    const int signal = stopSignalNumber();
     return reportError(err, std::string("stopped by ") + signalName(signal) + "; nothing written",
                        stoppedExitCode(signal));
 }
 
-int recordUntilDone(const RecordOptions& options, std::ostream& err) {
-    RecordingPlan plan;
-    std::string error;
-    if (!buildPlan(options, plan, error)) return reportError(err, error, recorderUsageError);
-    Recording recording(options);
-    if (!openOutput(recording)) {
-        discardOutput(recording);
-        return reportError(err, recording.error, recording.errorCode);
-    }
+int failed(Recording& recording, std::ostream& err) {
+    discardOutput(recording);
+    return reportError(err, recording.error, recording.errorCode);
+}
+
+int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& err) {
+    if (!openOutput(recording)) return failed(recording, err);
     int endedInPass = -1;
     const bool ran = recordPasses(recording, plan, endedInPass);
-    if (stopSignal) return stopped(recording, err);
-    if (!ran) {
-        discardOutput(recording);
-        return reportError(err, recording.error, recording.errorCode);
-    }
+    if (stopRequested()) return stopped(recording, err);
+    if (!ran) return failed(recording, err);
     if (recording.framesTaken == 0) {
-        discardOutput(recording);
-        return reportError(err,
-                           "the key e ended the program in pass " + std::to_string(endedInPass) + ", before frame " +
-                               std::to_string(options.firstFrame) + "; nothing written",
-                           recorderUsageError);
+        recording.error = "the key e ended the program in pass " + std::to_string(endedInPass) + ", before frame " +
+                          std::to_string(recording.options.firstFrame) + "; nothing written";
+        recording.errorCode = recorderUsageError;
+        return failed(recording, err);
     }
-    if (stopSignal) return stopped(recording, err);
-    if (!finishOutput(recording)) {
-        discardOutput(recording);
-        return reportError(err, recording.error, recording.errorCode);
+    const bool finished = finishOutput(recording);
+    if (stopRequested()) return stopped(recording, err);
+    return finished ? 0 : failed(recording, err);
+}
+
+// Memory or threads running out, wherever it happens, end the recording like any other failure
+// (the pools' workers hand theirs on as their jobs' errors).
+int recordUntilDone(const RecordOptions& options, std::ostream& err) {
+    Recording recording(options);
+    try {
+        RecordingPlan plan;
+        if (!buildPlan(options, plan, recording.error)) return reportError(err, recording.error, recorderUsageError);
+        return recordInto(recording, plan, err);
+    } catch (const std::bad_alloc&) {
+        recording.error = "out of memory; nothing written";
+    } catch (const std::system_error& failure) {
+        recording.error = std::string("cannot start a thread: ") + failure.what() + "; nothing written";
     }
-    return 0;
+    recording.errorCode = recorderWriteError;
+    return failed(recording, err);
 }
 
 int record(const RecordOptions& options, std::ostream& err) {

@@ -1,15 +1,20 @@
-// The recorder's files under faults: stopped by a signal, a sequence that cannot be completed,
-// names at the file-name limit, the mode of a file it replaces, help into a full device, and
-// the one-line message for values no command line should hold.
+// The recorder's files under faults: stopped by a signal (also in its last drawing), limits of
+// memory and file size, a sequence that cannot be completed, names at the file-name limit, links,
+// pipes and devices at the name, the mode of a file it replaces, help into a full device, and the
+// one-line message for values no command line should hold.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -125,6 +130,180 @@ TEST_F(RecorderFilesTest, StoppedBySignalRemovesItsTemporaryFilesAndKeepsTheOldO
     }
 }
 
+// ---- under limits: written as promised, or one line, the right code and nothing left
+
+// What the recorder's process is given: its address space, its largest file, and the cores it
+// may use (so that its threads, one per core, are as many on every machine).
+struct Limits {
+    rlim_t addressSpace = RLIM_INFINITY;
+    rlim_t fileSize = RLIM_INFINITY;
+    int cores = 0;  // 0: all there are
+};
+
+struct Started {
+    pid_t pid = -1;
+    int stderrPipe = -1;
+};
+
+struct Finished {
+    int code = -1;  // 128 + the signal for a process a signal ended
+    std::string err;
+};
+
+Started startRecorder(const std::vector<std::string>& args, const Limits& limits) {
+    std::vector<std::string> argv = {SEILWELLE_RECORDER};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cores) && limits.cores > 0 && ++kept > limits.cores) CPU_CLR(cpu, &cores);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only what is safe between fork and exec.
+        const rlimit addressSpace = {limits.addressSpace, limits.addressSpace};
+        const rlimit fileSize = {limits.fileSize, limits.fileSize};
+        setrlimit(RLIMIT_AS, &addressSpace);
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        sched_setaffinity(0, sizeof cores, &cores);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+Finished finish(Started& started) {
+    Finished finished;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(started.stderrPipe, buffer, sizeof buffer)) > 0) finished.err.append(buffer, static_cast<std::size_t>(got));
+    close(started.stderrPipe);
+    int status = 0;
+    waitpid(started.pid, &status, 0);
+    finished.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return finished;
+}
+
+Finished recordLimited(const std::vector<std::string>& args, const Limits& limits) {
+    Started started = startRecorder(args, limits);
+    return finish(started);
+}
+
+// Nothing but the files asked for, and no hidden temporary among them.
+std::vector<std::string> hiddenFiles(const fs::path& dir) {
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().filename().string());
+    return hidden;
+}
+
+constexpr rlim_t mebibyte = 1024 * 1024;
+
+struct LimitCase {
+    const char* what;
+    std::vector<std::string> args;  // the output's name last, in dir
+    Limits limits;
+    int code;                       // 0: written
+    const char* saying;             // in the one line when not written
+};
+
+void expectOutcome(const LimitCase& c, const Finished& finished, const fs::path& dir) {
+    EXPECT_EQ(finished.code, c.code) << finished.err;
+    EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+    if (c.code == 0) {
+        EXPECT_EQ(finished.err, "");
+        EXPECT_FALSE(fs::is_empty(dir));
+        return;
+    }
+    EXPECT_EQ(std::count(finished.err.begin(), finished.err.end(), '\n'), 1) << finished.err;
+    EXPECT_NE(finished.err.find(c.saying), std::string::npos) << finished.err;
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+void runLimitCases(const std::vector<LimitCase>& cases, const fs::path& dir) {
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        std::vector<std::string> args = c.args;
+        args.back() = (dir / args.back()).string();
+        expectOutcome(c, recordLimited(args, c.limits), dir);
+    }
+}
+
+// Once, an encoder pool on every core reserved 60 to 97 times the address space of a single
+// PNG, and running out of it or of memory ended the recorder by an uncaught exception (exit code
+// 134, a segmentation fault in cairo for a sheet), its temporary files left behind.
+TEST_F(RecorderFilesTest, MemoryLimitsAreMetWithTheOutputOrOneLineAndNothingLeft) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no limit of it can be tried";
+#endif
+    const std::vector<std::string> gif = {"--shape", "s", "--frames", "0:300", "a.gif"};
+    const std::vector<std::string> sequence = {"--shape", "s", "--frames", "0:300", "f-%03d.png"};
+    const std::vector<LimitCase> cases = {
+        {"a GIF on four cores within 64 MiB", gif, {.addressSpace = 64 * mebibyte, .cores = 4}, 0, ""},
+        {"a sequence on four cores within 64 MiB", sequence, {.addressSpace = 64 * mebibyte, .cores = 4}, 0, ""},
+        {"a GIF in 36 MiB", gif, {.addressSpace = 36 * mebibyte, .cores = 4}, 1, "out of memory"},
+        {"a sequence in 36 MiB", sequence, {.addressSpace = 36 * mebibyte, .cores = 4}, 1, "out of memory"},
+        // Known before the first pass: bad input.
+        {"a 10x10 PDF sheet in 128 MiB", {"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "s.pdf"},
+         {.addressSpace = 128 * mebibyte}, 2, "MiB of memory"},
+        {"a 10x10 PNG sheet at scale 3 in 512 MiB",
+         {"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "--scale", "3", "s.png"},
+         {.addressSpace = 512 * mebibyte}, 2, "MiB of memory"},
+    };
+    runLimitCases(cases, dir);
+}
+
+// The file-size limit once ended the recorder by its signal (exit code 153), the temporary file
+// left behind; now it stops it like any other signal.
+TEST_F(RecorderFilesTest, FileSizeLimitStopsLikeASignalAndLeavesNothing) {
+    const Limits small = {.fileSize = 64 * 1024};
+    const int code = 128 + SIGXFSZ;
+    const std::vector<LimitCase> cases = {
+        {"a GIF", {"--shape", "s", "--frames", "0:300", "a.gif"}, small, code, "SIGXFSZ"},
+        {"a CSV", {"--shape", "s", "--frames", "0:300", "w.csv"}, small, code, "SIGXFSZ"},
+        {"a PNG sheet", {"--shape", "gs", "--frames", "0:11", "--sheet", "4x3", "s.png"}, small, code, "SIGXFSZ"},
+    };
+    runLimitCases(cases, dir);
+}
+
+// A sheet's drawing and encoding take seconds at a large scale; a stop was once looked for only
+// between passes, so Ctrl+C then went unheard and the sheet was written with exit code 0.
+TEST_F(RecorderFilesTest, StopDuringTheLastDrawingIsHonouredAtOnce) {
+    Started started =
+        startRecorder({"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "--scale", "2", in("s.png")}, {});
+    ASSERT_GT(started.pid, 0);
+    // The passes take a fraction of this; the drawing and encoding several seconds more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(started.pid, SIGINT);
+    const auto signalled = std::chrono::steady_clock::now();
+    const Finished finished = finish(started);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    EXPECT_EQ(finished.code, 128 + SIGINT) << finished.err;
+    EXPECT_LT(took.count(), 1500) << "the stop waited for the sheet";
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+}
+
+// Cairo draws no picture wider or taller than 32767 pixels: once found only after every pass.
+TEST_F(RecorderFilesTest, SheetBeyondCairosLargestPictureIsRefusedAtOnce) {
+    std::string err;
+    EXPECT_EQ(record({"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "--scale", "4", in("s.png")}, &err), 2);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("41616 x"), std::string::npos) << err;
+    EXPECT_NE(err.find("32767"), std::string::npos) << err;
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+}
+
 // ---- a sequence appears whole or not at all
 
 TEST_F(RecorderFilesTest, SequenceWithAnUnwritableNameWritesNothingAndExitsWithTwo) {
@@ -202,6 +381,54 @@ TEST_F(RecorderFilesTest, ReRecordingKeepsTheModeOfTheFileItReplaces) {
     umask(mask);
     EXPECT_EQ(fs::status(dir / "new.png").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// ---- links, pipes and devices at the name
+
+// A link is written through to where it ends, as its owner meant it; a named pipe, a device or a
+// socket takes no file. Once a link or a pipe there was silently replaced by a file.
+TEST_F(RecorderFilesTest, LinksAreWrittenThroughAndPipesAndDevicesRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> prepare;  // makes o.gif in the folder
+        const char* written;                           // the file that must hold the GIF, or null
+        const char* saying;                            // the refusal's line otherwise
+    };
+    const Case cases[] = {
+        {"a link to a file", [](const fs::path& d) { fs::create_directory(d / "kept"); std::ofstream(d / "kept" / "t.gif") << "old"; fs::create_symlink("kept/t.gif", d / "o.gif"); },
+         "kept/t.gif", nullptr},
+        {"a link to no file yet", [](const fs::path& d) { fs::create_symlink("new.gif", d / "o.gif"); }, "new.gif", nullptr},
+        {"a chain of two links", [](const fs::path& d) { fs::create_symlink("b.gif", d / "o.gif"); fs::create_symlink(d / "c.gif", d / "b.gif"); },
+         "c.gif", nullptr},
+        {"a named pipe", [](const fs::path& d) { mkfifo((d / "o.gif").c_str(), 0600); }, nullptr, "named pipe"},
+        {"a link to a named pipe", [](const fs::path& d) { mkfifo((d / "p").c_str(), 0600); fs::create_symlink("p", d / "o.gif"); },
+         nullptr, "named pipe"},
+        {"a link to a device", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "o.gif"); }, nullptr, "device"},
+        {"a link to itself", [](const fs::path& d) { fs::create_symlink("o.gif", d / "o.gif"); }, nullptr, "symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.prepare(dir);
+        const std::vector<std::string> before = filesLeft();
+        const fs::file_status status = fs::symlink_status(dir / "o.gif");
+        std::string err;
+        const int code = record({"--shape", "gs", "--frames", "0:3", in("o.gif")}, &err);
+        EXPECT_EQ(fs::symlink_status(dir / "o.gif").type(), status.type()) << "the name itself was replaced";
+        if (c.written) {
+            EXPECT_EQ(code, 0) << err;
+            EXPECT_EQ(readFile(c.written).substr(0, 6), "GIF89a");
+        } else {
+            EXPECT_EQ(code, 2);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(c.saying), std::string::npos) << err;
+        }
+        std::vector<std::string> after = filesLeft();
+        if (c.written && std::find(before.begin(), before.end(), c.written) == before.end())
+            std::erase(after, std::string(c.written));
+        EXPECT_EQ(after, before);
+    }
 }
 
 // ---- messages and output
