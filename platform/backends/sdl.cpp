@@ -368,7 +368,7 @@ bool startVideo() {
 // window no surface; it would stay black, so the program says so instead.
 bool windowTakesPictures() {
     if (SDL_GetWindowSurface(sdl.window)) return true;
-    return failWithSdl("this display's pixel format cannot be drawn into");
+    return failWithSdl(translated("this display's pixel format cannot be drawn into"));
 }
 
 // The bound is the display's size, and never below the page; window managers honour it, and a
