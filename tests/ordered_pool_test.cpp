@@ -1,11 +1,15 @@
 // The encoders' pool: results written in the order the jobs were handed however the encoding
 // finishes, a job handed done written unencoded in its turn, the first failed write ending the
-// writing, and a stop that finishes the jobs under way and drops the rest.
+// writing, an encoding that throws handed on as its job's error, and a stop that finishes the jobs
+// under way and drops the rest.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,7 @@ using namespace std::chrono_literals;
 struct NumberJob {
     int number = 0;
     int square = 0;  // the encoding's result, plain: the pool's ordering makes it visible to the writer
+    std::string error;
     bool done = false;
 };
 
@@ -101,6 +106,32 @@ TEST(OrderedPool, WritesOnlyBeyondTheNewestItIsToKeep) {
         return true;
     }));
     EXPECT_EQ(written, (std::vector<int>{0, 1, 2}));
+}
+
+// A worker's exception once ended the process; now the job is written with it as its error, and
+// the jobs after it are encoded as before.
+TEST(OrderedPool, AnEncodingThatThrowsIsWrittenWithItsError) {
+    OrderedPool<NumberJob> pool;
+    orderedPoolStart(pool, 2, [](NumberJob& job) {
+        if (job.number == 1) throw std::bad_alloc();
+        if (job.number == 2) throw std::runtime_error("no room");
+        job.square = job.number * job.number;
+    });
+    for (int number = 0; number < 4; ++number) {
+        auto job = std::make_shared<NumberJob>();
+        job->number = number;
+        orderedPoolHand(pool, std::move(job));
+    }
+    std::vector<std::string> errors;
+    std::vector<int> squares;
+    EXPECT_TRUE(orderedPoolWriteBeyond(pool, 0, [&](NumberJob& job) {
+        errors.push_back(job.error);
+        squares.push_back(job.square);
+        return true;
+    }));
+    orderedPoolStop(pool);
+    EXPECT_EQ(errors, (std::vector<std::string>{"", "out of memory; nothing written", "no room", ""}));
+    EXPECT_EQ(squares, (std::vector<int>{0, 0, 0, 9}));
 }
 
 // One worker, held in the first job until the stop has begun: the jobs behind it are dropped
