@@ -1,6 +1,7 @@
 // Temporary-file-then-rename: hidden names that fit the file-name limit, the mode the file
 // already had, and a group of files renamed all or none.
 #include "image/output_file.h"
+#include "platform/messages.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,7 @@ constexpr mode_t permissionBits = 07777;
 constexpr std::string_view uniqueTail = ".XXXXXX";  // mkstemp's six letters, after a dot
 
 std::string describe(const std::string& path, int error) {
-    return "cannot write '" + path + "': " + std::strerror(error);
+    return translatedWith("cannot write '{}': ", path) + std::strerror(error);
 }
 
 std::string folderOf(const std::string& path) {
@@ -123,9 +124,9 @@ bool followLinks(const std::string& path, std::string& target, std::string& erro
 const char* notAFile(const std::string& target) {
     struct stat entry;
     if (stat(target.c_str(), &entry) != 0) return nullptr;
-    if (S_ISFIFO(entry.st_mode)) return "a named pipe (FIFO)";
-    if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return "a device";
-    if (S_ISSOCK(entry.st_mode)) return "a socket";
+    if (S_ISFIFO(entry.st_mode)) return N_("a named pipe (FIFO)");
+    if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return N_("a device");
+    if (S_ISSOCK(entry.st_mode)) return N_("a socket");
     return nullptr;
 }
 
@@ -136,7 +137,7 @@ bool checkTarget(const std::string& path, const std::string& target, std::string
         return false;
     }
     if (const char* kind = notAFile(target)) {
-        error = "cannot write '" + path + "': it is " + kind + ", not a file";
+        error = translatedWith("cannot write '{}': ", path) + translatedWith("it is {}, not a file", translated(kind));
         return false;
     }
     const std::string folder = folderOf(target);

@@ -2,6 +2,7 @@
 // frames always do), which is a third of the data to compress, and RGB otherwise. libpng reports
 // errors by longjmp, so the function that calls it holds nothing that needs a destructor.
 #include "image/png_writer.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -131,9 +132,10 @@ bool writePngTo(std::FILE* file, std::vector<unsigned char>* memory, const Colou
     const bool paletted = indexPage(pixels, static_cast<std::size_t>(width) * height, palette, indices);
     std::vector<png_byte> row(static_cast<std::size_t>(width) * scale * (paletted ? 1 : rgbBytes));
     PngJob job{file, memory, pixels, width, height, scale, paletted ? &palette : nullptr, indices.data(), row.data(),
-               "out of memory"};
+               N_("out of memory")};
     if (encode(job)) return true;
-    error = std::string("PNG encoding failed: ") + job.message;
+    // libpng's own words stay as they are; only the message of our own has a translation.
+    error = translated("PNG encoding failed: ") + std::string(translated(job.message));
     return false;
 }
 

@@ -2,6 +2,13 @@
 // browser) every message stays as written.
 #include "platform/messages.h"
 
+std::string translatedWith(const char* text, std::string_view value) {
+    std::string message = translated(text);
+    const std::size_t at = message.find("{}");
+    if (at != std::string::npos) message.replace(at, 2, value);
+    return message;
+}
+
 #ifdef SEILWELLE_GETTEXT
 
 #include <libintl.h>
@@ -38,7 +45,8 @@ void openMessageCatalogue() {
     textdomain(catalogueName);
 }
 
-const char* translated(const char* text) { return dgettext(catalogueName, text); }
+// An empty text would find the catalogue's header.
+const char* translated(const char* text) { return *text ? dgettext(catalogueName, text) : text; }
 
 #else
 

@@ -2,6 +2,9 @@
 // catalogue po/de.po where the locale is German, the English written in the code otherwise.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // Marks English text kept for later (in a table, a constant) for the catalogue; translated()
 // looks it up where it is shown.
 #define N_(text) text
@@ -14,3 +17,7 @@ void openMessageCatalogue();
 
 // text in the user's language: the catalogue's translation, or text itself where there is none.
 const char* translated(const char* text);
+
+// text translated, with its one "{}" replaced by value wherever the translation put it; for the
+// platform's and the image output's messages, which each name one thing.
+std::string translatedWith(const char* text, std::string_view value);

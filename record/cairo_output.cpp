@@ -2,6 +2,8 @@
 // appear under their name only when complete, like every other output. Cairo does not stop at
 // an error: a context in error draws nothing from then on, so a page is judged by its statuses.
 #include "record/cairo_output.h"
+#include "platform/messages.h"
+#include "record/fill_in.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -40,16 +42,16 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 cairo_font_face_t* labelFont(std::string& error) {
     FT_Face face = nullptr;
     if (!freeType() || FT_New_Face(freeType(), fontPath, 0, &face) != 0) {
-        error = std::string("cannot read the font ") + fontFamily + " at " + fontPath +
-                " (Debian package fonts-dejavu-core)";
+        error = fillIn(translated("cannot read the font {} at {} (Debian package fonts-dejavu-core)"),
+                       {fontFamily, fontPath});
         return nullptr;
     }
     cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
     // Cairo may keep the font after its last user lets go; the face goes with it.
     if (cairo_font_face_status(font) != CAIRO_STATUS_SUCCESS ||
         cairo_font_face_set_user_data(font, &faceKey, face, releaseFace) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot use the font ") + fontFamily + ": " +
-                cairo_status_to_string(cairo_font_face_status(font));
+        error = fillIn(translated("cannot use the font {}: {}"),
+                       {fontFamily, cairo_status_to_string(cairo_font_face_status(font))});
         cairo_font_face_destroy(font);
         FT_Done_Face(face);
         return nullptr;
@@ -82,7 +84,7 @@ cairo_status_t firstFailure(const CairoPage& page) {
 }
 
 PageOutcome failed(cairo_status_t status, std::string& error) {
-    error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    error = fillIn(translated("drawing failed: {}"), {cairo_status_to_string(status)});
     return status == CAIRO_STATUS_WRITE_ERROR ? PageOutcome::writeFailed : PageOutcome::drawingFailed;
 }
 
@@ -130,7 +132,7 @@ cairo_t* measuringContext(std::string& error) {
     cairo_set_font_face(cr, font);
     cairo_font_face_destroy(font);
     if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) return cr;
-    error = std::string("cannot measure text: ") + cairo_status_to_string(cairo_status(cr));
+    error = fillIn(translated("cannot measure text: {}"), {cairo_status_to_string(cairo_status(cr))});
     cairo_destroy(cr);
     return nullptr;
 }

@@ -3,6 +3,8 @@
 // On a PDF page each frame takes the width of its column or its share of the height, whichever
 // is less, so that a frame is never smaller than the page allows.
 #include "record/contact_sheet.h"
+#include "platform/messages.h"
+#include "record/fill_in.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,17 +203,18 @@ bool sheetFitsLimits(const ContactSheet& sheet, PageFormat format, int frameCoun
                      std::string& error) {
     const SheetMetrics m = metricsFor(sheet, format);
     if (format == PageFormat::png && (m.width > cairoLargestSide || m.height > cairoLargestSide)) {
-        error = "the sheet would be " + std::to_string(static_cast<long long>(std::ceil(m.width))) + " x " +
-                std::to_string(static_cast<long long>(std::ceil(m.height))) + " pixels, more than the " +
-                std::to_string(static_cast<int>(cairoLargestSide)) +
-                " each way a picture may have: fewer columns or rows, or a smaller --scale";
+        error = fillIn(translated("the sheet would be {} x {} pixels, more than the {} each way a picture may have: "
+                                  "fewer columns or rows, or a smaller --scale"),
+                       {std::to_string(static_cast<long long>(std::ceil(m.width))),
+                        std::to_string(static_cast<long long>(std::ceil(m.height))),
+                        std::to_string(static_cast<int>(cairoLargestSide))});
         return false;
     }
     const double needed = sheetBytes(sheet, m, format, frameCount);
     if (memoryLimit == 0 || needed <= static_cast<double>(memoryLimit)) return true;
-    error = "the sheet needs about " + mebibytes(needed) + " MiB of memory, more than the " +
-            mebibytes(static_cast<double>(memoryLimit)) +
-            " MiB this process may use: fewer frames, or a smaller --scale";
+    error = fillIn(translated("the sheet needs about {} MiB of memory, more than the {} MiB this process may use: "
+                              "fewer frames, or a smaller --scale"),
+                   {mebibytes(needed), mebibytes(static_cast<double>(memoryLimit))});
     return false;
 }
 
@@ -220,7 +223,7 @@ bool layOutSheet(ContactSheet& sheet, PageFormat format, const std::string& titl
     sheet.titleShrink = 1;
     if (!title.empty() && !breakTitleToFit(sheet, format, title, error)) return false;
     if (metricsFor(sheet, format).pictureScale > 0) return true;
-    error = "the page has no room left for the frames: fewer rows, fewer --lines or a shorter title";
+    error = translated("the page has no room left for the frames: fewer rows, fewer --lines or a shorter title");
     return false;
 }
 

@@ -5,6 +5,8 @@
 // memory by our own LZW encoder (giflib's bytes, faster; giflib writes the blocks around it), and
 // their bytes written to the file in order.
 #include "record/gif_writer.h"
+#include "platform/messages.h"
+#include "record/fill_in.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +90,7 @@ int writeToMemory(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 bool fail(GifRecording& recording, const char* what) {
-    recording.error = std::string("GIF encoding failed: ") + what + ": " + GifErrorString(recording.gif->Error);
+    recording.error = std::string(translated("GIF encoding failed: ")) + what + ": " + GifErrorString(recording.gif->Error);
     return false;
 }
 
@@ -212,7 +214,8 @@ Rectangle mergedRectangle(const std::vector<Band>& bands) {
 }
 
 bool refuseColours(GifRecording& recording, const Palette& palette) {
-    recording.error = "a frame has more than " + std::to_string(palette.limit) + " colours, more than a GIF palette holds";
+    recording.error = fillIn(translated("a frame has more than {} colours, more than a GIF palette holds"),
+                             {std::to_string(palette.limit)});
     return false;
 }
 
@@ -327,7 +330,7 @@ void compress(FrameJob& job, int width, int height, int scale) {
     int error = 0;
     GifFileType* gif = EGifOpen(&job.bytes, writeToMemory, &error);
     if (!gif) {
-        job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+        job.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
         return;
     }
     EGifSetGifVersion(gif, true);
@@ -335,9 +338,9 @@ void compress(FrameJob& job, int width, int height, int scale) {
     const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
                          (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale);
     if (written) putRows(job, width, scale);
-    if (!written) job.error = std::string("GIF encoding failed: frame: ") + GifErrorString(gif->Error);
+    if (!written) job.error = translated("GIF encoding failed: ") + std::string("frame: ") + GifErrorString(gif->Error);
     if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
-        job.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+        job.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
     if (!job.error.empty()) return;
     job.bytes.pop_back();  // the trailer
     job.bytes.erase(job.bytes.begin(), job.bytes.begin() + static_cast<std::ptrdiff_t>(header));
@@ -367,7 +370,8 @@ bool writeFrame(GifRecording& recording, const FrameJob& job) {
     }
     auto* file = static_cast<std::FILE*>(recording.gif->UserData);
     if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), file) != job.bytes.size()) {
-        recording.error = "GIF encoding failed: frame pixels: the file could not be written";
+        recording.error = translated("GIF encoding failed: ") + std::string("frame pixels: ") +
+                          translated("the file could not be written");
         return false;
     }
     return true;
@@ -424,7 +428,7 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
     int error = 0;
     recording.gif.reset(EGifOpen(file, writeToFile, &error));
     if (!recording.gif) {
-        recording.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+        recording.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
         return false;
     }
     EGifSetGifVersion(recording.gif.get(), true);
@@ -470,7 +474,7 @@ bool gifFinish(GifRecording& recording) {
     const int status = EGifCloseFile(recording.gif.release(), &error);
     if (!written) return false;
     if (status == GIF_ERROR) {
-        recording.error = std::string("GIF encoding failed: ") + GifErrorString(error);
+        recording.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
         return false;
     }
     return true;

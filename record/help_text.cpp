@@ -1,5 +1,6 @@
 // The recorder's --help, written from its tables of output kinds and options, so that nothing
 // it can do goes unlisted and nothing listed is missing from the parser.
+#include <algorithm>
 #include <string_view>
 
 #include "app/controls.h"
@@ -8,6 +9,7 @@
 #include "record/options.h"
 #include "record/output_kinds.h"
 #include "record/recorder.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -16,24 +18,24 @@ constexpr std::size_t outputLabelWidth = 16;
 constexpr std::size_t optionLabelWidth = 20;
 constexpr std::string_view indent = "  ";
 
-constexpr const char* intro = R"(Usage: seilwelle-record [options] OUTPUT
+constexpr const char* intro = N_(R"(Usage: seilwelle-record [options] OUTPUT
 
 Runs seilwelle without a window on a virtual clock (nothing really sleeps), clicks its
 panel buttons and presses keys as told, and writes the frames the window would have shown.
-)";
+)");
 
 struct GroupHeading {
     OptionGroup group;
     const char* heading;
 };
 constexpr GroupHeading groupHeadings[] = {
-    {OptionGroup::settings, "Settings, clicked on the panel in consecutive passes before pass 0, in this order:"},
-    {OptionGroup::script, "Script:"},
-    {OptionGroup::frames, "Frames:"},
-    {OptionGroup::worksheets, "Worksheets and slides:"},
+    {OptionGroup::settings, N_("Settings, clicked on the panel in consecutive passes before pass 0, in this order:")},
+    {OptionGroup::script, N_("Script:")},
+    {OptionGroup::frames, N_("Frames:")},
+    {OptionGroup::worksheets, N_("Worksheets and slides:")},
 };
 
-constexpr const char* closing = R"(
+constexpr const char* closing = N_(R"(
 Pass 0 is the pass in which --shape clicks its button, or without --shape the first pass
 after the settings; one click per pass. The frame of a pass is the picture shown while the
 pass sleeps after drawing it. The info screen ("{}") shows only during the input step that
@@ -48,10 +50,19 @@ an existing file of the name stays as it was.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif
-)";
+)");
+
+// The columns text takes on a terminal: one per character, so that a German umlaut, two bytes
+// of UTF-8, takes one.
+std::size_t columnsOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    const std::size_t columns = columnsOf(text);
+    if (columns < width) text.append(width - columns, ' ');
     return text;
 }
 
@@ -61,7 +72,7 @@ std::string entry(const std::string& label, std::size_t labelWidth, std::string_
     const std::string margin(indent.size() + labelWidth, ' ');
     std::string text;
     std::string line = std::string(indent) + padded(label, labelWidth);
-    if (label.size() >= labelWidth) line += ' ';
+    if (columnsOf(label) >= labelWidth) line += ' ';
     for (std::size_t start = 0;;) {
         const std::size_t end = help.find('\n', start);
         line += help.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
@@ -70,23 +81,23 @@ std::string entry(const std::string& label, std::size_t labelWidth, std::string_
         line = margin;
         start = end + 1;
     }
-    if (line.size() + 1 > exampleColumn) {
+    if (columnsOf(line) + 1 > exampleColumn) {
         text += line + '\n';
         line.clear();
     }
-    return text + padded(line, exampleColumn) + "e.g. " + example + '\n';
+    return text + padded(line, exampleColumn) + translated("e.g. ") + example + '\n';
 }
 
-std::string buttonList() { return "Panel buttons for --click: " + panelButtonNames() + '\n'; }
+std::string buttonList() { return translated("Panel buttons for --click: ") + panelButtonNames() + '\n'; }
 
 }  // namespace
 
 std::string recorderHelp() {
-    std::string text = intro;
-    text += "\nOUTPUT, chosen by the name:\n";
+    std::string text = translated(intro);
+    text += std::string("\n") + translated("OUTPUT, chosen by the name:") + '\n';
     for (const OutputKindRow& kind : outputKinds()) text += entry(kind.name, outputLabelWidth, kind.help, kind.example);
     for (const GroupHeading& heading : groupHeadings) {
-        text += std::string("\n") + heading.heading + '\n';
+        text += std::string("\n") + translated(heading.heading) + '\n';
         for (const RecorderOption& option : recorderOptions()) {
             if (option.group != heading.group) continue;
             const std::string label = option.value.empty() ? option.name : std::string(option.name) + ' ' + option.value;
@@ -94,6 +105,6 @@ std::string recorderHelp() {
         }
     }
     return text + '\n' + buttonList() +
-           fillIn(closing, {std::string(infoButtonName), std::string(exitKey), std::to_string(recorderUsageError),
+           fillIn(translated(closing), {std::string(infoButtonName), std::string(exitKey), std::to_string(recorderUsageError),
                             std::to_string(recorderWriteError)});
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "record/address_space.h"
 #include "record/recorder.h"
 
 int main(int argc, char** argv) {
+    openMessageCatalogue();
     boundAddressSpace();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return runRecorder(args, std::cout, std::cerr);

@@ -18,6 +18,7 @@
 #include "record/output_kinds.h"
 #include "record/title_lines.h"
 #include "record/utf8_text.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool parseGrid(std::string_view text, int& columns, int& rows) {
 template <typename Value, std::size_t count>
 std::string choose(std::string_view value, const SelectionWord<Value> (&words)[count], std::optional<Value>& chosen) {
     Value read{};
-    if (!valueOf(words, value, read)) return "expected " + joinedWords(words);
+    if (!valueOf(words, value, read)) return fillIn(translated("expected {}"), {joinedWords(words)});
     chosen = read;
     return {};
 }
@@ -91,7 +92,7 @@ std::string applyShape(std::string_view value, RecordOptions& options) {
 std::string applySpeed(std::string_view value, RecordOptions& options) {
     int ms = 0;
     if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
-        return fillIn("expected a power of two from {} to {} (milliseconds)",
+        return fillIn(translated("expected a power of two from {} to {} (milliseconds)"),
                       {std::to_string(fastestFrameDelay), std::to_string(slowestFrameDelay)});
     options.speedMs = ms;
     return {};
@@ -106,9 +107,10 @@ std::string applyClick(std::string_view value, RecordOptions& options) {
     std::string_view button;
     int pass = 0;
     if (!parseAction(value, button, pass))
-        return "expected NAME@N with N from 0 to " + std::to_string(largestPassNumber);
+        return fillIn(translated("expected NAME@N with N from 0 to {}"), {std::to_string(largestPassNumber)});
     const PanelButton* clicked = findPanelButton(button);
-    if (!clicked) return "unknown button '" + std::string(button) + "', expected one of " + panelButtonNames();
+    if (!clicked)
+        return fillIn(translated("unknown button '{}', expected one of {}"), {std::string(button), panelButtonNames()});
     options.clicks.push_back({clicked, pass});
     return {};
 }
@@ -116,32 +118,33 @@ std::string applyClick(std::string_view value, RecordOptions& options) {
 std::string applyKey(std::string_view value, RecordOptions& options) {
     std::string_view key;
     int pass = 0;
-    if (!parseAction(value, key, pass)) return "expected K@N with N from 0 to " + std::to_string(largestPassNumber);
+    if (!parseAction(value, key, pass))
+        return fillIn(translated("expected K@N with N from 0 to {}"), {std::to_string(largestPassNumber)});
     const bool printable = key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
-    if (!printable) return "the key must be one printable ASCII character";
+    if (!printable) return translated("the key must be one printable ASCII character");
     options.keys.push_back({key[0], pass});
     return {};
 }
 
 std::string applyFrames(std::string_view value, RecordOptions& options) {
     if (!parseFrameRange(value, options.firstFrame, options.lastFrame, options.frameStep))
-        return "expected A:B or A:B:STEP with whole numbers from 0 to " + std::to_string(largestPassNumber) +
-               ", STEP from 1";
-    if (options.firstFrame > options.lastFrame) return "A must not be above B";
+        return fillIn(translated("expected A:B or A:B:STEP with whole numbers from 0 to {}, STEP from 1"),
+                      {std::to_string(largestPassNumber)});
+    if (options.firstFrame > options.lastFrame) return translated("A must not be above B");
     return {};
 }
 
 std::string applyScale(std::string_view value, RecordOptions& options) {
     if (!parseInt(value, 1, largestScale, options.scale))
-        return "expected a whole number from 1 to " + std::to_string(largestScale);
+        return fillIn(translated("expected a whole number from 1 to {}"), {std::to_string(largestScale)});
     return {};
 }
 
 std::string applyTrace(std::string_view value, RecordOptions& options) {
     int point = 0;
     if (!parseInt(value, 0, ropeEndPoint, point))
-        return "expected a rope point from 0 to " + std::to_string(ropeEndPoint) + " (" +
-               std::to_string(ropeEndPoint) + " is the end)";
+        return fillIn(translated("expected a rope point from 0 to {} ({} is the end)"),
+                      {std::to_string(ropeEndPoint), std::to_string(ropeEndPoint)});
     options.tracePoint = point;
     return {};
 }
@@ -149,7 +152,7 @@ std::string applyTrace(std::string_view value, RecordOptions& options) {
 std::string applySheet(std::string_view value, RecordOptions& options) {
     SheetGrid grid;
     if (!parseGrid(value, grid.columns, grid.rows))
-        return "expected COLUMNSxROWS, each from 1 to " + std::to_string(largestSheetSide);
+        return fillIn(translated("expected COLUMNSxROWS, each from 1 to {}"), {std::to_string(largestSheetSide)});
     options.sheet = grid;
     return {};
 }
@@ -166,12 +169,13 @@ std::string applyPage(std::string_view value, RecordOptions& options) {
         options.page = row.orientation;
         return {};
     }
-    return "expected " + pageOrientationNames();
+    return fillIn(translated("expected {}"), {pageOrientationNames()});
 }
 
 std::string applyLines(std::string_view value, RecordOptions& options) {
     if (!parseInt(value, 0, largestAnswerLines, options.answerLines))
-        return "expected a whole number of answer lines from 0 to " + std::to_string(largestAnswerLines);
+        return fillIn(translated("expected a whole number of answer lines from 0 to {}"),
+                      {std::to_string(largestAnswerLines)});
     return {};
 }
 
@@ -182,7 +186,7 @@ std::string applyPredict(std::string_view value, RecordOptions& options) {
         const std::size_t comma = std::min(value.find(',', at), value.size());
         int frame = 0;
         if (!parseInt(value.substr(at, comma - at), 0, largestPassNumber, frame))
-            return "expected frame numbers separated by commas, such as 50,65";
+            return translated("expected frame numbers separated by commas, such as 50,65");
         frames.push_back(frame);
         at = comma + 1;
     }
@@ -190,23 +194,21 @@ std::string applyPredict(std::string_view value, RecordOptions& options) {
     return {};
 }
 
-// A whole number from low to high for an option that is unset until given; what it counts
-// names it in the message.
-std::string setNumber(std::string_view value, int low, int high, const char* counted, std::optional<int>& field) {
+// A whole number from low to high for an option that is unset until given; the message says what
+// it counts, in a sentence of its own for the catalogue.
+std::string setNumber(std::string_view value, int low, int high, const char* expected, std::optional<int>& field) {
     int number = 0;
-    if (!parseInt(value, low, high, number))
-        return std::string("expected a number of ") + counted + " from " + std::to_string(low) + " to " +
-               std::to_string(high);
+    if (!parseInt(value, low, high, number)) return fillIn(translated(expected), {std::to_string(low), std::to_string(high)});
     field = number;
     return {};
 }
 
 std::string applyRange(std::string_view value, RecordOptions& options) {
-    return setNumber(value, 1, largestTraceRange, "pixels", options.traceRange);
+    return setNumber(value, 1, largestTraceRange, N_("expected a number of pixels from {} to {}"), options.traceRange);
 }
 
 std::string applyDigits(std::string_view value, RecordOptions& options) {
-    return setNumber(value, 0, largestCsvDigits, "decimals", options.csvDigits);
+    return setNumber(value, 0, largestCsvDigits, N_("expected a number of decimals from {} to {}"), options.csvDigits);
 }
 
 std::string applyPrint(std::string_view, RecordOptions& options) {
@@ -232,10 +234,11 @@ std::string applyCrop(std::string_view value, RecordOptions& options) {
         return {};
     }
     PictureRect rect;
-    if (!parseRect(value, rect)) return "expected " + std::string(cropPictureWord) + " or X,Y,W,H in whole pixels";
+    if (!parseRect(value, rect))
+        return fillIn(translated("expected {} or X,Y,W,H in whole pixels"), {std::string(cropPictureWord)});
     if (rect.width < 1 || rect.height < 1 || rect.x + rect.width > screenWidth || rect.y + rect.height > screenHeight)
-        return "the rectangle must lie within the page of " + std::to_string(screenWidth) + " x " +
-               std::to_string(screenHeight) + " pixels and not be empty";
+        return fillIn(translated("the rectangle must lie within the page of {} x {} pixels and not be empty"),
+                      {std::to_string(screenWidth), std::to_string(screenHeight)});
     options.crop = rect;
     return {};
 }
@@ -246,7 +249,7 @@ std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
         options.csvFormat = row.format;
         return {};
     }
-    return "expected " + csvFormatNames();
+    return fillIn(translated("expected {}"), {csvFormatNames()});
 }
 
 std::string applyHelp(std::string_view, RecordOptions& options) {
@@ -261,82 +264,82 @@ std::string number(int value) { return std::to_string(value); }
 std::string csvFormatHelp() {
     const CsvFormatRow& english = csvFormatRow(CsvFormat::english);
     const CsvFormatRow& german = csvFormatRow(CsvFormat::german);
-    return fillIn("{}: fields split by {} and decimal points (default); {}: by {} with\n"
-                  "decimal commas, as German spreadsheets read them",
+    return fillIn(translated("{}: fields split by {} and decimal points (default); {}: by {} with\n"
+                             "decimal commas, as German spreadsheets read them"),
                   {english.name, std::string(1, english.separator), german.name, std::string(1, german.separator)});
 }
 
 std::vector<RecorderOption> makeOptionTable() {
     const RecordOptions defaults;
     return {
-        {"--end", joinedWords(endTypeWords), OptionGroup::settings, "the end of the rope: fixed or loose",
+        {"--end", joinedWords(endTypeWords), OptionGroup::settings, translated("the end of the rope: fixed or loose"),
          "--end " + std::string(wordOf(endTypeWords, EndType::fixed)), applyEnd},
-        {"--axes", joinedWords(curveSetWords), OptionGroup::settings, "number of axes for y1, y2, y3",
+        {"--axes", joinedWords(curveSetWords), OptionGroup::settings, translated("number of axes for y1, y2, y3"),
          "--axes " + std::string(wordOf(curveSetWords, CurveSet::twoAxes)), applyAxes},
-        {"--speed", "MS", OptionGroup::settings,
-         fillIn("frame delay in ms, a power of two from {} to {} (start {}),\nreached by clicking the speed buttons",
+        {"--speed", translated("MS"), OptionGroup::settings,
+         fillIn(translated("frame delay in ms, a power of two from {} to {} (start {}),\nreached by clicking the speed buttons"),
                 {number(fastestFrameDelay), number(slowestFrameDelay), number(startFrameDelay)}),
          "--speed 128", applySpeed},
         {"--step", "", OptionGroup::settings,
-         "step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass",
+         translated("step mode: from then on every pass gets one left press, off the\npanel unless a --click falls in that pass"),
          "--step", applyStep},
         {"--shape", joinedWords(pulseShapeWords), OptionGroup::settings,
-         "clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid",
+         translated("clicks that shape's button in pass 0: narrow hump, wide hump,\nsine wave, trapezoid"),
          "--shape " + std::string(wordOf(pulseShapeWords, PulseShape::narrowHump)), applyShape},
-        {"--click", "NAME@N", OptionGroup::script,
-         "clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below",
+        {"--click", translated("NAME@N"), OptionGroup::script,
+         translated("clicks the centre of a panel button in pass N (repeatable); NAME is\na panel button named below"),
          "--click " + std::string(wordOf(endTypeWords, EndType::fixed)) + "@40", applyClick},
-        {"--key", "K@N", OptionGroup::script,
-         "queues the key K (one printable ASCII character) in pass N;\nrepeatable",
+        {"--key", translated("K@N"), OptionGroup::script,
+         translated("queues the key K (one printable ASCII character) in pass N;\nrepeatable"),
          "--key " + std::string(exitKey) + "@60", applyKey},
-        {"--frames", "A:B[:STEP]", OptionGroup::frames,
-         fillIn("the frames of passes A to B, both included (default {}:{}); with\nSTEP only every STEP-th from A",
+        {"--frames", translated("A:B[:STEP]"), OptionGroup::frames,
+         fillIn(translated("the frames of passes A to B, both included (default {}:{}); with\nSTEP only every STEP-th from A"),
                 {number(defaults.firstFrame), number(defaults.lastFrame)}),
          "--frames 30:60:5", applyFrames},
-        {"--scale", "K", OptionGroup::frames,
-         fillIn("each pixel written as K x K, K from 1 to {} (default {})", {number(largestScale), number(defaults.scale)}),
+        {"--scale", translated("K"), OptionGroup::frames,
+         fillIn(translated("each pixel written as K x K, K from 1 to {} (default {})"), {number(largestScale), number(defaults.scale)}),
          "--scale 2", applyScale},
-        {"--trace", "POINT", OptionGroup::worksheets,
-         fillIn("the time diagram of rope point POINT (0..{}, {} is the end): y1, y2\nand y3 over the frames asked for",
+        {"--trace", translated("POINT"), OptionGroup::worksheets,
+         fillIn(translated("the time diagram of rope point POINT (0..{}, {} is the end): y1, y2\nand y3 over the frames asked for"),
                 {number(ropeEndPoint), number(ropeEndPoint)}),
          "--trace " + number(ropeEndPoint), applyTrace},
-        {"--sheet", "CxR", OptionGroup::worksheets,
-         fillIn("a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"{} N\"",
+        {"--sheet", translated("CxR"), OptionGroup::worksheets,
+         fillIn(translated("a contact sheet of the frames asked for, C across and R down, each\ncaptioned \"{} N\""),
                 {std::string(passWord)}),
          "--sheet 4x3 --frames 30:85:5", applySheet},
-        {"--title", "TEXT", OptionGroup::worksheets,
-         fillIn("the contact sheet's title (UTF-8; default none), on up to {} lines\nat the sheet's width; a line "
-                "break starts a new line",
+        {"--title", translated("TEXT"), OptionGroup::worksheets,
+         fillIn(translated("the contact sheet's title (UTF-8; default none), on up to {} lines\nat the sheet's width; a line "
+                           "break starts a new line"),
                 {number(largestTitleLines)}),
          "--title Reflexion --sheet 2x1 --frames 40:45:5", applyTitle},
         {"--page", pageOrientationNames(), OptionGroup::worksheets,
-         fillIn("the contact sheet's A4 PDF page: {} (default) or {}; the\nframes as large as the page allows",
+         fillIn(translated("the contact sheet's A4 PDF page: {} (default) or {}; the\nframes as large as the page allows"),
                 {std::string(pageOrientationWords[0].word), std::string(pageOrientationWords[1].word)}),
-         "--page " + std::string(pageOrientationWords[1].word) + " --sheet 2x4 --frames 30:65:5 sheet.pdf", applyPage},
-        {"--lines", "N", OptionGroup::worksheets,
-         fillIn("N ruled answer lines under each frame of the contact sheet (0..{})", {number(largestAnswerLines)}),
+         "--page " + std::string(pageOrientationWords[1].word) + " --sheet 2x4 --frames 30:65:5 " + translated("sheet.pdf"), applyPage},
+        {"--lines", translated("N"), OptionGroup::worksheets,
+         fillIn(translated("N ruled answer lines under each frame of the contact sheet (0..{})"), {number(largestAnswerLines)}),
          "--lines 2 --sheet 2x2 --frames 40:55:5", applyLines},
-        {"--predict", "LIST", OptionGroup::worksheets,
-         "the contact sheet's frames in LIST (commas between) drawn empty: the\nbackground page alone, for a prediction",
+        {"--predict", translated("LIST"), OptionGroup::worksheets,
+         translated("the contact sheet's frames in LIST (commas between) drawn empty: the\nbackground page alone, for a prediction"),
          "--predict 50 --sheet 2x2 --frames 40:55:5", applyPredict},
-        {"--range", "MAX", OptionGroup::worksheets,
-         fillIn("the time diagram's scale up to MAX px each way (1..{}), so that\ndiagrams compare; default: fitted "
-                "to the curves",
+        {"--range", translated("MAX"), OptionGroup::worksheets,
+         fillIn(translated("the time diagram's scale up to MAX px each way (1..{}), so that\ndiagrams compare; default: fitted "
+                           "to the curves"),
                 {number(largestTraceRange)}),
          "--range 160 --trace " + number(ropeEndPoint), applyRange},
         {"--print", "", OptionGroup::worksheets,
-         "the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept",
+         translated("the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept"),
          "--print", applyPrint},
-        {"--crop", std::string(cropPictureWord) + "|X,Y,W,H", OptionGroup::worksheets,
-         "only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)",
+        {"--crop", std::string(cropPictureWord) + "|" + translated("X,Y,W,H"), OptionGroup::worksheets,
+         translated("only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)"),
          "--crop " + std::string(cropPictureWord), applyCrop},
         {"--csv-format", csvFormatNames(), OptionGroup::worksheets, csvFormatHelp(),
-         "--csv-format " + std::string(csvFormatRow(CsvFormat::german).name) + " waves.csv", applyCsvFormat},
-        {"--digits", "N", OptionGroup::worksheets,
-         fillIn("the CSV's numbers rounded to N decimals (0..{}); default: the\nshortest form that reads back exactly",
+         "--csv-format " + std::string(csvFormatRow(CsvFormat::german).name) + " " + translated("waves.csv"), applyCsvFormat},
+        {"--digits", translated("N"), OptionGroup::worksheets,
+         fillIn(translated("the CSV's numbers rounded to N decimals (0..{}); default: the\nshortest form that reads back exactly"),
                 {number(largestCsvDigits)}),
-         "--digits 2 waves.csv", applyDigits},
-        {"--help", "", OptionGroup::frames, "this text (also -h)", "--help", applyHelp},
+         std::string("--digits 2 ") + translated("waves.csv"), applyDigits},
+        {"--help", "", OptionGroup::frames, translated("this text (also -h)"), "--help", applyHelp},
     };
 }
 
@@ -380,7 +383,7 @@ std::string endingsOf(bool numbered, OutputMode mode) {
         if (row.mode == mode && row.numbered == numbered) endings.push_back(row.ending);
     std::string text;
     for (std::size_t i = 0; i < endings.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + std::string(endings[i]);
+        text += (i == 0 ? "" : i + 1 == endings.size() ? translated(" or ") : ", ") + std::string(endings[i]);
     return text;
 }
 
@@ -399,8 +402,8 @@ bool parseSequenceName(const std::string& path, OutputTarget& target, std::strin
         }
         const std::size_t length = parseNumberDirective(std::string_view(path).substr(i), target.digits);
         if (length == 0 || seenNumber) {
-            error = "output name '" + path + "': only one %d or %0Nd (N 1.." + std::to_string(widestFrameNumber) +
-                    ") and %% may appear in it";
+            error = fillIn(translated("output name '{}': only one %d or %0Nd (N 1..{}) and %% may appear in it"),
+                           {path, std::to_string(widestFrameNumber)});
             return false;
         }
         seenNumber = true;
@@ -408,12 +411,13 @@ bool parseSequenceName(const std::string& path, OutputTarget& target, std::strin
         i += length - 1;
     }
     if (!seenNumber) {
-        error = "output name '" + path + "': a name with % needs one %d or %0Nd for the frame number";
+        error = fillIn(translated("output name '{}': a name with % needs one %d or %0Nd for the frame number"), {path});
         return false;
     }
     const OutputKindRow* row = kindEndingIn(target.suffix, true, OutputMode::frames);
     if (!row) {
-        error = "output name '" + path + "': a numbered sequence must end in " + endingsOf(true, OutputMode::frames);
+        error = fillIn(translated("output name '{}': a numbered sequence must end in {}"),
+                       {path, endingsOf(true, OutputMode::frames)});
         return false;
     }
     target.kind = row->kind;
@@ -440,14 +444,15 @@ struct Parser {
             value = inlineValue;
             return true;
         }
-        if (next >= args.size()) return fail(std::string(name) + " needs a value (see --help)");
+        if (next >= args.size()) return fail(fillIn(translated("{} needs a value (see --help)"), {std::string(name)}));
         value = args[next++];
         return true;
     }
 
     // The name is read once every option is known, since --trace changes what it may be.
     bool applyOutput(const std::string& arg) {
-        if (sawOutput) return fail("more than one OUTPUT given: '" + options.output.path + "' and '" + arg + "'");
+        if (sawOutput)
+            return fail(fillIn(translated("more than one OUTPUT given: '{}' and '{}'"), {options.output.path, arg}));
         sawOutput = true;
         options.output.path = arg;
         return true;
@@ -458,7 +463,7 @@ struct Parser {
         const std::string_view name = std::string_view(arg).substr(0, equals);
         const RecorderOption* option = findOption(arg == "-h" ? "--help" : name);
         if (!option || (option->value.empty() && equals != std::string::npos))
-            return fail("unknown option " + std::string(name) + " (see --help)");
+            return fail(fillIn(translated("unknown option {} (see --help)"), {std::string(name)}));
         std::string value;
         if (!option->value.empty() &&
             !takeValue(name, std::string_view(arg).substr(std::min(equals + 1, arg.size())), equals != std::string::npos,
@@ -470,7 +475,7 @@ struct Parser {
 
     bool applyArgument(const std::string& arg) {
         if (arg.size() < 2 || arg[0] != '-') return applyOutput(arg);
-        if (arg.rfind("--", 0) != 0 && arg != "-h") return fail("unknown option " + arg + " (see --help)");
+        if (arg.rfind("--", 0) != 0 && arg != "-h") return fail(fillIn(translated("unknown option {} (see --help)"), {arg}));
         return applyOption(arg);
     }
 
@@ -479,28 +484,29 @@ struct Parser {
     bool checkCombination() {
         const bool sheet = options.sheet.has_value();
         const bool trace = options.tracePoint.has_value();
-        if (sheet && trace) return fail("--trace and --sheet make different outputs: give one");
-        if (!sheet && !options.title.empty()) return fail("--title names a contact sheet: it needs --sheet");
+        if (sheet && trace) return fail(translated("--trace and --sheet make different outputs: give one"));
+        if (!sheet && !options.title.empty()) return fail(translated("--title names a contact sheet: it needs --sheet"));
         const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
-        if (cropped && trace) return fail("--crop cuts pictures of the page: a time diagram has none");
+        if (cropped && trace) return fail(translated("--crop cuts pictures of the page: a time diagram has none"));
         const bool csv = options.output.kind == OutputKind::csv;
-        if (csv && (cropped || options.print)) return fail("--print and --crop change pictures: a CSV has none");
-        if (!csv && options.csvFormat != CsvFormat::english) return fail("--csv-format needs a .csv OUTPUT");
-        if (!csv && options.csvDigits) return fail("--digits rounds a CSV's numbers: it needs a .csv OUTPUT");
-        if (!trace && options.traceRange) return fail("--range sets a time diagram's scale: it needs --trace");
+        if (csv && (cropped || options.print)) return fail(translated("--print and --crop change pictures: a CSV has none"));
+        if (!csv && options.csvFormat != CsvFormat::english) return fail(translated("--csv-format needs a .csv OUTPUT"));
+        if (!csv && options.csvDigits) return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT"));
+        if (!trace && options.traceRange) return fail(translated("--range sets a time diagram's scale: it needs --trace"));
         if (!sheet && (options.page || options.answerLines > 0 || !options.predictedFrames.empty()))
-            return fail("--page, --lines and --predict lay out a contact sheet: they need --sheet");
+            return fail(translated("--page, --lines and --predict lay out a contact sheet: they need --sheet"));
         if (!sheet) return true;
         if (options.page && options.output.kind != OutputKind::sheetPdf)
-            return fail("--page turns a PDF page: a PNG sheet grows around its frames");
+            return fail(translated("--page turns a PDF page: a PNG sheet grows around its frames"));
         for (const int frame : options.predictedFrames)
             if (!frameWanted(options, frame))
-                return fail("--predict " + std::to_string(frame) + ": not one of the frames asked for by --frames");
+                return fail(fillIn(translated("--predict {}: not one of the frames asked for by --frames"),
+                                   {std::to_string(frame)}));
         const int cells = options.sheet->columns * options.sheet->rows;
         if (framesWanted(options) > cells)
-            return fail("--sheet " + std::to_string(options.sheet->columns) + "x" + std::to_string(options.sheet->rows) +
-                        " holds " + std::to_string(cells) + " frames, but " + std::to_string(framesWanted(options)) +
-                        " are asked for");
+            return fail(fillIn(translated("--sheet {}x{} holds {} frames, but {} are asked for"),
+                               {std::to_string(options.sheet->columns), std::to_string(options.sheet->rows),
+                                std::to_string(cells), std::to_string(framesWanted(options))}));
         return true;
     }
 
@@ -508,7 +514,7 @@ struct Parser {
         while (next < args.size())
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
-        if (!sawOutput) return fail("no OUTPUT given (see --help)");
+        if (!sawOutput) return fail(translated("no OUTPUT given (see --help)"));
         const std::string path = options.output.path;  // the target is rebuilt from it
         return parseOutputTarget(path, options.output, error, outputMode(options)) && checkCombination();
     }
@@ -565,13 +571,13 @@ bool parseOutputTarget(const std::string& path, OutputTarget& target, std::strin
         return parseSequenceName(path, target, error);
     const OutputKindRow* row = kindEndingIn(path, false, mode);
     if (!row && mode == OutputMode::frames) {
-        error = "output name '" + path + "': expected a name ending in " + endingsOf(false, mode) + ", or a " +
-                endingsOf(true, mode) + " name with %d";
+        error = fillIn(translated("output name '{}': expected a name ending in {}, or a {} name with %d"),
+                       {path, endingsOf(false, mode), endingsOf(true, mode)});
         return false;
     }
     if (!row) {
-        error = "output name '" + path + "': " + (mode == OutputMode::trace ? "--trace" : "--sheet") +
-                " writes a name ending in " + endingsOf(false, mode);
+        error = fillIn(translated("output name '{}': {} writes a name ending in {}"),
+                       {path, mode == OutputMode::trace ? "--trace" : "--sheet", endingsOf(false, mode)});
         return false;
     }
     target.kind = row->kind;

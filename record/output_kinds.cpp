@@ -5,6 +5,7 @@
 
 #include "app/simulation_state.h"
 #include "display/frame.h"
+#include "platform/messages.h"
 #include "record/address_space.h"
 #include "record/fill_in.h"
 #include "record/contact_sheet.h"
@@ -166,45 +167,45 @@ std::string csvHelp() {
     std::string fields;
     for (const char* field : csvFormatRow(CsvFormat::english).header) fields += (fields.empty() ? "" : ",") + std::string(field);
     const double offset = curveOffsetFor(ballImageRadius);
-    return fillIn("per frame and rope point 0..{} the row {}: x is the\n"
-                  "point's curve x on screen (pointX + {}: {} for point 0 .. {} for point {}),\n"
-                  "y1, y2, y3 the displacements in pixels, upward positive",
+    return fillIn(translated("per frame and rope point 0..{} the row {}: x is the\n"
+                             "point's curve x on screen (pointX + {}: {} for point 0 .. {} for point {}),\n"
+                             "y1, y2, y3 the displacements in pixels, upward positive"),
                   {number(ropeEndPoint), fields, number(offset), number(ropePointZeroX + offset),
                    number(ropePointZeroX + ropeEndPoint * ropePointSpacing + offset), number(ropeEndPoint)});
 }
 
 std::vector<OutputKindRow> makeKindTable() {
     return {
-    {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", "the last frame asked for", "crest.png", nothingToDo, keepLastFrame,
+    {OutputKind::png, OutputMode::frames, ".png", false, "NAME.png", translated("the last frame asked for"), translated("crest.png"), nothingToDo, keepLastFrame,
      writeLastFrame},
     {OutputKind::gif, OutputMode::frames, ".gif", false, "NAME.gif",
-     fillIn("every frame asked for, animated and looping, each shown for the frame\n"
-            "delay of its pass (in 1/100 s, at least {})",
+     fillIn(translated("every frame asked for, animated and looping, each shown for the frame\n"
+                       "delay of its pass (in 1/100 s, at least {})"),
             {number(shortestGifDelayCs)}),
-     "reflection.gif", beginGif, addGifFrame, finishGif},
+     translated("reflection.gif"), beginGif, addGifFrame, finishGif},
     {OutputKind::pngSequence, OutputMode::frames, ".png", true, "NAME%03d.png",
-     fillIn("one PNG per frame, numbered by its pass; %d or %0Nd (N 1..{}), %% for a\nliteral %",
+     fillIn(translated("one PNG per frame, numbered by its pass; %d or %0Nd (N 1..{}), %% for a\nliteral %"),
             {number(widestFrameNumber)}),
-     "frame-%03d.png",
+     translated("frame-%03d.png"),
      beginSequence, writeSequenceFrame, finishSequence},
     {OutputKind::csv, OutputMode::frames, ".csv", false, "NAME.csv",
      csvHelp(),
-     "waves.csv", beginCsv, addCsvFrame, nothingToDo},
+     translated("waves.csv"), beginCsv, addCsvFrame, nothingToDo},
     {OutputKind::traceSvg, OutputMode::trace, ".svg", false, "NAME.svg",
-     "with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG",
-     "end-point.svg", nothingToDo, addTraceSample, drawTraceSvg},
-    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", "with --trace: the same on an A4 landscape PDF page",
-     "end-point.pdf", nothingToDo, addTraceSample, drawTracePdf},
+     translated("with --trace: the time diagram of that rope point, y1, y2 and y3 over\nthe frames asked for, as SVG"),
+     translated("end-point.svg"), nothingToDo, addTraceSample, drawTraceSvg},
+    {OutputKind::tracePdf, OutputMode::trace, ".pdf", false, "NAME.pdf", translated("with --trace: the same on an A4 landscape PDF page"),
+     translated("end-point.pdf"), nothingToDo, addTraceSample, drawTracePdf},
     {OutputKind::tracePng, OutputMode::trace, ".png", false, "NAME.png",
-     fillIn("with --trace: the same as a PNG of {} x {} pixels times --scale",
+     fillIn(translated("with --trace: the same as a PNG of {} x {} pixels times --scale"),
             {number(traceDiagramWidth), number(traceDiagramHeight)}),
-     "end-point.png", nothingToDo,
+     translated("end-point.png"), nothingToDo,
      addTraceSample, drawTracePng},
     {OutputKind::sheetPdf, OutputMode::sheet, ".pdf", false, "NAME.pdf",
-     "with --sheet: a contact sheet on one A4 page (see --page), the frames\nas exact pixel images", "sheet.pdf",
+     translated("with --sheet: a contact sheet on one A4 page (see --page), the frames\nas exact pixel images"), translated("sheet.pdf"),
      beginSheet, addSheetFrame, drawSheet},
     {OutputKind::sheetPng, OutputMode::sheet, ".png", false, "NAME.png",
-     "with --sheet: the same as a PNG, the frames at their own size times\n--scale", "sheet.png", beginSheet,
+     translated("with --sheet: the same as a PNG, the frames at their own size times\n--scale"), translated("sheet.png"), beginSheet,
      addSheetFrame, drawSheet},
     };
 }

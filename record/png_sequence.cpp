@@ -1,6 +1,7 @@
 // The frames are encoded in parallel and written in order, so every file is complete before the
 // next one is closed, and a failure is reported for the first frame that fails.
 #include "record/png_sequence.h"
+#include "platform/messages.h"
 
 #include <cstring>
 
@@ -28,7 +29,7 @@ bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std:
     }
     const std::vector<unsigned char>& bytes = frame.sameAs ? frame.sameAs->bytes : frame.bytes;
     if (std::fwrite(bytes.data(), 1, bytes.size(), frame.file.file) != bytes.size()) {
-        error = "PNG encoding failed: the file could not be written";
+        error = translated("PNG encoding failed: the file could not be written");
         return false;
     }
     if (!closePending(frame.file, error)) return false;

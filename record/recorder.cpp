@@ -9,11 +9,14 @@
 
 #include "app/controls.h"
 #include "app/frame_delay.h"
+#include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "platform/internal/headless.h"
 #include "platform/internal/pages.h"
+#include "platform/messages.h"
 #include "platform/screen.h"
 #include "driver/driver.h"
+#include "record/fill_in.h"
 #include "record/output_kinds.h"
 #include "record/recording.h"
 #include "record/stop_request.h"
@@ -32,7 +35,7 @@ struct StopSignal {
 };
 // SIGXFSZ would otherwise end the process where it stands, its temporary files left behind.
 constexpr StopSignal stopSignals[] = {
-    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ (the file size limit)"}};
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, N_("SIGXFSZ (the file size limit)")}};
 
 void onStopSignal(int signal) { requestStop(signal); }
 
@@ -58,8 +61,8 @@ void restoreSignalHandlers(const SignalHandlers& saved) {
 
 const char* signalName(int number) {
     for (const StopSignal& signal : stopSignals)
-        if (signal.number == number) return signal.name;
-    return "a signal";
+        if (signal.number == number) return translated(signal.name);
+    return translated("a signal");
 }
 
 // What a shell reports for a program a signal ended.
@@ -83,8 +86,8 @@ std::vector<const PanelButton*> settingClicks(const RecordOptions& options) {
 bool placeClick(RecordingPlan& plan, int pass, const PanelButton* button, std::string& error) {
     const PanelButton*& slot = plan.passes[static_cast<std::size_t>(plan.setupPasses + pass)].click;
     if (slot) {
-        error = "two clicks in pass " + std::to_string(pass) + " (" + std::string(slot->name) + " and " +
-                std::string(button->name) + "): one pointer clicks one button per pass";
+        error = fillIn(translated("two clicks in pass {} ({} and {}): one pointer clicks one button per pass"),
+                       {std::to_string(pass), std::string(slot->name), std::string(button->name)});
         return false;
     }
     slot = button;
@@ -187,7 +190,7 @@ int reportError(std::ostream& err, const std::string& message, int code) {
 int stopped(Recording& recording, std::ostream& err) {
     discardOutput(recording);
     const int signal = stopSignalNumber();
-    return reportError(err, std::string("stopped by ") + signalName(signal) + "; nothing written",
+    return reportError(err, fillIn(translated("stopped by {}; nothing written"), {signalName(signal)}),
                        stoppedExitCode(signal));
 }
 
@@ -203,8 +206,9 @@ int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& er
     if (stopRequested()) return stopped(recording, err);
     if (!ran) return failed(recording, err);
     if (recording.framesTaken == 0) {
-        recording.error = "the key e ended the program in pass " + std::to_string(endedInPass) + ", before frame " +
-                          std::to_string(recording.options.firstFrame) + "; nothing written";
+        recording.error = fillIn(translated("the key {} ended the program in pass {}, before frame {}; nothing written"),
+                                 {std::string(exitKey), std::to_string(endedInPass),
+                                  std::to_string(recording.options.firstFrame)});
         recording.errorCode = recorderUsageError;
         return failed(recording, err);
     }
@@ -222,9 +226,9 @@ int recordUntilDone(const RecordOptions& options, std::ostream& err) {
         if (!buildPlan(options, plan, recording.error)) return reportError(err, recording.error, recorderUsageError);
         return recordInto(recording, plan, err);
     } catch (const std::bad_alloc&) {
-        recording.error = "out of memory; nothing written";
+        recording.error = translated("out of memory; nothing written");
     } catch (const std::system_error& failure) {
-        recording.error = std::string("cannot start a thread: ") + failure.what() + "; nothing written";
+        recording.error = fillIn(translated("cannot start a thread: {}; nothing written"), {failure.what()});
     }
     recording.errorCode = recorderWriteError;
     return failed(recording, err);
@@ -240,7 +244,7 @@ int record(const RecordOptions& options, std::ostream& err) {
 int writeHelp(std::ostream& out, std::ostream& err) {
     out << recorderHelp() << std::flush;
     if (out) return 0;
-    return reportError(err, "cannot write the help text", recorderWriteError);
+    return reportError(err, translated("cannot write the help text"), recorderWriteError);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Greedy line breaking: each line takes as many words as fit, measured in the font the title is
 // drawn in, since only that tells how wide "Größe" is.
 #include "record/title_lines.h"
+#include "platform/messages.h"
+#include "record/fill_in.h"
 
 #include <algorithm>
 
@@ -59,10 +61,10 @@ void breakParagraph(cairo_t* cr, std::string_view paragraph, double width, std::
 std::string titleTextProblem(std::string_view title) {
     for (std::size_t at = 0; at < title.size();) {
         const std::size_t length = utf8SequenceLength(title, at);
-        if (length == 0) return "the title is not valid UTF-8 text";
+        if (length == 0) return translated("the title is not valid UTF-8 text");
         const auto byte = static_cast<unsigned char>(title[at]);
         if ((byte < 0x20 && title[at] != '\n') || byte == 0x7F)
-            return "the title may hold line breaks but no other control character";
+            return translated("the title may hold line breaks but no other control character");
         at += length;
     }
     return {};
@@ -77,7 +79,7 @@ bool breakTitle(cairo_t* cr, std::string_view title, double width, std::vector<s
         at = end + 1;
     }
     if (static_cast<int>(lines.size()) <= largestTitleLines) return true;
-    error = "the title takes " + std::to_string(lines.size()) + " lines at the sheet's width; at most " +
-            std::to_string(largestTitleLines) + " fit above the frames: shorten it";
+    error = fillIn(translated("the title takes {} lines at the sheet's width; at most {} fit above the frames: shorten it"),
+                   {std::to_string(lines.size()), std::to_string(largestTitleLines)});
     return false;
 }

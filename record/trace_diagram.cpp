@@ -3,6 +3,8 @@
 // legend below. y2 is dashed and y3 drawn wider, so that the three curves stay apart in grey
 // print too.
 #include "record/trace_diagram.h"
+#include "platform/messages.h"
+#include "record/fill_in.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +204,7 @@ bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
     if (largest <= *diagram.range) return true;
     char reached[32];
     std::snprintf(reached, sizeof reached, "%.1f", largest);
-    error = "--range " + number(*diagram.range) + ": the curves reach " + reached + " px, beyond the scale";
+    error = fillIn(translated("--range {}: the curves reach {} px, beyond the scale"), {number(*diagram.range), reached});
     return false;
 }
 

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "record/options.h"
 
 namespace {
 
@@ -101,6 +105,66 @@ TEST(Catalogue, EveryTranslationKeepsTheValuesAndLinesOfItsEnglish) {
             EXPECT_EQ(entry.german.find('\n'), std::string::npos) << "an error message must stay one line";
         }
         EXPECT_EQ(entry.german.back() == '\n', entry.english.back() == '\n');
+    }
+}
+
+// Each option's entry in a --help, by name: its label and help lines, the example left out
+// (its "e.g." would tell the languages apart even where the help itself was not translated).
+std::map<std::string, std::string> helpEntries(const std::string& help) {
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(help);
+    std::string* entry = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) == 0) {
+            entry = &entries[line.substr(2, line.find(' ', 2) - 2)];
+        } else if (line.rfind("      ", 0) != 0) {
+            entry = nullptr;
+        }
+        for (const char* example : {" e.g. ", " z. B. "}) line = line.substr(0, line.find(example));
+        if (entry) *entry += line + '\n';
+    }
+    return entries;
+}
+
+const std::string recorder = SEILWELLE_RECORDER;
+
+// Both languages list every option of the table, each in its own words: an option whose help was
+// left out of the catalogue, or whose German lost it, shows here.
+TEST(Catalogue, TheRecordersHelpListsTheSameOptionsInBothLanguages) {
+    const CommandRun inGerman = runIn(german, recorder + " --help");
+    const CommandRun inEnglish = runIn(english, recorder + " --help");
+    ASSERT_EQ(inGerman.code, 0) << inGerman.out;
+    ASSERT_EQ(inEnglish.code, 0) << inEnglish.out;
+    EXPECT_EQ(inGerman.out.rfind("Aufruf: seilwelle-record ", 0), 0u) << inGerman.out.substr(0, 80);
+    EXPECT_EQ(inEnglish.out.rfind("Usage: seilwelle-record ", 0), 0u) << inEnglish.out.substr(0, 80);
+    const std::map<std::string, std::string> germanEntries = helpEntries(inGerman.out);
+    const std::map<std::string, std::string> englishEntries = helpEntries(inEnglish.out);
+    EXPECT_EQ(germanEntries.size(), recorderOptions().size());
+    EXPECT_EQ(englishEntries.size(), recorderOptions().size());
+    for (const RecorderOption& option : recorderOptions()) {
+        const auto inBoth = germanEntries.find(option.name);
+        ASSERT_NE(inBoth, germanEntries.end()) << option.name << " is missing from the German --help";
+        ASSERT_TRUE(englishEntries.count(option.name)) << option.name << " is missing from the English --help";
+        EXPECT_NE(inBoth->second, englishEntries.at(option.name)) << option.name << " has no German help:\n"
+                                                                  << inBoth->second;
+    }
+}
+
+TEST(Catalogue, TheRecordersMessagesAreOneLineInTheLocalesLanguage) {
+    const struct {
+        const char* locale;
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {german, "--scale 99 x.png", "seilwelle-record: --scale 99: erwartet: eine ganze Zahl von 1 bis 8\n"},
+        {english, "--scale 99 x.png", "seilwelle-record: --scale 99: expected a whole number from 1 to 8\n"},
+        {german, "--unknown", "seilwelle-record: unbekannte Option --unknown (siehe --help)\n"},
+        {german, "", "seilwelle-record: keine AUSGABE angegeben (siehe --help)\n"},
+    };
+    for (const auto& expected : cases) {
+        const CommandRun run = runIn(expected.locale, recorder + " " + expected.args);
+        EXPECT_EQ(run.code, 2) << expected.locale << ' ' << expected.args;
+        EXPECT_EQ(run.out, expected.line) << expected.locale << ' ' << expected.args;
     }
 }
 

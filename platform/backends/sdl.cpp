@@ -121,13 +121,6 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-// The message with its one "{}" replaced by value, wherever the translation put it.
-std::string withValue(std::string message, const char* value) {
-    const std::size_t at = message.find("{}");
-    if (at != std::string::npos) message.replace(at, 2, value);
-    return message;
-}
-
 // Each system's own, in its section below.
 std::string executablePath();
 extern const char* const pathSeparators;
@@ -183,7 +176,7 @@ std::string executablePath() {
 // for "x11" there fails.
 std::string displayDrivers() { return "windows"; }
 
-std::string noDisplayReason() { return withValue(translated("no display (Windows gives no desktop: {})"), SDL_GetError()); }
+std::string noDisplayReason() { return translatedWith("no display (Windows gives no desktop: {})", SDL_GetError()); }
 
 // What SDL's drivers print while starting is for a terminal, which a Windows program has not.
 struct HeldStderr {};
@@ -263,7 +256,7 @@ std::string displayDrivers() {
 
 std::string noDisplayReason() {
     if (!isSet("DISPLAY")) return translated("no display (DISPLAY is not set)");
-    return withValue(translated("no display (cannot open DISPLAY {})"), std::getenv("DISPLAY"));
+    return translatedWith("no display (cannot open DISPLAY {})", std::getenv("DISPLAY"));
 }
 
 // The terminal already has the line.
