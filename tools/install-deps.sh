@@ -4,6 +4,7 @@
 #   install-deps.sh --package  what building the Debian package needs: that, the tools, debhelper
 #   install-deps.sh --web      what building and serving the browser page needs (with its icons)
 #   install-deps.sh --windows  what building the Windows program needs (with its icon)
+#   install-deps.sh --release  what tools/release.sh needs: the package, the page and the Windows program
 #   install-deps.sh            what building everything needs: the package, the tests, the benchmarks
 #   install-deps.sh --test     all of that and what the test command needs besides
 # It looks first. When everything is there it does nothing, on any system. When something is
@@ -96,8 +97,9 @@ case ${1:-} in
   "") wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}") ;;
   --web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
   --windows) wanted=("${run_packages[@]}" "${windows_packages[@]}") ;;
+  --release) wanted=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}") ;;
   --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--run | --package | --web | --windows | --test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--run | --package | --web | --windows | --release | --test]" >&2; exit 2 ;;
 esac
 
 is_debian() { [[ -f /etc/debian_version ]] && command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; }

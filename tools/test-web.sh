@@ -24,9 +24,8 @@ if [[ -z $recorder ]]; then
 fi
 export SEILWELLE_RECORD_TOOL=$recorder
 
+source "$root/tests/support/playwright.sh"
+install_playwright "$root/tests/web"
 cd "$root/tests/web"
-if [[ ! -d node_modules/playwright-core ]] || [[ package-lock.json -nt node_modules/.package-lock.json ]]; then
-  npm ci --no-audit --no-fund --loglevel=error
-fi
 echo "== browser test ($build)"
 timeout 300 node smoke_test.mjs "$build"

@@ -318,12 +318,16 @@ line=$(cat "$work/stderr")
 
 # On a display at 150 % the program, aware of the scale, opens its window at 150 %, drawn crisp:
 # only the page's own colours, none blended between them.
+# It is started under the release's name, which carries the version; the window is named after
+# the program all the same (find_window looks for "seilwelle").
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$scaled_dpi" /f >/dev/null 2>&1
 wineserver -w
-start_program
+released=$work/seilwelle-$(cd "$root" && dpkg-parsechangelog -SVersion | sed 's/-[^-]*$//').exe
+cp "$program" "$released"
+start_program "$released"
 if find_window; then
   size=$(window_size)
-  [[ $size == "$scaled_window_size" ]] && pass "at 150 % the window opens at $scaled_window_size" ||
+  [[ $size == "$scaled_window_size" ]] && pass "at 150 % the window opens at $scaled_window_size, named seilwelle" ||
     fail "at 150 % the window size" "$size"
   "$recorder" --frames 0:0 "$work/start-colours.png"
   for _ in $(seq $((settle_seconds * 10))); do

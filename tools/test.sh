@@ -46,9 +46,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/build-tsan" --output-o
 "$root/tools/make-pictures.sh" --check "$root/build" || status=1
 # Each fuzzer for 20 seconds from its seed corpus, in a clang build of its own (build-fuzz/).
 "$root/tools/fuzz.sh" --check 20 || status=1
+# A whole release into dist/ (the page, the Windows program, the Debian packages, the SCORM package,
+# the sources, the checksums), its files checked and the SCO run on a test platform in Chromium.
+# The page, the program and the packages stay in build-web/, build-windows/ and build-deb/, where
+# the tests below take them from.
+SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon "$root/tools/release.sh" >/dev/null || status=1
+"$root/tools/test-release.sh" "$root/dist" || status=1
 # The Debian packages, built from debian/ by Debian's tools: lintian, the validators, and the
 # autopkgtest against the package unpacked into a scratch root.
-DISPLAY=$xvfb_display "$root/tools/test-package.sh" || status=1
+DISPLAY=$xvfb_display "$root/tools/test-package.sh" "$root/build-deb" || status=1
 # The plain build's icon tool draws the web app's icons and its recorder makes the pictures the page
 # is compared with, so the browser build needs no third build.
 SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record \

@@ -29,10 +29,12 @@ function startProgram() {
     onRuntimeInitialized: () => {
       running = true;
       followProgram(program);
+      window.dispatchEvent(new Event('seilwelle-started'));  // for a learning platform (scorm.js)
     },
     onProgramEnded: () => {
       stopFollowingProgram();
       showMessage(sentences.ended, true);
+      window.dispatchEvent(new Event('seilwelle-ended'));
     },
     onAbort: (what) => {
       stopFollowingProgram();

@@ -125,12 +125,22 @@ bool isSet(const char* variable) {
 std::string executablePath();
 extern const char* const pathSeparators;
 
-// The executable's name without folder and extension: the window's title.
+// A release's file carries its version ("seilwelle-1.0.0.exe"), the program's name does not.
+void dropVersionSuffix(std::string& name) {
+    const std::size_t dash = name.find_last_of('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) return;
+    const bool version = name[dash + 1] >= '0' && name[dash + 1] <= '9' &&
+                         name.find_first_not_of("0123456789.", dash + 1) == std::string::npos;
+    if (version) name.erase(dash);
+}
+
+// The executable's name without folder, extension and version: the window's title.
 std::string programName() {
     std::string name = executablePath();
     name.erase(0, name.find_last_of(pathSeparators) + 1);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
+    dropVersionSuffix(name);
     return name;
 }
 
