@@ -40,7 +40,7 @@ for dir in build build-asan; do
 done
 # The band team, the encoders' pool and the two writers that run on them; a race fails its test.
 echo "== the recorder's threads in build-tsan"
-env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j"$jobs" \
   -R '^(BandTeam|OrderedPool|GifThreads)\.|^RecorderTest\.(Gif|PngSequence)' || status=1
 # The committed pictures are what the plain build's recorder makes today.
 "$root/tools/make-pictures.sh" --check "$root/build" || status=1
