@@ -31,6 +31,7 @@ function startProgram() {
       followProgram(program);
       window.dispatchEvent(new Event('seilwelle-started'));  // for a learning platform (scorm.js)
     },
+    onProgramListening: handOverKeptKeys,
     onProgramEnded: () => {
       stopFollowingProgram();
       showMessage(sentences.ended, true);
@@ -48,6 +49,7 @@ function startProgram() {
 function restartProgram() {
   restartButton.blur();
   hideMessage();
+  keepKeysUntilTheProgramListens();
   try {
     startProgram().catch(() => location.reload());
   } catch (error) {
@@ -72,6 +74,32 @@ function keepPageKeys(event) {
   }
 }
 document.addEventListener('keydown', keepPageKeys);
+
+// The program listens only once it runs: keys typed while the page loads or the program restarts
+// are kept and handed to it then, so that an "e" typed meanwhile ends it as soon as it runs. They
+// are taken where the program would take them, on the window, after the page has kept its own.
+let keepingKeys = true;
+let keptKeys = [];
+
+function keepKeysUntilTheProgramListens() {
+  keepingKeys = true;
+  keptKeys = [];
+}
+
+function keepKeyForProgram(event) {
+  if (!keepingKeys) return;
+  const { key, code, ctrlKey, altKey, shiftKey, metaKey } = event;
+  keptKeys.push({ key, code, ctrlKey, altKey, shiftKey, metaKey });
+}
+window.addEventListener('keydown', keepKeyForProgram);
+
+// Once the program's start has handed control back, as keys typed then would arrive.
+function handOverKeptKeys() {
+  keepingKeys = false;
+  const keys = keptKeys;
+  keptKeys = [];
+  setTimeout(() => keys.forEach((key) => window.dispatchEvent(new KeyboardEvent('keydown', key))), 0);
+}
 
 // A long press would open the context menu over the picture.
 document.addEventListener('contextmenu', (event) => event.preventDefault());

@@ -91,6 +91,11 @@ EM_JS(int, documentHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 EM_JS(void, announceEnd, (), {
     if (Module.onProgramEnded) Module.onProgramEnded();
 });
+
+// From here on the program hears the page's keys; the page hands over those typed before.
+EM_JS(void, announceListening, (), {
+    if (Module.onProgramListening) Module.onProgramListening();
+});
 // clang-format on
 
 // Alpha is forced opaque: some of the program's colours carry 0 in their top byte.
@@ -262,6 +267,7 @@ bool backendOpen(int width, int height) {
     web.focused = documentHasFocus();
     web.lastYieldMs = emscripten_get_now();
     listen();
+    announceListening();
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Runs the browser build in Chromium as a user would: loads the page, reads the canvas, clicks panel
-// buttons at scale 1 and scale 2, types keys, ends and restarts the program; opens the one page
-// from file:// and from a server that sends everything as octet-stream; taps it on a touch screen
-// in landscape and portrait; installs it as an app and reloads it offline; and loads broken pages.
+// buttons at scale 1 and scale 2, types keys, ends and restarts the program (also by an "e" typed
+// before it listens); opens the one page from file:// and from a server that sends everything as
+// octet-stream; taps it on a touch screen in landscape and portrait; installs it as an app and
+// reloads it offline; and loads broken pages.
 // Usage: node smoke_test.mjs BUILD_DIR (the page is BUILD_DIR/site; screenshots land in BUILD_DIR
 // as browser-*.png)
 import { execFileSync } from 'node:child_process';
@@ -296,6 +297,24 @@ async function restartGivesStartFrame(page, startFrame) {
   await page.keyboard.press('e');
   await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
   pass('the restarted program ends on "e" too');
+}
+
+// An "e" typed while the page loads, or right after "Neu starten", before the program listens,
+// was once lost in most tries; the page now keeps it for the program.
+async function eTypedBeforeTheProgramListensEnds(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForSelector('#canvas', { state: 'attached' });
+  await page.keyboard.press('e');
+  await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
+  check((await page.textContent('#message-text')) === 'Programm beendet', 'an "e" typed while the page loads ends the program');
+  for (let restart = 0; restart < 3; ++restart) {
+    await page.click('#restart');
+    await page.keyboard.press('e');
+    await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
+  }
+  pass('an "e" typed right after "Neu starten" ends the restarted program, three times');
+  await page.close();
 }
 
 async function missingCanvasIsReported(browser, url) {
@@ -839,6 +858,7 @@ async function main() {
     await runsFromOctetStreamServer(browser);
     await touchScreens(browser, `${site}/seilwelle.html`);
     await installsAndRunsOffline(browser);
+    await eTypedBeforeTheProgramListensEnds(browser, `${site}/seilwelle.html`);
     await missingCanvasIsReported(browser, `${site}/no-canvas.html`);
     await brokenBrowsersAreToldInGerman(browser, `${site}/seilwelle.html`);
     await barFitsEverySize(browser, `${site}/seilwelle.html`);
