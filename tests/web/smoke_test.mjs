@@ -303,9 +303,10 @@ async function restartGivesStartFrame(page, startFrame) {
 // was once lost in most tries; the page now keeps it for the program.
 async function eTypedBeforeTheProgramListensEnds(browser, url) {
   const page = await browser.newPage();
-  await page.goto(url, { waitUntil: 'commit' });
-  await page.waitForSelector('#canvas', { state: 'attached' });
-  await page.keyboard.press('e');
+  // The moment the page's document is there: long before the program runs.
+  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () =>
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'e', code: 'KeyE', bubbles: true }))));
+  await page.goto(url);
   await page.waitForSelector('#message', { state: 'visible', timeout: waitMs });
   check((await page.textContent('#message-text')) === 'Programm beendet', 'an "e" typed while the page loads ends the program');
   for (let restart = 0; restart < 3; ++restart) {
