@@ -1,6 +1,7 @@
 // The manual pages against the program they describe: every option the recorder reads is
-// explained in its page with the value list its table names, the pages' numbers and button names
-// are the constants' and the tables', and both pages carry the project's version.
+// explained in its page, English and German, with the value list its table names in that
+// language, the pages' numbers and button names are the constants' and the tables', and every
+// page carries the project's version.
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "record/gif_writer.h"
 #include "record/options.h"
 #include "record/trace_diagram.h"
+#include "support/locale_run.h"
 
 namespace {
 
@@ -139,6 +141,34 @@ TEST(ManualPages, TheRecordersEntriesNameTheValuesOfTheOptionTable) {
     }
 }
 
+// The value an option's entry in a --help names after the option, "fest|lose" or "A:B[:SCHRITT]";
+// empty for a switch or an option the help does not list.
+std::string helpValue(const std::string& help, const RecorderOption& option) {
+    if (option.value.empty()) return {};
+    const std::string start = "  " + std::string(option.name) + ' ';
+    const std::size_t at = help.find('\n' + start);
+    if (at == std::string::npos) return {};
+    const std::size_t value = at + 1 + start.size();
+    return help.substr(value, help.find(' ', value) - value);
+}
+
+// The German page names each value as the German --help does, which the catalogue makes from the
+// same table.
+TEST(ManualPages, TheGermanRecordersEntriesNameTheValuesOfTheGermanHelp) {
+    const CommandRun help = runInLocale(germanLocale, std::string(SEILWELLE_RECORDER) + " --help");
+    ASSERT_EQ(help.code, 0) << help.out;
+    const std::vector<std::string> tags = entryTags(readPage("de/seilwelle-record.1"));
+    ASSERT_FALSE(tags.empty());
+    for (const RecorderOption& option : recorderOptions()) {
+        const std::string value = helpValue(help.out, option);
+        EXPECT_EQ(value.empty(), option.value.empty()) << option.name << " in the German --help";
+        const std::string label = lowerWithoutSpaces(std::string(option.name) + value);
+        bool found = false;
+        for (const std::string& tag : tags) found = found || endsWith(tag, label);
+        EXPECT_TRUE(found) << "no entry of de/seilwelle-record.1 tagged " << option.name << ' ' << value;
+    }
+}
+
 // Every number and word list the pages state, as the constants and tables hold it now.
 TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
     struct Fact {
@@ -162,6 +192,17 @@ TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
         {"de/seilwelle.1", "von " + number(fastestFrameDelay) + " bis " + number(slowestFrameDelay) + " Millisekunden"},
         {"de/seilwelle.1", "Das Fenster ist " + number(screenWidth) + " x " + number(screenHeight) + " Bildpunkte"},
         {"de/seilwelle.1", "Die Taste " + std::string(exitKey) + " beendet"},
+        {"de/seilwelle-record.1", "eine Zweierpotenz von " + number(fastestFrameDelay) + " bis " +
+                                      number(slowestFrameDelay) + " (das Programm beginnt mit " +
+                                      number(startFrameDelay) + ")"},
+        {"de/seilwelle-record.1", "von 1 bis " + number(largestScale) + " (Vorgabe 1)"},
+        {"de/seilwelle-record.1",
+         "(0 bis " + number(ropeEndPoint) + "; " + number(ropeEndPoint) + " ist das Ende des Seils)"},
+        {"de/seilwelle-record.1", "Seilpunkt 0 bis " + number(ropeEndPoint) + " die Zeile"},
+        {"de/seilwelle-record.1", "(jeweils 1 bis " + number(largestSheetSide) + ")"},
+        {"de/seilwelle-record.1", "mit N von 1 bis " + number(widestFrameNumber)},
+        {"de/seilwelle-record.1", number(traceDiagramWidth) + " x " + number(traceDiagramHeight) + " Bildpunkte"},
+        {"de/seilwelle-record.1", "mindestens " + number(shortestGifDelayCs) + ")"},
     };
     for (const Fact& fact : facts) {
         const std::string text = runningText(readPage(fact.page));
@@ -169,15 +210,17 @@ TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
     }
 }
 
-TEST(ManualPages, TheRecordersPageHasAnEntryForEveryOption) {
-    const std::string page = readPage("seilwelle-record.1");
-    ASSERT_FALSE(page.empty());
-    for (const RecorderOption& option : recorderOptions())
-        EXPECT_TRUE(hasEntryFor(page, inRoff(option.name))) << option.name << " has no entry in seilwelle-record.1";
+TEST(ManualPages, TheRecordersPagesHaveAnEntryForEveryOption) {
+    for (const char* name : {"seilwelle-record.1", "de/seilwelle-record.1"}) {
+        const std::string page = readPage(name);
+        ASSERT_FALSE(page.empty()) << name;
+        for (const RecorderOption& option : recorderOptions())
+            EXPECT_TRUE(hasEntryFor(page, inRoff(option.name))) << option.name << " has no entry in " << name;
+    }
 }
 
 TEST(ManualPages, CarryTheProjectsVersion) {
-    for (const char* name : {"seilwelle.1", "seilwelle-record.1"}) {
+    for (const char* name : {"seilwelle.1", "seilwelle-record.1", "de/seilwelle.1", "de/seilwelle-record.1"}) {
         const std::string page = readPage(name);
         const std::string title = page.substr(0, page.find('\n'));
         EXPECT_NE(title.find("\"seilwelle " SEILWELLE_VERSION "\""), std::string::npos) << name << ": " << title;

@@ -1,9 +1,6 @@
 // The messages in German and English: the catalogue's translations keep what the programs rely on
 // (the values put into them, one line for an error), and the programs speak German under a German
 // locale and English under any other.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "record/options.h"
+#include "support/locale_run.h"
 
 namespace {
 
@@ -69,27 +67,8 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-struct CommandRun {
-    int code = -1;
-    std::string out;  // stdout and stderr together
-};
-
-// A program run under a locale of its own: de_DE.UTF-8 from the locales the build made, or C.
-CommandRun runIn(const std::string& locale, const std::string& command) {
-    const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES LOCPATH=" +
-                             std::string(SEILWELLE_TEST_LOCALES) + " LANG=" + locale + " " + command + " 2>&1";
-    CommandRun run;
-    std::FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-constexpr const char* german = "de_DE.UTF-8";
-constexpr const char* english = "C";
+constexpr const char* german = germanLocale;
+constexpr const char* english = englishLocale;
 
 TEST(Catalogue, EveryTranslationKeepsTheValuesAndLinesOfItsEnglish) {
     const std::vector<CatalogueEntry> entries = catalogueEntries(SEILWELLE_PO_FILE);
@@ -131,8 +110,8 @@ const std::string recorder = SEILWELLE_RECORDER;
 // Both languages list every option of the table, each in its own words: an option whose help was
 // left out of the catalogue, or whose German lost it, shows here.
 TEST(Catalogue, TheRecordersHelpListsTheSameOptionsInBothLanguages) {
-    const CommandRun inGerman = runIn(german, recorder + " --help");
-    const CommandRun inEnglish = runIn(english, recorder + " --help");
+    const CommandRun inGerman = runInLocale(german, recorder + " --help");
+    const CommandRun inEnglish = runInLocale(english, recorder + " --help");
     ASSERT_EQ(inGerman.code, 0) << inGerman.out;
     ASSERT_EQ(inEnglish.code, 0) << inEnglish.out;
     EXPECT_EQ(inGerman.out.rfind("Aufruf: seilwelle-record ", 0), 0u) << inGerman.out.substr(0, 80);
@@ -162,7 +141,7 @@ TEST(Catalogue, TheRecordersMessagesAreOneLineInTheLocalesLanguage) {
         {german, "", "seilwelle-record: keine AUSGABE angegeben (siehe --help)\n"},
     };
     for (const auto& expected : cases) {
-        const CommandRun run = runIn(expected.locale, recorder + " " + expected.args);
+        const CommandRun run = runInLocale(expected.locale, recorder + " " + expected.args);
         EXPECT_EQ(run.code, 2) << expected.locale << ' ' << expected.args;
         EXPECT_EQ(run.out, expected.line) << expected.locale << ' ' << expected.args;
     }
@@ -178,7 +157,7 @@ TEST(Catalogue, TheWindowProgramSaysWhyItCannotStartInTheLocalesLanguage) {
         {english, "seilwelle: cannot open the window: no display (DISPLAY is not set)\n"},
     };
     for (const auto& expected : cases) {
-        const CommandRun run = runIn(expected.locale, SEILWELLE_WINDOW_PROGRAM);
+        const CommandRun run = runInLocale(expected.locale, SEILWELLE_WINDOW_PROGRAM);
         EXPECT_EQ(run.code, 1) << expected.locale;
         EXPECT_EQ(run.out, expected.line) << expected.locale;
     }

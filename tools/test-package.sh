@@ -48,7 +48,7 @@ desktop=$(echo "$usr"/share/applications/*.desktop)
 desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate-tree --no-net "$installed" >/dev/null || fail "appstreamcli validate-tree: $installed"
 # The English pages and their German translations.
-for page in man1/seilwelle man1/seilwelle-record de/man1/seilwelle; do
+for page in man1/seilwelle man1/seilwelle-record de/man1/seilwelle de/man1/seilwelle-record; do
   file=$usr/share/man/$page.1.gz
   [[ -f $file ]] || fail "no manual page $page.1.gz"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
