@@ -241,7 +241,9 @@ PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactS
     cairo_paint(cr);
     drawTitle(cr, sheet, m);
     // A stop asked for here leaves the rest undrawn; cairo's writing then gives up at once too.
-    for (std::size_t i = 0; i < sheet.frames.size() && !stopRequested(); ++i) {
+    // So does a context that cairo has put in error, which would draw nothing more (and cairo
+    // 1.16 loses the pictures handed to such a context).
+    for (std::size_t i = 0; i < sheet.frames.size() && !stopRequested() && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++i) {
         const SheetPlace place = placeIn(sheet, m, static_cast<int>(i));
         drawPicture(cr, sheet, sheet.frames[i], place);
         drawCaption(cr, sheet, m, sheet.frames[i], place);

@@ -1086,10 +1086,13 @@ std::uint32_t inVisual(std::uint32_t rgb, const Visual* visual) {
     std::uint32_t pixel = 0;
     int channelShift = 16;
     for (const unsigned long mask : {visual->red_mask, visual->green_mask, visual->blue_mask}) {
+        if (mask == 0) return 0;  // not a TrueColor visual: no picture is expected there
         const int bits = __builtin_popcountl(mask);
         const int shift = __builtin_ctzl(mask);
         const std::uint32_t value = (rgb >> channelShift) & 0xFF;
-        pixel |= static_cast<std::uint32_t>((value >> (8 - bits)) << shift);
+        // A wider channel (a 30-bit visual) takes the byte in its top bits and repeats them below.
+        const std::uint32_t cut = bits <= 8 ? value >> (8 - bits) : value << (bits - 8) | value >> (16 - bits);
+        pixel |= cut << shift;
         channelShift -= 8;
     }
     return pixel;
