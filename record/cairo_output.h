@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "record/pass_word.h"
 
 enum class PageFormat { svg, pdf, png };
-
-// A pass as the diagrams and sheets name it: "Schritt 45".
-inline constexpr std::string_view passWord = "Schritt";
 
 // A4 in points, for the pages meant to be printed.
 inline constexpr double a4LongSide = 841.89;

@@ -3,6 +3,9 @@
 
 // The cores this process may run on (taskset narrows them), at least one.
 int usableCores();
+// Whether this build can start threads at all: the browser's cannot, and its encoders run on the
+// calling thread.
+bool threadsAvailable();
 
 // A GIF recording's threads besides the main one, which runs the program: the helpers that share
 // each frame's in-order work with it, and the encoders that compress the frames. Together they

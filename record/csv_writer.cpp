@@ -2,18 +2,17 @@
 #include "record/csv_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "app/simulation_state.h"
 #include "display/frame.h"
-#include "record/upward_waves.h"
+#include "record/shortest_number.h"
 
 namespace {
 
 // Rounded half away from zero, as people round; the trailing zeros and a bare decimal point go.
-char* putRounded(char* text, char* end, double value, int digits) {
-    char* last = std::to_chars(text, end, value, std::chars_format::fixed, digits).ptr;
+char* putRounded(char* text, double value, int digits) {
+    char* last = writeFixedNumber(text, value, digits);
     if (std::find(text, last, '.') == last) return last;
     while (last[-1] == '0') --last;
     if (last[-1] == '.') --last;
@@ -29,9 +28,8 @@ void putNumber(std::FILE* file, double value, char after, const CsvStyle& style,
     if (style.digits) value = roundedTo(value, *style.digits);
     // A negative zero reads back as zero anyway; "-0" only puzzles a reader.
     if (value == 0) value = 0;
-    char text[64];
-    char* const end = text + sizeof text - 1;
-    char* last = style.digits ? putRounded(text, end, value, *style.digits) : std::to_chars(text, end, value).ptr;
+    char text[shortestNumberRoom + 1];
+    char* last = style.digits ? putRounded(text, value, *style.digits) : writeShortestNumber(text, value);
     std::replace(text, last, '.', decimalMark);
     *last = after;
     std::fwrite(text, 1, static_cast<std::size_t>(last + 1 - text), file);
@@ -48,18 +46,24 @@ void writeCsvHeader(std::FILE* file, const CsvStyle& style) {
     std::fputc('\n', file);
 }
 
-void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style) {
+void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style) {
     const double offset = curveOffset();
     const CsvFormatRow& format = csvFormatRow(style.format);
     const char sep = format.separator;
     const char mark = format.decimalMark;
-    for (int i = 0; i <= state.endPoint; ++i) {
-        const UpwardWaves waves = upwardWaves(i);
-        putNumber(file, frame, sep, style, mark);
-        putNumber(file, i, sep, style, mark);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const TraceSample& sample = samples[i];
+        putNumber(file, sample.frame, sep, style, mark);
+        putNumber(file, static_cast<double>(i), sep, style, mark);
         putNumber(file, state.pointX[i] + offset, sep, style, mark);
-        putNumber(file, waves.incident, sep, style, mark);
-        putNumber(file, waves.reflected, sep, style, mark);
-        putNumber(file, waves.resulting, '\n', style, mark);
+        putNumber(file, sample.incident, sep, style, mark);
+        putNumber(file, sample.reflected, sep, style, mark);
+        putNumber(file, sample.resulting, '\n', style, mark);
     }
+}
+
+void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style) {
+    TraceSample samples[ropeArraySize];
+    for (int i = 0; i <= state.endPoint; ++i) samples[i] = traceSampleOf(i, frame);
+    writeCsvSamples(file, std::span(samples, static_cast<std::size_t>(state.endPoint) + 1), style);
 }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
+
+#include "record/trace_samples.h"
 
 inline constexpr int csvFieldCount = 6;
 
@@ -43,3 +46,6 @@ void writeCsvHeader(std::FILE* file, const CsvStyle& style);
 // x is the point's curve x on screen (pointX + ballRadius + 1); displacements are in pixels,
 // upward positive as people read them (the screen's y grows downwards), and never a negative zero.
 void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style);
+// The same rows from values taken while the frame was shown: samples[i] holds point i, its x the
+// rope's geometry, which never changes. The browser page keeps a run's frames so and writes them later.
+void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style);

@@ -443,7 +443,8 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     auto job = std::make_shared<FrameJob>();
     const bool firstFrame = recording.previous.empty();
     const int limit = firstFrame ? largestPalette : largestPalette - 1;
-    job->indices = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(recording.width) * recording.height);
+    // Left unset, as make_unique_for_overwrite would (which the browser's C++ library lacks).
+    job->indices.reset(new unsigned char[static_cast<std::size_t>(recording.width) * recording.height]);
     job->spans.resize(static_cast<std::size_t>(recording.height));
     std::vector<Band>& bands = recording.bands->bands;
     bandTeamRun(recording.bands->team, static_cast<int>(bands.size()),

@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "record/cores.h"
 
 
 // Job has a bool done, set once it is encoded, and a std::string error, which also says why an
@@ -28,7 +31,19 @@ struct OrderedPool {
     std::deque<std::shared_ptr<Job>> unwritten;  // in file order
     bool stopping = false;
     std::vector<std::thread> threads;
+    std::function<void(Job&)> encodeHere;  // without threads: each job encoded as it is handed
 };
+
+template <typename Job, typename Encode>
+void encodeCatching(Job& job, const Encode& encode) {
+    try {
+        encode(job);
+    } catch (const std::bad_alloc&) {
+        job.error = "out of memory; nothing written";
+    } catch (const std::exception& failure) {
+        job.error = failure.what();
+    }
+}
 
 template <typename Job, typename Encode>
 void orderedPoolWork(OrderedPool<Job>& pool, const Encode& encode) {
@@ -39,13 +54,7 @@ void orderedPoolWork(OrderedPool<Job>& pool, const Encode& encode) {
         std::shared_ptr<Job> job = std::move(pool.waiting.front());
         pool.waiting.pop_front();
         lock.unlock();
-        try {
-            encode(*job);
-        } catch (const std::bad_alloc&) {
-            job->error = "out of memory; nothing written";
-        } catch (const std::exception& failure) {
-            job->error = failure.what();
-        }
+        encodeCatching(*job, encode);
         lock.lock();
         job->done = true;
         pool.jobDone.notify_all();
@@ -53,9 +62,14 @@ void orderedPoolWork(OrderedPool<Job>& pool, const Encode& encode) {
 }
 
 // threads workers (at least one), each running encode(Job&); fewer when the system gives no
-// more threads, and the std::system_error thrown only when it gives none.
+// more threads, and the std::system_error thrown only when it gives none. A build without threads
+// starts none, and the handing thread encodes.
 template <typename Job, typename Encode>
 void orderedPoolStart(OrderedPool<Job>& pool, int threads, Encode encode) {
+    if (!threadsAvailable()) {
+        pool.encodeHere = encode;
+        return;
+    }
     threads = std::max(1, threads);
     for (int i = 0; i < threads; ++i) {
         try {
@@ -83,6 +97,10 @@ void orderedPoolStop(OrderedPool<Job>& pool) {
 // A job handed already done has nothing to encode and only waits for its turn to be written.
 template <typename Job>
 void orderedPoolHand(OrderedPool<Job>& pool, std::shared_ptr<Job> job) {
+    if (pool.encodeHere && !job->done) {
+        encodeCatching(*job, pool.encodeHere);
+        job->done = true;
+    }
     const bool encode = !job->done;
     {
         std::lock_guard lock(pool.mutex);

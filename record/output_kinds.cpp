@@ -14,7 +14,6 @@
 #include "image/png_writer.h"
 #include "record/recording.h"
 #include "record/trace_diagram.h"
-#include "record/upward_waves.h"
 
 namespace {
 
@@ -107,8 +106,7 @@ bool addCsvFrame(Recording& recording, int frame, const Colour*) {
 // --- The time diagram of one point ---
 
 bool addTraceSample(Recording& recording, int frame, const Colour*) {
-    const UpwardWaves waves = upwardWaves(*recording.options.tracePoint);
-    recording.trace.samples.push_back({frame, waves.incident, waves.reflected, waves.resulting, state.endType});
+    recording.trace.samples.push_back(traceSampleOf(*recording.options.tracePoint, frame));
     return true;
 }
 

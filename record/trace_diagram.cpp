@@ -185,18 +185,7 @@ void drawLegend(cairo_t* cr, const PageLayout& page) {
     }
 }
 
-const char* endName(EndType end) { return end == EndType::fixed ? "festes Ende" : "loses Ende"; }
-
 }  // namespace
-
-std::string traceTitle(const TraceDiagram& diagram) {
-    const std::vector<TraceSample>& samples = diagram.samples;
-    std::string title = "Punkt " + std::to_string(diagram.point) + " \u2013 " + endName(samples.front().endType);
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].endType != samples[i - 1].endType)
-            title += ", ab " + std::string(passWord) + " " + std::to_string(samples[i].frame) + " " + endName(samples[i].endType);
-    return title;
-}
 
 bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
     if (!diagram.range) return true;

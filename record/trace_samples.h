@@ -1,0 +1,30 @@
+// One rope point's three waves frame by frame, as the time diagram and the CSV rows take them from
+// the wave model, and the diagram's title; apart from the drawing so that the browser page has them too.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/selections.h"
+
+struct TraceSample {
+    int frame = 0;
+    double incident = 0;   // y1, px, upward positive, exactly as the CSV has it
+    double reflected = 0;  // y2
+    double resulting = 0;  // y3
+    EndType endType = EndType::loose;  // while the frame was shown
+};
+
+struct TraceDiagram {
+    int point = 0;
+    std::vector<TraceSample> samples;  // in frame order, at least one
+    bool print = false;                // white ground instead of the program's grey
+    int scale = 1;                     // PNG only: pixels per unit
+    std::optional<double> range;       // px at the outermost ticks; none to fit the values
+};
+
+// The point's waves as the wave model holds them now, labelled with frame.
+TraceSample traceSampleOf(int point, int frame);
+// The title, "Punkt 40 – festes Ende", with each change of the end type during the recording.
+std::string traceTitle(const TraceDiagram& diagram);
