@@ -24,33 +24,8 @@ sdl_config=$sdl_prefix/lib/cmake/SDL2
 
 # ---- SDL2 from Debian's source package
 
-# The archive and suite this machine installs SDL2 from, read from apt's own policy, so that the
-# source matches the Linux build's library and comes from the mirror the machine already trusts.
-sdl_archive() {
-  apt-cache policy libsdl2-dev |
-    awk '$1 ~ /^[0-9]+$/ && $2 ~ /:\/\// && $3 ~ /\/main$/ && $NF == "Packages" { sub(/\/main$/, "", $3); print $2, $3; exit }'
-}
-
-# apt runs on a sources list, package lists and cache of our own: the machine's apt state stays as
-# it was, no deb-src entry is left behind, and the only lock apt takes is the one in our own lists
-# directory, so it never waits for, nor holds up, the machine's own apt.
-fetch_sdl_source() {
-  local archive apt_dir
-  archive=$(sdl_archive)
-  if [[ -z $archive ]]; then
-    echo "build-windows: apt knows no archive for libsdl2-dev; run apt-get update first" >&2
-    exit 1
-  fi
-  apt_dir=$sdl/apt
-  rm -rf "$sdl/source"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sdl/source"
-  read -r uri suite <<<"$archive"
-  echo "deb-src $uri $suite main" >"$apt_dir/sources.list"
-  local options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
-  apt-get "${options[@]}" update
-  (cd "$sdl/source" && apt-get "${options[@]}" source libsdl2)
-}
+# shellcheck source=tools/debian-source.sh
+source "$root/tools/debian-source.sh"
 
 # The program uses SDL's window, events, software renderer and message box, nothing else; leaving
 # the rest out halves the library's build time and takes a quarter off the program's size.
@@ -60,7 +35,7 @@ sdl_left_out=(-DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=O
 
 build_sdl() {
   local source
-  source=$(find "$sdl/source" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+  source=$(debian_source_dir libsdl2 "$sdl")
   [[ -n $source ]] || { echo "build-windows: no unpacked libsdl2 source in $sdl/source" >&2; exit 1; }
   cmake -S "$source" -B "$sdl/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$sdl_prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${sdl_left_out[@]}" \
@@ -74,7 +49,7 @@ sdl_stamp=$sdl/built-with
 if [[ ! -f $sdl_config/SDL2Config.cmake || $(cat "$sdl_stamp" 2>/dev/null) != "${sdl_left_out[*]}" ]]; then
   echo "== SDL2 for Windows, once, into $sdl"
   rm -rf "$sdl/build" "$sdl_prefix" "$sdl_stamp"
-  fetch_sdl_source
+  fetch_debian_source libsdl2-dev libsdl2 "$sdl"
   build_sdl
   echo "${sdl_left_out[*]}" >"$sdl_stamp"
 fi

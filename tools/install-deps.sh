@@ -45,9 +45,11 @@ build_packages=(
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"
 )
+# The browser page: Emscripten, and dpkg-source to unpack Debian's giflib source package for it.
 web_packages=(
   "emscripten          command emcc"
   "python3             command python3"
+  "dpkg-dev            command dpkg-source"
 )
 test_packages=(
   # The real-window tests and the installed package's start under a private X server.
