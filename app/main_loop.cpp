@@ -58,6 +58,7 @@ void resetSimulation() {
         state.ropeVNext[i] = 0;
     }
     state.pulseShape = PulseShape::none;
+    ++state.resets;
     drawBackgroundPage();
 }
 

@@ -82,6 +82,7 @@ struct SimulationState {
 
     // What the page around the browser's canvas reads; the program itself never looks at it
     bool infoShowing = false;  // the info screen waits for its time or a key
+    int resets = 0;            // resetSimulation calls since start-up: a reset ends the page's step count
 };
 
 extern SimulationState state;

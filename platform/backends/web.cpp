@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backends/canvas_word.h"
 #include "platform/internal/events.h"
 #include "platform/key_codes.h"
 
@@ -97,11 +98,6 @@ EM_JS(void, announceListening, (), {
     if (Module.onProgramListening) Module.onProgramListening();
 });
 // clang-format on
-
-// Alpha is forced opaque: some of the program's colours carry 0 in their top byte.
-std::uint32_t canvasWord(std::uint32_t argb) {
-    return 0xFF000000u | (argb & 0x0000FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-}
 
 void updateMouseInside() { setMouseInside(web.pointerOverCanvas && web.focused); }
 

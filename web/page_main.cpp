@@ -1,0 +1,21 @@
+// The browser page's program: the same start-up and passes as the window's, with the page's own
+// notes taken between a pass's frame step and its input step, where the recorder takes its frames.
+#include "app/controls.h"
+#include "app/main_loop.h"
+#include "display/frame.h"
+#include "platform/input.h"
+#include "web/page_recording.h"
+#include "web/page_run.h"
+
+int main() {
+    startUp();
+    for (;;) {
+        frameStep();
+        noteFrameShown();
+        recordFrameShown();
+        const PassMark before = markBeforeInput();
+        handleInput();
+        noteInputDone(before);
+        if (exitRequested()) endProgram(0);
+    }
+}

@@ -1,0 +1,92 @@
+// "Aufnahme" in the page: every frame shown from the start to the stop goes through the recorder's
+// own GIF writer, with the delay the recorder gives it, into memory the page then offers as a file.
+#include "web/page_recording.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/simulation_state.h"
+#include "platform/internal/pages.h"
+#include "platform/screen.h"
+#include "record/gif_writer.h"
+
+namespace {
+
+constexpr int wholePageScale = 1;
+
+struct PageRecording {
+    bool running = false;
+    std::FILE* file = nullptr;  // a stream into memory
+    char* bytes = nullptr;      // the stream's buffer, valid once it is closed
+    std::size_t size = 0;
+    GifRecording gif;
+    int frames = 0;
+    std::vector<unsigned char> finished;  // the last recording's file
+};
+PageRecording recording;
+
+void closeStream() {
+    if (recording.file) std::fclose(recording.file);
+    recording.file = nullptr;
+    std::free(recording.bytes);
+    recording.bytes = nullptr;
+    recording.size = 0;
+}
+
+void fail() {
+    gifAbandon(recording.gif);
+    closeStream();
+    recording.running = false;
+    recording.finished.clear();
+}
+
+}  // namespace
+
+void recordFrameShown() {
+    if (!recording.running) return;
+    if (!gifAddFrame(recording.gif, pagePixels(visiblePage()), state.frameDelay)) {
+        fail();
+        return;
+    }
+    ++recording.frames;
+}
+
+extern "C" {
+
+// Starts a recording with the next frame shown; one already running starts afresh.
+EMSCRIPTEN_KEEPALIVE int seilwelleRecordingStart() {
+    fail();
+    recording.frames = 0;
+    recording.file = open_memstream(&recording.bytes, &recording.size);
+    if (!recording.file) return 0;
+    if (!gifBegin(recording.gif, recording.file, screenWidth, screenHeight, wholePageScale)) {
+        fail();
+        return 0;
+    }
+    recording.running = true;
+    return 1;
+}
+
+// Frames taken so far, or -1 when no recording runs.
+EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFrames() { return recording.running ? recording.frames : -1; }
+
+// Ends the recording; its GIF is then seilwelleRecordingSize() bytes from the address returned.
+// A recording without a frame, or one that failed, has no bytes.
+EMSCRIPTEN_KEEPALIVE const unsigned char* seilwelleRecordingStop() {
+    if (!recording.running) return recording.finished.data();
+    recording.running = false;
+    const bool written = recording.frames > 0 && gifFinish(recording.gif);
+    if (!written) gifAbandon(recording.gif);
+    std::fclose(recording.file);
+    recording.file = nullptr;
+    recording.finished.assign(written ? recording.bytes : nullptr, written ? recording.bytes + recording.size : nullptr);
+    closeStream();
+    return recording.finished.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int seilwelleRecordingSize() { return static_cast<int>(recording.finished.size()); }
+
+}  // extern "C"
