@@ -48,19 +48,9 @@ PageLayout layoutFor(PageFormat format) {
     return {width, height, plotLeftRoom, width - plotRightRoom, plotTopRoom, height - plotBottomRoom};
 }
 
-struct Curve {
-    double TraceSample::*value;
-    Colour colour;
-    double width;
-    bool dashed;
-    const char* legend;
-};
-constexpr Curve curves[] = {
-    {&TraceSample::resulting, resultingCurveColour, 3.5, false, "y3 = y1 + y2"},
-    {&TraceSample::incident, incidentCurveColour, 1.8, false, "y1 einlaufend"},
-    {&TraceSample::reflected, reflectedCurveColour, 1.8, true, "y2 reflektiert"},
-};
-constexpr double dashPattern[] = {7, 4};
+using Curve = TraceCurve;
+constexpr auto& curves = traceCurves;
+constexpr auto& dashPattern = traceDashPattern;
 // The legend lists them in the program's order.
 constexpr int legendOrder[] = {1, 2, 0};
 

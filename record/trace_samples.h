@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/selections.h"
+#include "display/palette.h"
+#include "platform/screen.h"
 
 struct TraceSample {
     int frame = 0;
@@ -23,6 +25,22 @@ struct TraceDiagram {
     int scale = 1;                     // PNG only: pixels per unit
     std::optional<double> range;       // px at the outermost ticks; none to fit the values
 };
+
+// How the diagrams draw each curve, y3 first so that the thinner two lie on it: y2 dashed and y3
+// wider, so that the three stay apart in grey print too.
+struct TraceCurve {
+    double TraceSample::*value;
+    Colour colour;
+    double width;  // points in PDF, pixels in PNG at scale 1
+    bool dashed;
+    const char* legend;
+};
+inline constexpr TraceCurve traceCurves[] = {
+    {&TraceSample::resulting, resultingCurveColour, 3.5, false, "y3 = y1 + y2"},
+    {&TraceSample::incident, incidentCurveColour, 1.8, false, "y1 einlaufend"},
+    {&TraceSample::reflected, reflectedCurveColour, 1.8, true, "y2 reflektiert"},
+};
+inline constexpr double traceDashPattern[] = {7, 4};  // on, off
 
 // The point's waves as the wave model holds them now, labelled with frame.
 TraceSample traceSampleOf(int point, int frame);

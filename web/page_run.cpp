@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/simulation_state.h"
 #include "record/csv_writer.h"
+#include "record/pass_word.h"
 #include "record/trace_samples.h"
 
 namespace {
@@ -30,6 +32,8 @@ using FrameSamples = std::vector<TraceSample>;  // points 0..endPoint
 
 struct PageRun {
     int shownFrame = noRun;
+    PulseShape shape = PulseShape::none;  // the one whose click began the run
+    int runs = 0;                         // runs begun since start-up
     FrameSamples lastShown;             // taken with every frame, before it is known to start a run
     std::deque<FrameSamples> frames;    // the run's frames still kept, oldest first
     std::vector<double> traceAnswer;    // what seilwelleTrace last handed out
@@ -50,6 +54,8 @@ void keepFrame(FrameSamples samples) {
 
 void beginRun() {
     run.shownFrame = 0;
+    run.shape = state.pulseShape;
+    ++run.runs;
     run.frames.clear();
     for (TraceSample& sample : run.lastShown) sample.frame = 0;
     keepFrame(run.lastShown);
@@ -61,6 +67,21 @@ void endRun() {
 }
 
 bool validPoint(int point) { return point >= 0 && point <= state.endPoint; }
+
+// Which of a sample's waves, 1 to 3, a curve draws.
+int waveNumber(const TraceCurve& curve) {
+    if (curve.value == &TraceSample::incident) return 1;
+    if (curve.value == &TraceSample::reflected) return 2;
+    return 3;
+}
+
+std::string colourText(Colour colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour & rgbMask));
+    return text;
+}
+
+std::string quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 }  // namespace
 
@@ -84,8 +105,33 @@ extern "C" {
 // The number of the frame shown, or -1 before the first run and after a reset.
 EMSCRIPTEN_KEEPALIVE int seilwelleStep() { return run.shownFrame; }
 
+// Runs begun since start-up, so that the page sees a new run even at the same step number.
+EMSCRIPTEN_KEEPALIVE int seilwelleRunNumber() { return run.runs; }
+
+// The panel's name of the shape whose click began the run ("gs"), or "" without a run.
+EMSCRIPTEN_KEEPALIVE const char* seilwelleRunShape() {
+    run.textAnswer = run.shownFrame == noRun ? "" : std::string(wordOf(pulseShapeWords, run.shape));
+    return run.textAnswer.c_str();
+}
+
+// How the recorder's diagrams name a step and draw their curves, as JSON: the word, the last point,
+// the dash pattern, and each curve in drawing order with the wave (1..3) it draws.
+EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
+    std::string& json = run.textAnswer;
+    json = "{\"step\":" + quoted(passWord) + ",\"endPoint\":" + std::to_string(state.endPoint) + ",\"dash\":[" +
+           std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
+    for (const TraceCurve& curve : traceCurves) {
+        if (&curve != traceCurves) json += ',';
+        json += "{\"wave\":" + std::to_string(waveNumber(curve)) + ",\"colour\":" + quoted(colourText(curve.colour)) +
+                ",\"width\":" + std::to_string(curve.width) + ",\"dashed\":" + (curve.dashed ? "true" : "false") +
+                ",\"legend\":" + quoted(curve.legend) + '}';
+    }
+    json += "]}";
+    return json.c_str();
+}
+
 // The point's y1, y2 and y3 in every kept frame of the run from frame `from` on, as the wave model
-// held them while the frame was shown: [count, then frame, y1, y2, y3 for each], px, negative upwards.
+// held them while the frame was shown: [count, then frame, y1, y2, y3 for each], px, upward positive.
 EMSCRIPTEN_KEEPALIVE const double* seilwelleTrace(int point, int from) {
     std::vector<double>& answer = run.traceAnswer;
     answer.assign(1, 0);
@@ -118,9 +164,9 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleCsv(int german) {
     std::size_t size = 0;
     std::FILE* file = open_memstream(&text, &size);
     if (!file) return run.textAnswer.c_str();
-    const CsvFormat format = german ? CsvFormat::german : CsvFormat::english;
-    writeCsvHeader(file, format);
-    for (const FrameSamples& frame : run.frames) writeCsvSamples(file, frame, format);
+    const CsvStyle style = {german ? CsvFormat::german : CsvFormat::english, std::nullopt};
+    writeCsvHeader(file, style);
+    for (const FrameSamples& frame : run.frames) writeCsvSamples(file, frame, style);
     std::fclose(file);
     run.textAnswer.assign(text, size);
     std::free(text);

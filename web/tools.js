@@ -1,0 +1,282 @@
+'use strict';
+// The page's tools in the room the layout leaves beside or under the picture: "Schritt N" (the
+// recorder's frame number of the picture shown), the live time diagram of one rope point, saving
+// (the picture, the numbers, the diagram, a recording) and printing. Every value comes from the
+// running program (page_run.cpp, page_recording.cpp, page_print.cpp); nothing is computed here
+// but the drawing.
+
+const stepNumber = document.getElementById('step-number');
+const diagramBox = document.getElementById('diagram-box');
+const diagramCanvas = document.getElementById('diagram');
+const tracePoint = document.getElementById('trace-point');
+const saveButton = document.getElementById('save');
+const saveMenu = document.getElementById('save-menu');
+const runTools = document.getElementById('run-tools');
+const recordingStopButton = document.getElementById('recording-stop');
+const printButton = document.getElementById('print');
+const printCaption = document.getElementById('print-caption');
+const printPicture = document.getElementById('print-picture');
+const printDiagram = document.getElementById('print-diagram');
+
+const noStep = -1;
+const diagramGround = '#dcdcdc';  // the program's grey, as the recorder's diagram has it on screen
+const printGround = '#ffffff';
+const gridColour = '#b4b4b4';
+const inkColour = '#000000';
+const smallestRange = 10;         // px: a rope at rest still gets a readable scale
+const savedDiagramSize = [900, 500];  // as the recorder's PNG at scale 1
+const shownFrames = 300;          // the live diagram scrolls once a run is longer
+const fileNamePrefix = 'seilwelle';
+
+// --- What the program says ---
+
+let style = null;  // the recorder's step word and curves, read once
+const trace = { point: 0, run: 0, frames: [], waves: [[], [], []] };
+
+function readText(exported, ...args) {
+  return program.UTF8ToString(program[exported](...args));
+}
+
+function clearTrace() {
+  trace.frames = [];
+  trace.waves = [[], [], []];
+}
+
+// The run's new frames at the chosen point; a new run or another point reads it from the start.
+function readTrace() {
+  const point = Number(tracePoint.value);
+  const run = program._seilwelleRunNumber();
+  if (point !== trace.point || run !== trace.run) {
+    trace.point = point;
+    trace.run = run;
+    clearTrace();
+  }
+  const from = trace.frames.length ? trace.frames[trace.frames.length - 1] + 1 : 0;
+  let at = program._seilwelleTrace(point, from) / 8;
+  const count = program.HEAPF64[at++];
+  for (let i = 0; i < count; ++i, at += 4) {
+    trace.frames.push(program.HEAPF64[at]);
+    for (let wave = 0; wave < 3; ++wave) trace.waves[wave].push(program.HEAPF64[at + 1 + wave]);
+  }
+}
+
+function stepText(step) {
+  return `${style.step} ${step === noStep ? '–' : step}`;
+}
+
+// --- The diagram ---
+
+function niceStep(range) {
+  const rough = range / 4;
+  const power = Math.pow(10, Math.floor(Math.log10(rough)));
+  for (const factor of [1, 2, 5]) if (factor * power >= rough) return factor * power;
+  return 10 * power;
+}
+
+// The frames from first on, y3 under y1 and y2, upward displacement drawn upward; the title and
+// the legend where there is room for them.
+function drawDiagram(context, width, height, { ground, first = 0, withWords = true }) {
+  const last = trace.frames.length;
+  context.fillStyle = ground;
+  context.fillRect(0, 0, width, height);
+  const font = Math.max(10, Math.min(16, height / 14));
+  const words = withWords && height >= 90;
+  const top = words ? font * 2 : 4;
+  const bottom = height - (words ? font * 2.4 : 4);
+  const left = font * 3;
+  const right = width - 8;
+  let largest = smallestRange;
+  for (const wave of trace.waves) for (let i = first; i < last; ++i) largest = Math.max(largest, Math.abs(wave[i]));
+  const tick = niceStep(largest);
+  const range = Math.ceil(largest / tick) * tick;
+  const firstFrame = last > first ? trace.frames[first] : 0;
+  const span = Math.max(1, (last > first ? trace.frames[last - 1] : 0) - firstFrame, Math.min(shownFrames, 50));
+  const x = (frame) => left + (frame - firstFrame) * (right - left) / span;
+  const y = (value) => (top + bottom) / 2 - value * (bottom - top) / (2 * range);
+
+  context.font = `${font}px sans-serif`;
+  context.lineWidth = 1;
+  context.fillStyle = inkColour;
+  context.textAlign = 'right';
+  context.textBaseline = 'middle';
+  for (let value = -range; value <= range + tick / 2; value += tick) {
+    context.strokeStyle = value === 0 ? inkColour : gridColour;
+    context.beginPath();
+    context.moveTo(left, y(value));
+    context.lineTo(right, y(value));
+    context.stroke();
+    if (bottom - top >= 4 * font) context.fillText(String(value), left - 4, y(value));
+  }
+  for (const curve of style.curves) {
+    const values = trace.waves[curve.wave - 1];
+    context.strokeStyle = curve.colour;
+    context.lineWidth = curve.width;
+    context.setLineDash(curve.dashed ? style.dash : []);
+    context.beginPath();
+    for (let i = first; i < last; ++i) context.lineTo(x(trace.frames[i]), y(values[i]));
+    context.stroke();
+  }
+  context.setLineDash([]);
+  if (!words) return;
+  context.textAlign = 'center';
+  context.fillStyle = inkColour;
+  context.fillText(readText('_seilwelleTraceTitle', trace.point), width / 2, font);
+  const legend = [...style.curves].sort((a, b) => a.wave - b.wave);
+  const entry = width / legend.length;
+  // Where the whole legend does not fit, the curves' own names do: y1, y2, y3.
+  const fits = legend.every((curve) => context.measureText(curve.legend).width + font * 3 <= entry);
+  legend.forEach((curve, i) => {
+    const at = entry * i + entry / 2;
+    context.strokeStyle = curve.colour;
+    context.lineWidth = curve.width;
+    context.setLineDash(curve.dashed ? style.dash : []);
+    context.beginPath();
+    const sampleEnd = at - font * (fits ? 3 : 0.6);
+    context.moveTo(sampleEnd - font * 2, height - font);
+    context.lineTo(sampleEnd, height - font);
+    context.stroke();
+    context.setLineDash([]);
+    context.textAlign = 'left';
+    context.fillText(fits ? curve.legend : curve.legend.split(' ')[0], sampleEnd + font * 0.4, height - font);
+  });
+}
+
+// The canvas is drawn at the screen's own pixels, however large the room is.
+function drawLiveDiagram() {
+  const scale = devicePixelRatio || 1;
+  const width = Math.max(1, Math.round(diagramBox.clientWidth * scale));
+  const height = Math.max(1, Math.round(diagramBox.clientHeight * scale));
+  if (diagramCanvas.width !== width || diagramCanvas.height !== height) {
+    diagramCanvas.width = width;
+    diagramCanvas.height = height;
+  }
+  const first = Math.max(0, trace.frames.length - shownFrames);
+  drawDiagram(diagramCanvas.getContext('2d'), width, height, { ground: diagramGround, first });
+}
+
+function diagramImage(ground) {
+  const image = document.createElement('canvas');
+  [image.width, image.height] = savedDiagramSize;
+  drawDiagram(image.getContext('2d'), image.width, image.height, { ground });
+  return image;
+}
+
+// --- Following the program, once a frame ---
+
+let toolsShown = '';
+
+function followTools() {
+  requestAnimationFrame(followTools);
+  const running = Boolean(program && program._seilwelleStep);
+  setToolsEnabled(running);
+  if (!running) return;
+  if (!style) style = JSON.parse(readText('_seilwelleTraceStyle'));
+  if (tracePoint.options.length === 0) fillPointChoice();
+  const step = program._seilwelleStep();
+  if (step === noStep) clearTrace();
+  else readTrace();
+  const frames = program._seilwelleRecordingFrames();
+  recordingStopButton.hidden = frames < 0;
+  saveButton.hidden = frames >= 0;
+  if (frames >= 0) recordingStopButton.textContent = `Aufnahme beenden (${frames})`;
+  runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
+  const shown = `${step} ${trace.run} ${trace.point} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
+  if (shown === toolsShown) return;
+  toolsShown = shown;
+  stepNumber.textContent = stepText(step);
+  drawLiveDiagram();
+}
+
+function fillPointChoice() {
+  for (let point = 0; point <= style.endPoint; ++point) tracePoint.add(new Option(String(point), String(point)));
+  tracePoint.value = String(style.endPoint);
+}
+
+function setToolsEnabled(enabled) {
+  for (const control of document.querySelectorAll('#page-tools button, #page-tools select')) control.disabled = !enabled;
+}
+
+// --- Saving ---
+
+function offerDownload(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function stepInName() {
+  const step = program._seilwelleStep();
+  return step === noStep ? '' : `-schritt-${step}`;
+}
+
+function germanPage() {
+  return document.documentElement.lang.startsWith('de');
+}
+
+const saves = {
+  picture: () => canvas.toBlob((blob) => offerDownload(blob, `${fileNamePrefix}-bild${stepInName()}.png`), 'image/png'),
+  numbers: () => {
+    const text = readText('_seilwelleCsv', germanPage() ? 1 : 0);
+    offerDownload(new Blob([text], { type: 'text/csv' }), `${fileNamePrefix}-zahlen${stepInName()}.csv`);
+  },
+  diagram: () => diagramImage(diagramGround).toBlob(
+    (blob) => offerDownload(blob, `${fileNamePrefix}-diagramm-punkt-${trace.point}${stepInName()}.png`), 'image/png'),
+  recording: () => program._seilwelleRecordingStart(),
+};
+
+function stopRecording() {
+  const at = program._seilwelleRecordingStop();
+  const size = program._seilwelleRecordingSize();
+  if (size > 0) offerDownload(new Blob([program.HEAPU8.slice(at, at + size)], { type: 'image/gif' }), `${fileNamePrefix}-aufnahme.gif`);
+}
+
+function showSaveMenu(shown) {
+  saveMenu.hidden = !shown;
+  saveButton.setAttribute('aria-expanded', String(shown));
+  if (shown) saveMenu.querySelector('button').focus();
+}
+
+saveButton.addEventListener('click', () => showSaveMenu(saveMenu.hidden));
+saveMenu.addEventListener('click', (event) => {
+  const item = event.target.closest('button[data-save]');
+  if (!item || !program) return;
+  showSaveMenu(false);
+  saves[item.dataset.save]();
+});
+saveMenu.addEventListener('keydown', (event) => { if (event.key === 'Escape') showSaveMenu(false); });
+recordingStopButton.addEventListener('click', () => { if (program) stopRecording(); });
+
+// --- Printing: one A4 landscape page with the picture in the recorder's print look ---
+
+function printLookPicture() {
+  const image = document.createElement('canvas');
+  image.width = canvas.width;
+  image.height = canvas.height;
+  const at = program._seilwellePrintPicture();
+  const pixels = new Uint8ClampedArray(program.HEAPU8.buffer, at, image.width * image.height * 4).slice();
+  image.getContext('2d').putImageData(new ImageData(pixels, image.width, image.height), 0, 0);
+  return image;
+}
+
+function preparePrintSheet() {
+  if (!program) return;
+  const shape = readText('_seilwelleRunShape');
+  const shapeName = shape && barButtonWords[shape] ? barButtonWords[shape].name : 'keine Form';
+  const end = selections ? barButtonWords[selections.end].name : '';
+  printCaption.textContent = `${stepText(program._seilwelleStep())} · ${shapeName} · ${end} · ` +
+    readText('_seilwelleTraceTitle', trace.point);
+  printPicture.src = printLookPicture().toDataURL('image/png');
+  printDiagram.src = diagramImage(printGround).toDataURL('image/png');
+}
+
+addEventListener('beforeprint', preparePrintSheet);
+printButton.addEventListener('click', () => {
+  preparePrintSheet();
+  print();
+});
+
+requestAnimationFrame(followTools);
