@@ -12,6 +12,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { pageToolsMatchRecorder } from './page_tools_test.mjs';
 
 const pageWidth = 1022;
 const pageHeight = 480;
@@ -256,15 +257,17 @@ async function stepModeWaitsForClicks(page) {
 }
 
 async function scaledClickHitsFixedEnd(page) {
-  // A window wider than the picture's aspect: bars left and right, the canvas twice its size between
-  // and the control bar under it.
+  // A window wider than the picture's aspect: the canvas twice its size, the control bar under it,
+  // and the page's tools in the room beside it.
   await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + 200 });
   await page.waitForTimeout(100);
   const barHeight = await page.evaluate(() => document.getElementById('control-bar').offsetHeight);
   await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + barHeight });
   await page.waitForTimeout(100);
-  const { left, width } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect());
-  check(width === 2 * pageWidth && left === 100, `the canvas is scaled to twice its size, centred (x ${left}, width ${width})`);
+  const { left, width, right } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect());
+  const tools = await page.evaluate(() => document.getElementById('page-tools').getBoundingClientRect().toJSON());
+  check(width === 2 * pageWidth && left === 0 && tools.left >= right && tools.width === 200,
+    `the canvas is scaled to twice its size, the page's tools beside it (x ${left}, width ${width}; tools ${tools.width} wide)`);
   await clickPagePixel(page, fixedEndClick);
   await waitForColour(page, fixedEndFace, selectedFace, 'a click on the scaled "fest" button selects it');
   check((await rgbAt(page, looseEndFace)) === greyFace, '"lose" turns grey');
@@ -865,6 +868,8 @@ async function main() {
     await barFitsEverySize(browser, `${site}/seilwelle.html`);
     await keyboardAndScreenReader(browser, `${site}/seilwelle.html`);
     await barPressesMatchRecorder(browser, pathToFileURL(path.join(siteDir, 'seilwelle.html')).href);
+    await pageToolsMatchRecorder(browser, pathToFileURL(path.join(siteDir, 'seilwelle.html')).href,
+      { check, pass, recorder, buildDir });
   } finally {
     await browser.close();
     server.close();
