@@ -57,12 +57,12 @@ done
 # man -L de finds the German page where the package puts it.
 title=$(MANPATH=$usr/share/man MANWIDTH=80 man -L de seilwelle 2>/dev/null | sed -n '/^BEZEICHNUNG/{n;p;q}')
 [[ $title == *Reflexion* ]] || fail "man -L de seilwelle shows no German page: '$title'"
-# The guide as a web page, with every picture it shows beside it.
+# The guide as a web page, with every picture it shows and every file it links beside it.
 guide=$usr/share/doc/seilwelle/anleitung.html
 [[ -f $guide ]] || fail "the guide $guide is not in the package"
-while read -r picture; do
-  [[ -f $usr/share/doc/seilwelle/$picture ]] || fail "the guide shows $picture, which the package lacks"
-done < <(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//')
+while read -r file; do
+  [[ -f $usr/share/doc/seilwelle/$file ]] || fail "the guide shows or links $file, which the package lacks"
+done < <(grep -oE '(src|href)="[^"#:]+"' "$guide" | sed 's/^[a-z]*="//; s/"$//')
 # The sizes are the install rules' (packaging/linux/CMakeLists.txt): each icon is as large as its folder says.
 icons=("$usr"/share/icons/hicolor/*x*/apps/seilwelle.png)
 [[ -f ${icons[0]} ]] || fail "the package holds no icon under share/icons/hicolor"
