@@ -148,23 +148,34 @@ function setBarEnabled(enabled) {
   if (!enabled) advanceButton.hidden = infoOkButton.hidden = true;
 }
 
+// How often the program's selections are read. Every animation frame would keep a page at rest
+// drawing frames for nothing; the program itself takes a press only at its next pass.
+const followEveryMs = 100;
+let followTimer = 0;
+
 function followProgram(instance) {
   program = instance;
   panel = null;
   selectionsText = '';
   pendingPress = null;
-  requestAnimationFrame(followFrame);
+  followSoon();
 }
 
 function stopFollowingProgram() {
   program = null;
   panel = null;
   pendingPress = null;
+  clearTimeout(followTimer);
   setBarEnabled(false);
 }
 
-// Once a frame the program's selections are read; the page changes only where they changed.
-function followFrame() {
+function followSoon(ms = followEveryMs) {
+  clearTimeout(followTimer);
+  followTimer = setTimeout(followOnce, ms);
+}
+
+// The page changes only where the selections changed.
+function followOnce() {
   if (!program) return;
   if (!panel) {
     const answer = JSON.parse(readProgram('_seilwellePanel'));
@@ -183,7 +194,7 @@ function followFrame() {
     }
     tellPressWhenSettled();
   }
-  requestAnimationFrame(followFrame);
+  followSoon();
 }
 
 function showSelections() {
