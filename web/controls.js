@@ -121,7 +121,7 @@ function readProgram(exported) {
 function buildBar(buttons) {
   if (panelControls.childElementCount > 0) return;
   let group = null;
-  for (const { name } of [...buttons].sort((a, b) => a.x - b.x)) {
+  for (const { name, selects } of [...buttons].sort((a, b) => a.x - b.x)) {
     const groupName = barButtonWords[name].group;
     if (!group || group.dataset.group !== groupName) {
       group = document.createElement('div');
@@ -132,6 +132,7 @@ function buildBar(buttons) {
       panelControls.appendChild(group);
     }
     group.appendChild(barButton(name));
+    if (selects) group.lastChild.dataset.selects = '';
     if (name === 'faster') group.insertBefore(speedReadout(), group.lastChild);
     if (name === 'slower' || name === 'faster') group.lastChild.setAttribute('aria-describedby', 'speed-readout');
   }
@@ -199,10 +200,7 @@ function followOnce() {
 
 function showSelections() {
   const chosen = [selections.shape, selections.mode, selections.axes, selections.end];
-  for (const button of panelControls.querySelectorAll('button')) {
-    const group = barButtonWords[button.dataset.panelName].group;
-    if (group === 'speed' && !['step', 'run'].includes(button.dataset.panelName)) continue;
-    if (group === 'info') continue;
+  for (const button of panelControls.querySelectorAll('button[data-selects]')) {
     button.setAttribute('aria-pressed', String(chosen.includes(button.dataset.panelName)));
   }
   const readout = document.getElementById('speed-readout');
@@ -247,9 +245,14 @@ function pressPanelButton(name) {
 // In step mode a click anywhere but on a button lets the program draw its next frame.
 function advance() {
   if (!panel) return;
-  pendingPress = { said: () => selections.step === undefined ? advanceSaid : `Einzelschritt: Schritt ${selections.step}`,
-    before: null, at: performance.now() };
+  pendingPress = { said: advanceToldAs, before: null, at: performance.now() };
   clickCanvasAt(panel.offPanelX, panel.offPanelY);
+}
+
+// Told as the page's tools show the step ("Schritt 12") where they do.
+function advanceToldAs() {
+  const shown = document.getElementById('step-number')?.textContent.trim() ?? '';
+  return /\d/.test(shown) ? `Einzelschritt: ${shown}` : advanceSaid;
 }
 
 // The info screen waits for its time or a key: Enter, as a keyboard gives it to the program.

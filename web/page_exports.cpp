@@ -84,12 +84,26 @@ void appendField(std::string_view name, bool yes) {
     append(yes ? "true," : "false,");
 }
 
+// Whether the button chooses one of a selection's values (and so shows as pressed while chosen)
+// rather than acting once.
+template <typename Value, std::size_t count>
+bool namesValue(const SelectionWord<Value> (&words)[count], std::string_view name) {
+    Value value{};
+    return valueOf(words, name, value);
+}
+
+bool selects(const PanelButton& button) {
+    return namesValue(pulseShapeWords, button.name) || namesValue(runModeWords, button.name) ||
+           namesValue(curveSetWords, button.name) || namesValue(endTypeWords, button.name);
+}
+
 void appendButton(const PanelButton& button) {
     const PagePoint point = pressPointOf(button);
     append("{");
     appendField("name", button.name);
     appendField("x", point.x);
     appendField("y", point.y);
+    appendField("selects", selects(button));
     closeAnswer();
     append(",");
 }
@@ -99,7 +113,7 @@ void appendButton(const PanelButton& button) {
 extern "C" {
 
 // The panel's buttons in the program's own order, each with the page pixel a press on it lands
-// on, the point a press meaning no button lands on, and whether the panel has been drawn yet.
+// on and whether it chooses a value, the point a press meaning no button lands on, and whether the panel has been drawn yet.
 EMSCRIPTEN_KEEPALIVE const char* seilwellePanel() {
     startAnswer();
     appendField("drawn", state.panel.buttonRowY > 0);

@@ -788,10 +788,18 @@ async function keyboardAndScreenReader(browser, url) {
 
   await keyControl(page, barButton('step'), 'Enter');
   await liveRegionSays(page, 'Einzelschritt gewählt: „Weiter“ zeigt den nächsten Schritt', '"Step" is told');
+  const toldStep = async () => {
+    await page.waitForFunction(() => /^Einzelschritt: Schritt \d+$/.test(document.getElementById('bar-status').textContent.trim()),
+      null, { timeout: waitMs });
+    return Number((await page.textContent('#bar-status')).match(/\d+/)[0]);
+  };
   await keyControl(page, '#advance', 'Enter');
-  await page.waitForFunction(() => document.getElementById('bar-status').textContent.startsWith('Einzelschritt:'),
-    null, { timeout: waitMs });
-  pass('"Weiter" is told');
+  const firstStep = await toldStep();
+  await page.evaluate(() => { document.getElementById('bar-status').textContent = ''; });
+  await page.keyboard.press('Enter');
+  const nextStep = await toldStep();
+  check(nextStep === firstStep + 1 && (await page.textContent('#step-number')).includes(String(nextStep)),
+    `"Weiter" is told with the step shown (Schritt ${firstStep}, then ${nextStep})`);
   check((await keysToProgram(page)).length === 0, 'nor do they on "Weiter"');
 
   await keyControl(page, barButton('i'), 'Enter');
