@@ -1,12 +1,16 @@
 // The shortest round-trip text of a double: std::to_chars where the library has it for doubles,
-// otherwise the same text found with printf and strtod.
+// otherwise the same text found with printf's exact digits, each count of them held exactly against
+// the interval of numbers that read back to the double.
 #include "record/shortest_number.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <version>
 
 namespace {
@@ -20,23 +24,134 @@ struct Decimal {
     int exponent = 0;  // of the first digit
 };
 
-// printf's %e is exact, so the first count that reads back gives the nearest shortest digits.
+// --- Exact comparisons of a decimal with a double's neighbourhood, in whole numbers ---
+
+// A whole number in 32-bit words, lowest first; 10^340 and 2^1100 are the largest it meets.
+using Whole = std::vector<std::uint32_t>;
+
+Whole wholeOf(std::uint64_t value) { return {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)}; }
+
+void multiply(Whole& number, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& word : number) {
+        const std::uint64_t product = static_cast<std::uint64_t>(word) * factor + carry;
+        word = static_cast<std::uint32_t>(product);
+        carry = product >> 32;
+    }
+    if (carry) number.push_back(static_cast<std::uint32_t>(carry));
+}
+
+void multiplyByPowerOfTen(Whole& number, int power) {
+    for (; power >= 9; power -= 9) multiply(number, 1000000000u);
+    for (; power > 0; --power) multiply(number, 10);
+}
+
+void multiplyByPowerOfTwo(Whole& number, int power) {
+    for (; power >= 31; power -= 31) multiply(number, 1u << 31);
+    if (power > 0) multiply(number, 1u << power);
+}
+
+int compare(Whole a, Whole b) {
+    while (!a.empty() && a.back() == 0) a.pop_back();
+    while (!b.empty() && b.back() == 0) b.pop_back();
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// Whether digits x 10^decimalExponent reads back to value (positive): whether it lies between the
+// midpoints to value's neighbours, on a midpoint only where value's last bit is 0 (ties go to even).
+bool readsBack(std::uint64_t digits, int decimalExponent, double value) {
+    constexpr int smallestExponent = DBL_MIN_EXP - DBL_MANT_DIG;  // of the smallest subnormal's bit
+    int binaryExponent = 0;
+    const double fraction = std::frexp(value, &binaryExponent);
+    std::uint64_t mantissa = 0;
+    int exponent = smallestExponent;
+    if (value < DBL_MIN) {
+        mantissa = static_cast<std::uint64_t>(std::ldexp(value, -smallestExponent));
+    } else {
+        mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, DBL_MANT_DIG));
+        exponent = binaryExponent - DBL_MANT_DIG;
+    }
+    // Below a power of two the doubles lie twice as close; the midpoints in units of 2^(exponent - 2).
+    const bool closerBelow = mantissa == (std::uint64_t{1} << (DBL_MANT_DIG - 1)) && exponent > smallestExponent;
+    Whole low = wholeOf(4 * mantissa - (closerBelow ? 1 : 2));
+    Whole high = wholeOf(4 * mantissa + 2);
+    Whole candidate = wholeOf(digits);
+    if (decimalExponent >= 0) {
+        multiplyByPowerOfTen(candidate, decimalExponent);
+    } else {
+        multiplyByPowerOfTen(low, -decimalExponent);
+        multiplyByPowerOfTen(high, -decimalExponent);
+    }
+    const int twos = exponent - 2;
+    if (twos >= 0) {
+        multiplyByPowerOfTwo(low, twos);
+        multiplyByPowerOfTwo(high, twos);
+    } else {
+        multiplyByPowerOfTwo(candidate, -twos);
+    }
+    const bool even = mantissa % 2 == 0;
+    const int fromLow = compare(candidate, low);
+    const int fromHigh = compare(candidate, high);
+    return (fromLow > 0 || (fromLow == 0 && even)) && (fromHigh < 0 || (fromHigh == 0 && even));
+}
+
+std::uint64_t powerOfTen(int power) {
+    std::uint64_t result = 1;
+    while (power-- > 0) result *= 10;
+    return result;
+}
+
+// count significant digits, as a whole number, and the exponent of the first.
+struct Candidate {
+    std::uint64_t digits;
+    int count;
+    int exponent;
+};
+
+// The next count-digit decimal above, carrying into a new leading digit as 9.99 goes to 10.0.
+Candidate nextAbove(Candidate candidate) {
+    if (++candidate.digits == powerOfTen(candidate.count)) {
+        candidate.digits /= 10;
+        ++candidate.exponent;
+    }
+    return candidate;
+}
+
+bool readsBack(const Candidate& candidate, double magnitude) {
+    return readsBack(candidate.digits, candidate.exponent - (candidate.count - 1), magnitude);
+}
+
+Decimal decimalOf(const Candidate& candidate, bool negative) {
+    Decimal decimal;
+    decimal.negative = negative;
+    decimal.count = candidate.count;
+    std::snprintf(decimal.digits, sizeof decimal.digits, "%0*llu", candidate.count,
+                  static_cast<unsigned long long>(candidate.digits));
+    decimal.exponent = candidate.exponent;
+    while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+    return decimal;
+}
+
+// printf's %e is exact and rounds to the nearest count digits, so the first count that reads back
+// gives the nearest shortest digits; only just above a power of two, where the doubles below lie
+// closer, can the next decimal up read back where the nearest does not.
 Decimal shortestDecimal(double value) {
+    const double magnitude = std::fabs(value);
     char text[shortestNumberRoom * 2];
     for (int count = 1;; ++count) {
-        std::snprintf(text, sizeof text, "%.*e", count - 1, value);
-        if (count < mostSignificantDigits && std::strtod(text, nullptr) != value) continue;
-        Decimal decimal;
+        std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+        Candidate nearest = {0, count, 0};
         const char* p = text;
-        if (*p == '-') {
-            decimal.negative = true;
-            ++p;
-        }
         for (; *p != 'e'; ++p)
-            if (*p != '.') decimal.digits[decimal.count++] = *p;
-        decimal.exponent = std::atoi(p + 1);
-        while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
-        return decimal;
+            if (*p != '.') nearest.digits = nearest.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        nearest.exponent = std::atoi(p + 1);
+        const bool last = count == mostSignificantDigits || value == 0;
+        if (last || readsBack(nearest, magnitude)) return decimalOf(nearest, std::signbit(value));
+        const Candidate above = nextAbove(nearest);
+        if (readsBack(above, magnitude)) return decimalOf(above, std::signbit(value));
     }
 }
 

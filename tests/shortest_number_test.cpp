@@ -49,13 +49,21 @@ TEST(ShortestNumber, WritesWhatToCharsWritesForTheCsvsKindsOfValues) {
 TEST(ShortestNumber, WritesWhatToCharsWritesForRandomDoubles) {
     std::mt19937_64 random(21);
     std::uniform_real_distribution<double> pixels(-150, 150);
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         expectSameText(pixels(random));
+        expectSameText(std::ldexp(pixels(random), -static_cast<int>(random() % 80)));
+    }
+    // Any bits at all: the far exponents and subnormals, whose exact comparisons take the longest.
+    for (int i = 0; i < 20000; ++i) {
         double any = 0;
         const std::uint64_t bits = random();
         std::memcpy(&any, &bits, sizeof any);
         if (std::isfinite(any)) expectSameText(any);
-        expectSameText(std::ldexp(pixels(random), -static_cast<int>(random() % 80)));
+    }
+    // Every power of two, where the doubles below lie closer than those above.
+    for (int power = -1074; power <= 1023; ++power) {
+        expectSameText(std::ldexp(1.0, power));
+        expectSameText(std::nextafter(std::ldexp(1.0, power), 0.0));
     }
 }
 

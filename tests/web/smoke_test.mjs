@@ -11,6 +11,7 @@ import os from 'node:os';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { pageToolsMatchRecorder } from './page_tools_test.mjs';
 
@@ -358,6 +359,18 @@ async function noMessageAppears(page, what) {
 }
 
 // Handed out as a file: no server, no manifest, no service worker.
+// The one file a teacher copies or uploads stays small enough for a slow school network.
+const largestPage = 300 * 1024;
+const largestGzippedPage = 120 * 1024;
+
+async function pageIsSmall() {
+  const page = await readFile(path.join(siteDir, 'seilwelle.html'));
+  const gzipped = gzipSync(page, { level: 9 }).length;
+  check(page.length < largestPage && gzipped < largestGzippedPage,
+    `seilwelle.html is ${(page.length / 1024).toFixed(1)} kB, ${(gzipped / 1024).toFixed(1)} kB gzipped ` +
+    `(under ${largestPage / 1024} and ${largestGzippedPage / 1024})`);
+}
+
 async function runsFromFile(browser) {
   const page = await browser.newPage({ viewport: { width: pageWidth, height: pageHeight } });
   await page.goto(pathToFileURL(path.join(siteDir, 'seilwelle.html')).href);
@@ -866,6 +879,7 @@ async function main() {
     await typedEEnds(page);
     await restartGivesStartFrame(page, startFrame);
     check(problems.length === 0, 'no script errors' + (problems.length ? ': ' + problems.join('; ') : ''));
+    await pageIsSmall();
     await runsFromFile(browser);
     await runsFromOctetStreamServer(browser);
     await touchScreens(browser, `${site}/seilwelle.html`);
