@@ -10,6 +10,7 @@ char* writeShortestNumber(char* out, double value);
 // Fixed notation with that many decimals (at most 15), as to_chars with a precision and as printf's
 // %.*f write it; for values below 10^15, so that it fits the same room.
 char* writeFixedNumber(char* out, double value, int decimals);
-// The same from printf's exact digits and strtod: the shortest count of significant digits that
-// reads back, then the fixed or the scientific form, whichever is shorter (fixed on a tie).
+// The same from printf's exact digits, each count of them checked in whole numbers against the
+// numbers that read back: the shortest count that reads back, then the fixed or the scientific
+// form, whichever is shorter (fixed on a tie).
 char* writeShortestNumberByPrintf(char* out, double value);
