@@ -63,7 +63,7 @@ test_packages=(
   "python3             command python3"
   # The recorder's PDFs read back: their text, page size and embedded images.
   "poppler-utils       command pdfimages"
-  # The finished worksheet: its one source made into an editable ODT and an HTML page, which
+  # The finished worksheet: its one source made into an editable DOCX and an HTML page, which
   # Chromium prints as the PDF.
   "pandoc              command pandoc"
   # The validators for the desktop entry, the metainfo, the manual pages and the package.
