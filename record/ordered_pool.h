@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/messages.h"
 #include "record/cores.h"
-
 
 // Job has a bool done, set once it is encoded, and a std::string error, which also says why an
 // encoding threw: a worker's exception would end the process, its temporary files left behind.
@@ -39,7 +39,7 @@ void encodeCatching(Job& job, const Encode& encode) {
     try {
         encode(job);
     } catch (const std::bad_alloc&) {
-        job.error = "out of memory; nothing written";
+        job.error = translated("out of memory; nothing written");
     } catch (const std::exception& failure) {
         job.error = failure.what();
     }
