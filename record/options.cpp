@@ -27,7 +27,7 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     int parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return false;
+    if (error != std::errc{} || end != text.data() + text.size()) return false;
     if (parsed < low || parsed > high) return false;
     value = parsed;
     return true;
@@ -524,26 +524,11 @@ struct Parser {
 
 std::span<const RecorderOption> recorderOptions() { return optionTable(); }
 
-std::string csvFormatNames() {
-    std::string names;
-    for (const CsvFormatRow& row : csvFormatRows) names += (names.empty() ? "" : "|") + std::string(row.name);
-    return names;
-}
+std::string csvFormatNames() { return joinedNames(csvFormatRows, &CsvFormatRow::name); }
 
-std::string pageOrientationNames() {
-    std::string names;
-    for (const PageOrientationWord& row : pageOrientationWords) names += (names.empty() ? "" : "|") + std::string(row.word);
-    return names;
-}
+std::string pageOrientationNames() { return joinedNames(pageOrientationWords, &PageOrientationWord::word); }
 
-std::string panelButtonNames(std::string_view between) {
-    std::string text;
-    for (const PanelButton& button : panelButtons()) {
-        if (!text.empty()) text += between;
-        text += button.name;
-    }
-    return text;
-}
+std::string panelButtonNames(std::string_view between) { return joinedNames(panelButtons(), &PanelButton::name, between); }
 
 OutputMode outputMode(const RecordOptions& options) {
     if (options.tracePoint) return OutputMode::trace;

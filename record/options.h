@@ -123,15 +123,20 @@ inline constexpr int largestTraceRange = 1000;  // px; the page is 480 high
 inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
 inline constexpr std::string_view cropPictureWord = "picture";  // --crop's word for the rope's picture
 
-// "fest|lose", the words of a selection's table.
-template <typename Value, std::size_t count>
-std::string joinedWords(const SelectionWord<Value> (&words)[count], std::string_view between = "|") {
+// "fest|lose": the names a table's rows hold, in the table's order.
+template <typename Rows, typename Row, typename Name>
+std::string joinedNames(const Rows& rows, Name Row::*name, std::string_view between = "|") {
     std::string text;
-    for (const SelectionWord<Value>& row : words) {
+    for (const Row& row : rows) {
         if (!text.empty()) text += between;
-        text += row.word;
+        text += row.*name;
     }
     return text;
+}
+// "fest|lose", the words of a selection's table.
+template <typename Value, std::size_t count>
+std::string joinedWords(const SelectionWord<Value> (&words)[count]) {
+    return joinedNames(words, &SelectionWord<Value>::word);
 }
 // "en|de", the names of the CSV formats.
 std::string csvFormatNames();
