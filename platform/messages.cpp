@@ -40,8 +40,11 @@ std::string catalogueFolder() {
 void openMessageCatalogue() {
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(catalogueName, catalogueFolder().c_str());
-    // The texts go to UTF-8 terminals and files whatever the locale's character set.
+    // The texts go to UTF-8 terminals and files whatever the locale's character set. The C
+    // library's own messages (strerror's, quoted in ours) would otherwise follow the character
+    // type, which stays "C", and lose their umlauts to question marks.
     bind_textdomain_codeset(catalogueName, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
     textdomain(catalogueName);
 }
 
