@@ -135,24 +135,41 @@ Decimal decimalOf(const Candidate& candidate, bool negative) {
     return decimal;
 }
 
-// printf's %e is exact and rounds to the nearest count digits, so the first count that reads back
-// gives the nearest shortest digits; only just above a power of two, where the doubles below lie
-// closer, can the next decimal up read back where the nearest does not.
+// The count-digit decimal nearest magnitude, as printf's exact %e rounds it.
+Candidate nearestWith(int count, double magnitude) {
+    char text[shortestNumberRoom * 2];
+    std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+    Candidate nearest = {0, count, 0};
+    const char* p = text;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') nearest.digits = nearest.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    nearest.exponent = std::atoi(p + 1);
+    return nearest;
+}
+
+// The count-digit decimal that reads back to magnitude, the nearest where two do; only just above
+// a power of two, where the doubles below lie closer, can the next decimal up read back where the
+// nearest does not.
+bool readsBackWith(int count, double magnitude, Candidate& found) {
+    found = nearestWith(count, magnitude);
+    if (readsBack(found, magnitude)) return true;
+    found = nextAbove(found);
+    return readsBack(found, magnitude);
+}
+
+// Fewer digits are found among more (a decimal with fewer is one with more and trailing zeros), so
+// when fifteen do not read back no fewer do, and most of a CSV's numbers need sixteen or seventeen.
+constexpr int mostDigitsSearchedFromOne = 15;
+
 Decimal shortestDecimal(double value) {
     const double magnitude = std::fabs(value);
-    char text[shortestNumberRoom * 2];
-    for (int count = 1;; ++count) {
-        std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
-        Candidate nearest = {0, count, 0};
-        const char* p = text;
-        for (; *p != 'e'; ++p)
-            if (*p != '.') nearest.digits = nearest.digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        nearest.exponent = std::atoi(p + 1);
-        const bool last = count == mostSignificantDigits || value == 0;
-        if (last || readsBack(nearest, magnitude)) return decimalOf(nearest, std::signbit(value));
-        const Candidate above = nextAbove(nearest);
-        if (readsBack(above, magnitude)) return decimalOf(above, std::signbit(value));
-    }
+    const bool negative = std::signbit(value);
+    Candidate found{};
+    if (magnitude == 0) return decimalOf(nearestWith(1, magnitude), negative);
+    const int first = readsBackWith(mostDigitsSearchedFromOne, magnitude, found) ? 1 : mostDigitsSearchedFromOne + 1;
+    for (int count = first; count < mostSignificantDigits; ++count)
+        if (readsBackWith(count, magnitude, found)) return decimalOf(found, negative);
+    return decimalOf(nearestWith(mostSignificantDigits, magnitude), negative);
 }
 
 char* put(char* out, char c) {

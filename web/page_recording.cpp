@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int wholePageScale = 1;
+// Over two and a half minutes at the fastest speed, at most some 100 MB: a recording left running
+// stops taking frames here rather than run the page out of memory.
+constexpr int mostFrames = 10000;
 
 struct PageRecording {
     bool running = false;
@@ -46,7 +49,7 @@ void fail() {
 }  // namespace
 
 void recordFrameShown() {
-    if (!recording.running) return;
+    if (!recording.running || recording.frames >= mostFrames) return;
     if (!gifAddFrame(recording.gif, pagePixels(visiblePage()), state.frameDelay)) {
         fail();
         return;
@@ -72,6 +75,9 @@ EMSCRIPTEN_KEEPALIVE int seilwelleRecordingStart() {
 
 // Frames taken so far, or -1 when no recording runs.
 EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFrames() { return recording.running ? recording.frames : -1; }
+
+// Whether the recording has all the frames it takes and waits to be ended.
+EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFull() { return recording.running && recording.frames >= mostFrames; }
 
 // Ends the recording; its GIF is then seilwelleRecordingSize() bytes from the address returned.
 // A recording without a frame, or one that failed, has no bytes.

@@ -12,6 +12,7 @@ const tracePoint = document.getElementById('trace-point');
 const saveButton = document.getElementById('save');
 const saveMenu = document.getElementById('save-menu');
 const runTools = document.getElementById('run-tools');
+const recordingStartItem = document.querySelector('#save-menu [data-save="recording"]');
 const recordingStopButton = document.getElementById('recording-stop');
 const printButton = document.getElementById('print');
 const printCaption = document.getElementById('print-caption');
@@ -82,7 +83,7 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   const font = Math.max(10, Math.min(16, height / 14));
   const words = withWords && height >= 90;
   const top = words ? font * 2 : 4;
-  const bottom = height - (words ? font * 2.4 : 4);
+  const bottom = height - (words ? font * 3.6 : 4);
   const left = font * 3;
   const right = width - 8;
   let largest = smallestRange;
@@ -118,6 +119,17 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   }
   context.setLineDash([]);
   if (!words) return;
+  // The steps along the bottom, the word for them at the right.
+  context.fillStyle = inkColour;
+  context.textAlign = 'center';
+  context.textBaseline = 'top';
+  const stepTick = Math.max(1, niceStep(span / 2));
+  for (let frame = Math.ceil(firstFrame / stepTick) * stepTick; frame <= firstFrame + span; frame += stepTick) {
+    context.fillText(String(frame), x(frame), bottom + font * 0.3);
+  }
+  context.textAlign = 'right';
+  context.fillText(style.step, right, bottom + font * 1.3);
+  context.textBaseline = 'middle';
   context.textAlign = 'center';
   context.fillStyle = inkColour;
   context.fillText(readText('_seilwelleTraceTitle', trace.point), width / 2, font);
@@ -177,8 +189,11 @@ function followTools() {
   else readTrace();
   const frames = program._seilwelleRecordingFrames();
   recordingStopButton.hidden = frames < 0;
-  saveButton.hidden = frames >= 0;
-  if (frames >= 0) recordingStopButton.textContent = `Aufnahme beenden (${frames})`;
+  recordingStartItem.hidden = frames >= 0;
+  if (frames >= 0) {
+    const full = program._seilwelleRecordingFull() ? ', voll' : '';
+    recordingStopButton.textContent = `Aufnahme beenden (${frames}${full})`;
+  }
   runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
   const shown = `${step} ${trace.run} ${trace.point} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
   if (shown === toolsShown) return;

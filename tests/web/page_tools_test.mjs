@@ -13,6 +13,7 @@ const tracedPoint = 40;
 const steps = 45;              // "about 45 steps after the click": the crest at a fixed end
 const recordedFrom = 20;       // the recording takes frames recordedFrom..steps
 const identityPasses = 10000;
+const toolSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];  // the control bar's classroom sizes
 const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape table
 
 const shownStep = (page) => page.evaluate(() => program._seilwelleStep());
@@ -110,7 +111,21 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
     `the saved picture is the recorder's PNG (${picture.name})`);
   const diagram = await save(page, 'diagram');
   check(diagram.bytes.subarray(1, 4).toString() === 'PNG' && diagram.name.endsWith('.png'), `the diagram saves as a PNG (${diagram.name})`);
-  await page.screenshot({ path: path.join(buildDir, 'browser-tools-1180x820.png') });
+  for (const [width, height] of toolSizes) {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(200);
+    const tools = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      const controls = [...document.querySelectorAll('#page-tools button, #page-tools select')].filter((c) => c.checkVisibility());
+      return { room: box('page-tools'), diagram: box('diagram'), controls: controls.map((c) => c.getBoundingClientRect().toJSON()) };
+    });
+    const within = (box) => box.left >= tools.room.left - 0.5 && box.right <= tools.room.right + 0.5 &&
+      box.top >= tools.room.top - 0.5 && box.bottom <= tools.room.bottom + 0.5;
+    check(tools.diagram.width >= 100 && tools.diagram.height >= 40 && within(tools.diagram) && tools.controls.every(within),
+      `at ${width} x ${height} the diagram (${tools.diagram.width.toFixed(0)} x ${tools.diagram.height.toFixed(0)}) and the tools' controls fit the room`);
+    await page.screenshot({ path: path.join(buildDir, `browser-tools-${width}x${height}.png`) });
+  }
+  await page.setViewportSize({ width: 1180, height: 820 });
 
   await page.evaluate(() => { window.print = () => {}; });
   await page.click('#print');
