@@ -1,5 +1,6 @@
-// Messages looked up with gettext where the C library has it; on systems without it (Windows, the
-// browser) every message stays as written.
+// Messages looked up with gettext where the C library has it; the Windows program carries the
+// compiled catalogue inside it and looks its texts up itself; in the browser every message stays
+// as written.
 #include "platform/messages.h"
 
 std::string translatedWith(const char* text, std::string_view value) {
@@ -50,6 +51,72 @@ void openMessageCatalogue() {
 
 // An empty text would find the catalogue's header.
 const char* translated(const char* text) { return *text ? dgettext(catalogueName, text) : text; }
+
+#elif defined(SEILWELLE_EMBEDDED_CATALOGUE)
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "catalogue_de.inc"
+
+namespace {
+
+// A compiled catalogue as msgfmt lays it out: after the magic number and the revision, the count
+// of texts and the offsets of two tables, one of the English texts in sorted order and one of
+// their translations, each entry a length and an offset.
+struct CompiledCatalogue {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+};
+CompiledCatalogue shown;  // empty unless the user's language is German
+
+constexpr std::uint32_t catalogueMagic = 0x950412de;
+
+std::uint32_t wordAt(const CompiledCatalogue& catalogue, std::size_t offset) {
+    if (offset + 4 > catalogue.size) return 0;
+    std::uint32_t word = 0;
+    std::memcpy(&word, catalogue.bytes + offset, 4);  // msgfmt writes the builder's order, little-endian here
+    return word;
+}
+
+// The text of entry index in the table at tableOffset, null when the table says nonsense.
+const char* textAt(const CompiledCatalogue& catalogue, std::uint32_t tableOffset, std::uint32_t index) {
+    const std::uint32_t length = wordAt(catalogue, tableOffset + 8 * index);
+    const std::uint32_t offset = wordAt(catalogue, tableOffset + 8 * index + 4);
+    if (offset + length >= catalogue.size) return nullptr;
+    return reinterpret_cast<const char*>(catalogue.bytes + offset);
+}
+
+}  // namespace
+
+// Windows says which language its user reads, not the environment.
+void openMessageCatalogue() {
+    if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_GERMAN) return;
+    const CompiledCatalogue catalogue{germanCatalogue, sizeof germanCatalogue};
+    if (wordAt(catalogue, 0) == catalogueMagic) shown = catalogue;
+}
+
+const char* translated(const char* text) {
+    if (!shown.bytes || !*text) return text;
+    const std::uint32_t count = wordAt(shown, 8);
+    const std::uint32_t originals = wordAt(shown, 12);
+    const std::uint32_t translations = wordAt(shown, 16);
+    for (std::uint32_t low = 0, high = count; low < high;) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        const char* original = textAt(shown, originals, middle);
+        if (!original) return text;
+        const int order = std::strcmp(text, original);
+        if (order == 0) {
+            const char* translation = textAt(shown, translations, middle);
+            return translation && *translation ? translation : text;
+        }
+        if (order < 0) high = middle;
+        else low = middle + 1;
+    }
+    return text;
+}
 
 #else
 

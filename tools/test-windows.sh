@@ -316,6 +316,22 @@ line=$(cat "$work/stderr")
 [[ $line == "seilwelle: cannot open the window: "* ]] && pass "and one line on stderr" ||
   fail "the start-up error line" "$line"
 
+# A German Windows (wine takes its user's language from the locale, here one of the test's own)
+# says it in German, from the catalogue inside the program.
+mkdir -p "$work/locales"
+localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null || true
+LOCPATH=$work/locales LANG=de_DE.UTF-8 SDL_VIDEODRIVER=none-such start_program
+if find_window; then
+  xdotool windowactivate --sync "$window_id" key Return
+  expect_exit "in German too, the message box closed, it ends with exit code 1" 1
+else
+  fail "a start-up error in German shows a message box"
+  stop_program
+fi
+line=$(cat "$work/stderr")
+[[ $line == "seilwelle: das Fenster lässt sich nicht öffnen: "* ]] && pass "and its line is German" ||
+  fail "the German start-up error line" "$line"
+
 # On a display at 150 % the program, aware of the scale, opens its window at 150 %, drawn crisp:
 # only the page's own colours, none blended between them.
 # It is started under the release's name, which carries the version; the window is named after
