@@ -2,6 +2,9 @@
 # The window beside a bare SDL2 present loop, under a private Xvfb, and the recorder's GIF beside
 # one page copy. Runs alternate between the program and its baseline; medians of RUNS (default 3).
 # Build first (tools/test.sh or cmake --build build); writes its table to stdout.
+# WINDOW_MANAGER=openbox runs that window manager on the server, as a desktop would; PIN_CORE=N
+# pins the window program, its baseline and the recorder to core N (the GIF's "all cores" then
+# means that one core too).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,6 +21,15 @@ xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; rm -f "$number_file"' EXIT
 for _ in $(seq 100); do [[ -s $number_file ]] && break; sleep 0.1; done
 export DISPLAY=:$(tr -d '\n' <"$number_file")
+manager_pid=
+if [[ -n ${WINDOW_MANAGER:-} ]]; then
+  "$WINDOW_MANAGER" >/dev/null 2>&1 &
+  manager_pid=$!
+  trap 'kill $manager_pid $xvfb_pid 2>/dev/null; rm -f "$number_file"' EXIT
+  sleep 1
+fi
+pinned=()
+[[ -n ${PIN_CORE:-} ]] && pinned=(taskset -c "$PIN_CORE")
 
 # Window coordinates of the panel buttons: the sine, faster (32 -> 16 ms), Step.
 sine=107,462
@@ -33,20 +45,21 @@ measure() {  # name, probe arguments...
 
 for run in $(seq "$runs"); do
   echo "run $run of $runs" >&2
-  measure bare16 -- "$bare" 16 full
-  measure sine16 --click $sine --click $faster -- "$program"
-  measure bare32 -- "$bare" 32 full
-  measure rest32 -- "$program"
-  measure stepwait --click $step -- "$program"
-  measure textureRects16 -- "$bare" 16 texture-rects
-  measure surfaceRects16 -- "$bare" 16 surface-rects
+  measure bare16 -- "${pinned[@]}" "$bare" 16 full
+  measure sine16 --click $sine --click $faster -- "${pinned[@]}" "$program"
+  measure bare32 -- "${pinned[@]}" "$bare" 32 full
+  measure rest32 -- "${pinned[@]}" "$program"
+  measure stepwait --click $step -- "${pinned[@]}" "$program"
+  measure textureRects16 -- "${pinned[@]}" "$bare" 16 texture-rects
+  measure surfaceRects16 -- "${pinned[@]}" "$bare" 16 surface-rects
 done
 
 median() {  # name, field
   grep -o "$2=[0-9.]*" <<<"${results[$1]}" | cut -d= -f2 | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'
 }
 
-echo "cores: $(nproc); runs: $runs alternating; ${measure_ms} ms measured per run"
+echo "cores: $(nproc); runs: $runs alternating; ${measure_ms} ms measured per run;" \
+  "window manager: ${WINDOW_MANAGER:-none}; pinned: ${PIN_CORE:-no}"
 printf '%-34s %10s %10s %10s %10s\n' case cpu_per_s wakeups/s startup_ms peak_rss_kb
 for name in bare16 sine16 bare32 rest32 stepwait textureRects16 surfaceRects16; do
   printf '%-34s %10s %10s %10s %10s\n' "$name" "$(median $name cpu_per_s)" "$(median $name wakeups_per_s)" \
@@ -64,7 +77,7 @@ gif_time() {
 }
 all=() one=()
 for run in $(seq "$runs"); do
-  all+=("$(gif_time "$build/record/seilwelle-record")")
+  all+=("$(gif_time "${pinned[@]}" "$build/record/seilwelle-record")")
   one+=("$(gif_time taskset -c 0 "$build/record/seilwelle-record")")
 done
 rm -rf "$tmp"

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,15 +42,18 @@ long windowPid(Display* display, Window window) {
     return pid;
 }
 
-Window findViewableWindow(Display* display, pid_t pid) {
+// A window manager puts the window inside a frame of its own, two levels below the root at most.
+Window findViewableWindow(Display* display, pid_t pid, Window under, int levels) {
     Window root = 0, parent = 0, *children = nullptr, found = None;
     unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return None;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
         if (windowPid(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
             attributes.map_state == IsViewable)
             found = children[i];
+        else if (levels > 1)
+            found = findViewableWindow(display, pid, children[i], levels - 1);
     }
     if (children) XFree(children);
     return found;
@@ -70,6 +74,22 @@ struct Usage {
     long peakKb = 0;
 };
 
+// The time every thread of pid has run, from the scheduler's statistics; 0 where there are none.
+double scheduledSeconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder) return 0;
+    double seconds = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        double nanoseconds = 0;
+        if (schedstat >> nanoseconds) seconds += nanoseconds / 1e9;
+    }
+    closedir(folder);
+    return seconds;
+}
+
 Usage usageOf(pid_t pid) {
     Usage usage;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -79,8 +99,11 @@ Usage usageOf(pid_t pid) {
     std::string field;
     std::vector<std::string> values;
     while (fields >> field) values.push_back(field);
-    // Fields 14 and 15 of the file (utime, stime) are 11 and 12 after the name.
+    // Fields 14 and 15 of the file (utime, stime) are 11 and 12 after the name, in clock ticks.
     if (values.size() > 12) usage.cpuSeconds = (std::stod(values[11]) + std::stod(values[12])) / sysconf(_SC_CLK_TCK);
+    // The scheduler's own count is in nanoseconds: a tick is 10 ms, a frame's work a twentieth of it.
+    const double scheduled = scheduledSeconds(pid);
+    if (scheduled > 0) usage.cpuSeconds = scheduled;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     while (std::getline(status, line)) {
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeUps = std::atol(line.c_str() + 24);
@@ -111,11 +134,11 @@ int main(int argc, char** argv) {
     if (!display) return 1;
     const Clock::time_point start = Clock::now();
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[first + 1], nullptr, nullptr, argv + first + 1, environ) != 0) return 1;
+    if (posix_spawnp(&pid, argv[first + 1], nullptr, nullptr, argv + first + 1, environ) != 0) return 1;
     Window window = None;
     double startupMs = -1;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (window == None) window = findViewableWindow(display, pid);
+        if (window == None) window = findViewableWindow(display, pid, DefaultRootWindow(display), 3);
         if (window != None && showsPicture(display, window)) {
             startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
