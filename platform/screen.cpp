@@ -13,6 +13,7 @@
 #include "platform/internal/backend.h"
 #include "platform/internal/core.h"
 #include "platform/internal/font8x16.h"
+#include "platform/internal/lent_page.h"
 #include "platform/internal/page_memory.h"
 #include "platform/internal/pages.h"
 #include "platform/messages.h"
@@ -59,6 +60,7 @@ struct Screen {
     bool visibleChanged = false;  // the backend has not yet been shown what the visible page holds
     // Counted whenever a page's pixels are handed out for writing, whether or not any changes.
     std::uint64_t writes[pageCount] = {};
+    int lent = -1;  // the page that lives in memory a backend lent, if any
 };
 
 Screen screen;
@@ -75,14 +77,17 @@ ShownPicture shown;
 
 bool isPage(int page) { return page >= 0 && page < pageCount; }
 
+// Where each page lives unless a backend lent it memory.
+Colour* ownPixelsOf(int page) { return pageMemory() + page * pageStrideWords; }
+
 void openBlankPages() {
-    Colour* const memory = pageMemory();
     for (int page = 0; page < pageCount; ++page) {
-        screen.pages[page] = memory + page * pageStrideWords;
+        screen.pages[page] = ownPixelsOf(page);
         std::fill_n(screen.pages[page], pixelsPerPage, clearColour);
     }
     for (auto& stamps : screen.stamps) stamps.assign(tilesPerPage, 0);
     for (auto& count : screen.writes) ++count;
+    screen.lent = -1;
 }
 
 // Every look at a page goes through these three, so that the pages open on first use, and every
@@ -556,6 +561,24 @@ const Colour* pagePixels(int page) {
 Colour pixelAt(int page, int x, int y) {
     if (!isPage(page) || !onScreen({x, y})) return 0;
     return pixelsOf(page)[static_cast<std::size_t>(y) * screenWidth + x];
+}
+
+// The pixels move, the picture does not: stamps and write counts stay as they are.
+void lendMemoryToVisiblePage(Colour* memory) {
+    takeBackLentPage();
+    std::copy_n(pixelsOf(screen.visible), pixelsPerPage, memory);
+    screen.pages[screen.visible] = memory;
+    screen.lent = screen.visible;
+}
+
+const Colour* takeBackLentPage() {
+    if (screen.lent < 0) return nullptr;
+    const int page = screen.lent;
+    Colour* const own = ownPixelsOf(page);
+    std::copy_n(screen.pages[page], pixelsPerPage, own);
+    screen.pages[page] = own;
+    screen.lent = -1;
+    return own;
 }
 
 std::uint64_t pageWrites(int page) { return isPage(page) ? screen.writes[page] : 0; }

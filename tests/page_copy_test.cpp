@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/internal/headless.h"
+#include "platform/internal/lent_page.h"
 #include "platform/input.h"
 #include "platform/internal/pages.h"
 #include "platform/screen.h"
@@ -70,8 +72,41 @@ TEST_F(PageCopy, CopyingBackRestoresEveryPixelDrawnOnTheCopy) {
     copied(2, 0);
 }
 
-// A long walk of random operations over every primitive, with a whole-page check after each.
-TEST_F(PageCopy, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
+// Memory a window lends the visible page, as the SDL backend lends its surface: the page lives
+// there for a while and moves back, and none of it may change what any page holds.
+struct Lender {
+    std::vector<Colour> memory = std::vector<Colour>(pageWords, 0xFF123456);
+    int page = -1;  // the page living in memory, if any
+    std::mt19937 random{1414};
+
+    // Lends or takes back now and then, with its own random numbers so that the walk stays the same.
+    void act() {
+        const unsigned choice = random() % 8;
+        if (choice == 0) {
+            lendMemoryToVisiblePage(memory.data());
+            page = visiblePage();
+        } else if (choice == 1) {
+            const Colour* const own = takeBackLentPage();
+            EXPECT_EQ(own == nullptr, page < 0);
+            page = -1;
+            // Once taken back the memory is the window's again: what it holds there is not the page's.
+            std::fill(memory.begin(), memory.end(), 0xFF654321);
+        }
+        if (page >= 0) {
+            EXPECT_EQ(pagePixels(page), memory.data()) << "the lent page is not where it was lent";
+        }
+    }
+
+    ~Lender() { takeBackLentPage(); }
+};
+
+// A long walk of random operations over every primitive, with a whole-page check after each;
+// once with the visible page moving into lent memory and back at random.
+class PageCopyWalk : public PageCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PageCopyWalk, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
+    Lender lender;
+    const bool lending = GetParam();
     Image ball;
     drawCircle(8, 8, 6, 0xFFFFFF00, 1, 0, 6.283186f, 1, onePointAbsolute);
     captureImage(0, 0, 16, 16, ball, bothPointsAbsolute);
@@ -102,6 +137,9 @@ TEST_F(PageCopy, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
             draws[random() % draws.size()]();
             ASSERT_NO_FATAL_FAILURE(drew("draw")) << "step " << step;
         }
+        if (lending) {
+            ASSERT_NO_FATAL_FAILURE(lender.act()) << "step " << step;
+        }
         // The backend is handed only the changed rectangles; its picture must still be the whole page.
         if (step % 3 == 0) {
             readKey();
@@ -109,6 +147,11 @@ TEST_F(PageCopy, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PageCopy, PageCopyWalk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "VisiblePageInLentMemory" : "PagesInTheirOwnMemory");
+                         });
 
 // Drawing the same pixels again, even through a fresh copy, changes nothing that is shown.
 TEST_F(PageCopy, TheSamePictureDrawnAgainIsNotShownAgain) {

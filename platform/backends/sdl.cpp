@@ -2,7 +2,8 @@
 // aspect kept, and the keyboard, mouse, close and signal events turned into the core's input.
 // The picture is written straight into the window's own surface and only its changed rectangles
 // are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
-// and presents the whole window every time, this costs a fraction (see bench/RESULTS.md).
+// and presents the whole window every time, this costs a fraction (see bench/RESULTS.md). While
+// the window is unscaled the visible page lives in the surface itself, so not even that copy is made.
 #include "platform/internal/backend.h"
 
 #include <SDL.h>
@@ -21,6 +22,7 @@
 
 #include "platform/backends/sdl_x11.h"
 #include "platform/internal/events.h"
+#include "platform/internal/lent_page.h"
 #include "platform/key_codes.h"
 #include "platform/messages.h"
 
@@ -87,6 +89,7 @@ struct SdlState {
     int surfaceHeight = 0;
     Placement placement;
     const Colour* shown = nullptr;   // the picture last handed over; null before the first
+    bool pageInSurface = false;      // the visible page lives in surface's pixels
     bool wholeWindowStale = true;    // a resize, an expose or a restore: paint everything again
     std::vector<SDL_Rect> windowRects;
     std::vector<Uint32> convertedRow;  // for a surface whose pixels are not 0x??RRGGBB words
@@ -100,6 +103,17 @@ struct SdlState {
     std::string error;
 };
 SdlState sdl;
+
+// --- The visible page inside the window's surface ---
+
+// The page leaves the surface before anything that may free it: SDL frees a surface in the next
+// SDL_GetWindowSurface after a size change, and a window that is resized, rescaled, minimised or
+// switched to fullscreen gets a new one. Leaving copies the page back into its own memory.
+void leaveSurface() {
+    if (!sdl.pageInSurface) return;
+    sdl.pageInSurface = false;
+    sdl.shown = takeBackLentPage();
+}
 
 // Set by a signal handler or, on Windows, by the console's own control thread; both may touch
 // only a lock-free atomic.
@@ -390,6 +404,7 @@ bool windowWithinBound() {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdl.window, &width, &height);
     if (width <= sdl.largestWidth && height <= sdl.largestHeight) return true;
+    leaveSurface();
     SDL_SetWindowSize(sdl.window, std::min(width, sdl.largestWidth), std::min(height, sdl.largestHeight));
     return false;
 }
@@ -460,10 +475,16 @@ Placement placePicture(int windowWidth, int windowHeight) {
 }
 
 // SDL replaces the window's surface after a resize, and refuses updates through the old one from
-// the moment it knows of the new size; a new surface is painted whole.
+// the moment it knows of the new size; a new surface is painted whole. The old one's pixels are
+// freed right here, in SDL_GetWindowSurface, so a page living in them leaves first.
 bool fetchSurface() {
+    leaveSurface();
     SDL_Surface* const surface = SDL_GetWindowSurface(sdl.window);
-    if (!surface) return false;
+    if (!surface) {
+        sdl.surface = nullptr;  // the old one may be gone with the attempt
+        sdl.wholeWindowStale = true;
+        return false;
+    }
     if (surface != sdl.surface || surface->w != sdl.surfaceWidth || surface->h != sdl.surfaceHeight) {
         sdl.surface = surface;
         sdl.surfaceWidth = surface->w;
@@ -478,6 +499,36 @@ bool fetchSurface() {
 bool surfaceTakesPageWords() {
     const Uint32 format = sdl.surface->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// A surface of the page's size whose rows of page words follow each other without a gap is laid
+// out exactly as a page: the window unscaled and no bars.
+bool surfaceIsPageShaped() {
+    return surfaceTakesPageWords() && sdl.surface->w == sdl.width && sdl.surface->h == sdl.height &&
+           sdl.surface->pitch == sdl.width * static_cast<int>(sizeof(Colour));
+}
+
+// After a picture was shown whole or in part through the current surface, the visible page moves
+// into it: from then on the frame's last copy draws into the window itself.
+void lendSurfaceToPage() {
+    if (sdl.pageInSurface || sdl.wholeWindowStale || !sdl.surface || !surfaceIsPageShaped()) return;
+    Colour* const pixels = static_cast<Colour*>(sdl.surface->pixels);
+    lendMemoryToVisiblePage(pixels);
+    sdl.shown = pixels;
+    sdl.pageInSurface = true;
+}
+
+// With the page in the surface the window's pixels are the picture already; SDL only sends them.
+// False when SDL refuses, as it does once it knows of a new window size.
+bool sendFromSurface(std::span<const PageRect> changed) {
+    if (sdl.wholeWindowStale) {
+        sdl.wholeWindowStale = false;
+        return SDL_UpdateWindowSurface(sdl.window) == 0;
+    }
+    sdl.windowRects.clear();
+    for (const PageRect& rect : changed) sdl.windowRects.push_back({rect.left, rect.top, rect.width, rect.height});
+    if (sdl.windowRects.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(sdl.window, sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size())) == 0;
 }
 
 Uint32* surfaceRow(int y) {
@@ -538,8 +589,13 @@ bool windowIsShown() {
 void present(std::span<const PageRect> changed) {
     if (!sdl.shown) return;
     if (!windowIsShown() || !windowWithinBound()) {
+        leaveSurface();
         sdl.wholeWindowStale = true;
         return;
+    }
+    if (sdl.pageInSurface) {
+        if (sendFromSurface(changed)) return;
+        sdl.wholeWindowStale = true;  // the surface is going: the page leaves it in fetchSurface
     }
     if (!fetchSurface()) return;
     if (sdl.wholeWindowStale) return paintWholeWindow();
@@ -567,6 +623,7 @@ bool isFullscreenKey(const SDL_Keysym& key) {
 // quick and the picture is scaled into it as into any other window size.
 void toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    leaveSurface();
     SDL_SetWindowFullscreen(sdl.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     repaintWholeWindow();
 }
@@ -619,7 +676,9 @@ void handleWindowEvent(const SDL_WindowEvent& event) {
             // The release of a button held while focus goes may never reach us.
             releaseMouseButtons();
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: leaveSurface(); return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: leaveSurface(); return repaintWholeWindow();
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaintWholeWindow(); return;
@@ -702,12 +761,14 @@ void backendReportStartupError(const char* line) { showStartupError(line); }
 
 void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     const bool first = !sdl.shown;
+    if (pixels != sdl.shown) leaveSurface();  // another page became the visible one
     sdl.shown = pixels;
     if (first) {
         if (!mapWithoutWaiting(sdl.window)) SDL_ShowWindow(sdl.window);
         sdl.wholeWindowStale = true;
     }
     present(changed);
+    lendSurfaceToPage();
 }
 
 void backendGatherEvents() {
@@ -741,6 +802,7 @@ void backendWait(int ms) {
 void backendExit(int code) { std::exit(code); }
 
 void backendQuit() {
+    leaveSurface();
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     sdl = SdlState{};
     SDL_Quit();

@@ -637,8 +637,8 @@ void stopWindowManager(Display* display, WindowManager& manager) {
     waitUntil([&] { return !windowManagerRuns(display); }, settleTimeout);
 }
 
-// The keys that switch, each a case: F11 and Alt+Enter, as xdotool names them.
-class FullscreenTest : public WindowTest, public testing::WithParamInterface<const char*> {
+// The window under a window manager, which places it, minimises it and grants fullscreen.
+class ManagedWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
@@ -663,6 +663,9 @@ protected:
     WindowManager manager;
 };
 
+// The keys that switch, each a case: F11 and Alt+Enter, as xdotool names them.
+class FullscreenTest : public ManagedWindowTest, public testing::WithParamInterface<const char*> {};
+
 // The info screen ends its wait at any key that reaches the program: a switch that leaves it
 // showing, in the window, in fullscreen and back, handed no key over.
 TEST_P(FullscreenTest, FillsTheScreenAndComesBackWithNoKeyReachingTheProgram) {
@@ -686,6 +689,120 @@ INSTANTIATE_TEST_SUITE_P(Window, FullscreenTest, testing::Values("F11", "alt+Ret
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "F11" : "AltEnter");
                          });
+
+// ---- the picture through every change of the window's surface
+
+// While the window is unscaled the visible page lives in the window's own surface, which SDL
+// frees once the window changes: every change below is followed by a press that redraws the page,
+// and the window must show the headless program's picture, scaled as the window is, before and after.
+struct PagePress {
+    const char* name;  // the panel button's name for the headless program
+    int x;             // where the window's user clicks it, in page pixels, on clickY
+};
+constexpr PagePress presses[] = {{"fest", 760}, {"2", 543}, {"lose", 809}, {"3", 565}, {"fest", 760},
+                                 {"1", 521},    {"lose", 809}, {"3", 565}};
+
+// The picture after each press of presses in turn, from the start, as the program draws it headless.
+const std::vector<Picture>& picturesAfterPresses() {
+    static const std::vector<Picture> pictures = [] {
+        std::vector<Picture> after;
+        startProgram();
+        runPasses(1);
+        for (const PagePress& press : presses) {
+            pressPanelButton(press.name);
+            runPasses(2);
+            releaseMouse();
+            runPasses(2);
+            Picture page{screenWidth, screenHeight, {}};
+            for (const Colour pixel : headlessLastShown()) page.pixels.push_back(pixel & 0xFFFFFF);
+            after.push_back(std::move(page));
+        }
+        return after;
+    }();
+    return pictures;
+}
+
+// A window coordinate that shows page pixel (x, y) in a window of width x height, as scaledInto places it.
+struct WindowPoint {
+    int x, y;
+};
+WindowPoint windowPointOf(int x, int y, int width, int height) {
+    int pictureWidth = width;
+    int pictureHeight = static_cast<int>(static_cast<long long>(width) * screenHeight / screenWidth);
+    if (static_cast<long long>(width) * screenHeight > static_cast<long long>(height) * screenWidth) {
+        pictureHeight = height;
+        pictureWidth = static_cast<int>(static_cast<long long>(height) * screenWidth / screenHeight);
+    }
+    const int left = (width - pictureWidth) / 2;
+    const int top = (height - pictureHeight) / 2;
+    // The middle of the block that shows the page pixel.
+    return {left + static_cast<int>((2LL * x + 1) * pictureWidth / (2 * screenWidth)),
+            top + static_cast<int>((2LL * y + 1) * pictureHeight / (2 * screenHeight))};
+}
+
+enum class Change { resize, minimiseAndRestore, fullscreenKey };
+struct SurfaceChange {
+    const char* what;
+    Change change;
+    int width = 0;  // for a resize
+    int height = 0;
+};
+constexpr SurfaceChange surfaceChanges[] = {
+    {"twice the page", Change::resize, 2 * screenWidth, 2 * screenHeight},
+    {"back to the page", Change::resize, screenWidth, screenHeight},
+    {"one column wider, unscaled between bars", Change::resize, screenWidth + 1, screenHeight},
+    {"the page again, a new surface of the page's size", Change::resize, screenWidth, screenHeight},
+    {"minimised and restored", Change::minimiseAndRestore},
+    {"fullscreen", Change::fullscreenKey},
+    {"back from fullscreen", Change::fullscreenKey},
+};
+
+TEST_F(ManagedWindowTest, ShowsTheHeadlessPictureThroughEveryChangeOfItsSurface) {
+    const std::vector<Picture>& pictures = picturesAfterPresses();
+    ASSERT_EQ(pictures.size(), std::size(surfaceChanges) + 1);
+    const auto windowSize = [&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        return WindowPoint{attributes.width, attributes.height};
+    };
+    const auto pressAndExpect = [&](int index) {
+        const WindowPoint size = windowSize();
+        const WindowPoint at = windowPointOf(presses[index].x, clickY, size.x, size.y);
+        clickInWindow(at.x, at.y);
+        const Picture expected = scaledInto(pictures[index], size.x, size.y);
+        Picture last;
+        EXPECT_TRUE(showsSoon([&](const Picture& picture) { return (last = picture) == expected; }))
+            << samePicture(last, expected, "after-press-" + std::to_string(index)).message();
+    };
+    ASSERT_NO_FATAL_FAILURE(pressAndExpect(0));
+    for (std::size_t step = 0; step < std::size(surfaceChanges); ++step) {
+        const SurfaceChange& change = surfaceChanges[step];
+        SCOPED_TRACE(change.what);
+        if (change.change == Change::resize) {
+            XResizeWindow(display, window, static_cast<unsigned>(change.width), static_cast<unsigned>(change.height));
+            XSync(display, False);
+            ASSERT_TRUE(waitUntil([&] { return windowSize().x == change.width && windowSize().y == change.height; },
+                                  settleTimeout));
+        } else if (change.change == Change::minimiseAndRestore) {
+            xdotool("windowminimize " + std::to_string(window));
+            ASSERT_TRUE(waitUntil([&] { return !viewable(display, window); }, settleTimeout)) << "not minimised";
+            std::this_thread::sleep_for(milliseconds(300));
+            XMapRaised(display, window);
+            XSync(display, False);
+            ASSERT_TRUE(waitUntil([&] { return viewable(display, window); }, settleTimeout)) << "not restored";
+        } else {
+            const WindowPoint before = windowSize();
+            xdotool("key F11");
+            ASSERT_TRUE(waitUntil([&] { return windowSize().x != before.x; }, settleTimeout));
+        }
+        const WindowPoint size = windowSize();
+        const Picture expected = scaledInto(pictures[step], size.x, size.y);
+        Picture last;
+        EXPECT_TRUE(showsSoon([&](const Picture& picture) { return (last = picture) == expected; }))
+            << samePicture(last, expected, "after-change-" + std::to_string(step)).message();
+        ASSERT_NO_FATAL_FAILURE(pressAndExpect(static_cast<int>(step) + 1));
+    }
+}
 
 // ---- closing, in each of the program's waits
 
