@@ -48,10 +48,7 @@ PageLayout layoutFor(PageFormat format) {
     return {width, height, plotLeftRoom, width - plotRightRoom, plotTopRoom, height - plotBottomRoom};
 }
 
-using Curve = TraceCurve;
-constexpr auto& curves = traceCurves;
-constexpr auto& dashPattern = traceDashPattern;
-// The legend lists them in the program's order.
+// The legend lists the curves in the program's order.
 constexpr int legendOrder[] = {1, 2, 0};
 
 // A round step of 1, 2 or 5 times a power of ten, so that about tickTarget of them reach range.
@@ -81,7 +78,7 @@ struct Scale {
 double largestValue(const TraceDiagram& diagram) {
     double largest = 0;
     for (const TraceSample& sample : diagram.samples)
-        for (const Curve& curve : curves) largest = std::max(largest, std::fabs(sample.*curve.value));
+        for (const TraceCurve& curve : traceCurves) largest = std::max(largest, std::fabs(sample.*curve.value));
     return largest;
 }
 
@@ -132,13 +129,18 @@ void drawGridAndTicks(cairo_t* cr, const Scale& scale) {
     cairo_stroke(cr);
 }
 
-void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, const Curve& curve) {
+// The path drawn so far stroked in the curve's colour, width and dashes; the next line is solid again.
+void strokeAsCurve(cairo_t* cr, const TraceCurve& curve) {
     setColour(cr, curve.colour);
     cairo_set_line_width(cr, curve.width);
-    cairo_set_dash(cr, dashPattern, curve.dashed ? 2 : 0, 0);
-    for (const TraceSample& sample : diagram.samples) cairo_line_to(cr, scale.x(sample.frame), scale.y(sample.*curve.value));
+    cairo_set_dash(cr, traceDashPattern, curve.dashed ? static_cast<int>(std::size(traceDashPattern)) : 0, 0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, const TraceCurve& curve) {
+    for (const TraceSample& sample : diagram.samples) cairo_line_to(cr, scale.x(sample.frame), scale.y(sample.*curve.value));
+    strokeAsCurve(cr, curve);
 }
 
 void drawLabels(cairo_t* cr, const PageLayout& page, const TraceDiagram& diagram) {
@@ -161,14 +163,10 @@ void drawLegend(cairo_t* cr, const PageLayout& page) {
     double x = (page.width - entryWidth * std::size(legendOrder)) / 2;
     cairo_set_font_size(cr, labelSize);
     for (int index : legendOrder) {
-        const Curve& curve = curves[index];
-        setColour(cr, curve.colour);
-        cairo_set_line_width(cr, curve.width);
-        cairo_set_dash(cr, dashPattern, curve.dashed ? 2 : 0, 0);
+        const TraceCurve& curve = traceCurves[index];
         cairo_move_to(cr, x, top);
         cairo_line_to(cr, x + sampleLength, top);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
+        strokeAsCurve(cr, curve);
         setColour(cr, inkColour);
         showText(cr, x + sampleLength + 8, top + labelSize / 3, TextAnchor::left, curve.legend);
         x += entryWidth;
@@ -199,7 +197,7 @@ PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDia
     setColour(cr, diagram.print ? printGround : groundGrey);
     cairo_paint(cr);
     drawGridAndTicks(cr, plotScale);
-    for (const Curve& curve : curves) drawCurve(cr, plotScale, diagram, curve);
+    for (const TraceCurve& curve : traceCurves) drawCurve(cr, plotScale, diagram, curve);
     drawLabels(cr, layout, diagram);
     drawLegend(cr, layout);
     return closePage(page, error);
