@@ -89,8 +89,11 @@ int writeToMemory(GifFileType* gif, const GifByteType* bytes, int length) {
     return length;
 }
 
+// The one line a GIF's failure gives: the words that say so, then what failed and how.
+std::string encodingFailure(const std::string& detail) { return translated("GIF encoding failed: ") + detail; }
+
 bool fail(GifRecording& recording, const char* what) {
-    recording.error = std::string(translated("GIF encoding failed: ")) + what + ": " + GifErrorString(recording.gif->Error);
+    recording.error = encodingFailure(std::string(what) + ": " + GifErrorString(recording.gif->Error));
     return false;
 }
 
@@ -330,17 +333,19 @@ void compress(FrameJob& job, int width, int height, int scale) {
     int error = 0;
     GifFileType* gif = EGifOpen(&job.bytes, writeToMemory, &error);
     if (!gif) {
-        job.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
+        job.error = encodingFailure(GifErrorString(error));
         return;
     }
     EGifSetGifVersion(gif, true);
     std::size_t header = 0;
     const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
                          (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale);
-    if (written) putRows(job, width, scale);
-    if (!written) job.error = translated("GIF encoding failed: ") + std::string("frame: ") + GifErrorString(gif->Error);
+    if (written)
+        putRows(job, width, scale);
+    else
+        job.error = encodingFailure(std::string("frame: ") + GifErrorString(gif->Error));
     if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
-        job.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
+        job.error = encodingFailure(GifErrorString(error));
     if (!job.error.empty()) return;
     job.bytes.pop_back();  // the trailer
     job.bytes.erase(job.bytes.begin(), job.bytes.begin() + static_cast<std::ptrdiff_t>(header));
@@ -370,8 +375,7 @@ bool writeFrame(GifRecording& recording, const FrameJob& job) {
     }
     auto* file = static_cast<std::FILE*>(recording.gif->UserData);
     if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), file) != job.bytes.size()) {
-        recording.error = translated("GIF encoding failed: ") + std::string("frame pixels: ") +
-                          translated("the file could not be written");
+        recording.error = encodingFailure(std::string("frame pixels: ") + translated("the file could not be written"));
         return false;
     }
     return true;
@@ -428,7 +432,7 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
     int error = 0;
     recording.gif.reset(EGifOpen(file, writeToFile, &error));
     if (!recording.gif) {
-        recording.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
+        recording.error = encodingFailure(GifErrorString(error));
         return false;
     }
     EGifSetGifVersion(recording.gif.get(), true);
@@ -475,7 +479,7 @@ bool gifFinish(GifRecording& recording) {
     const int status = EGifCloseFile(recording.gif.release(), &error);
     if (!written) return false;
     if (status == GIF_ERROR) {
-        recording.error = translated("GIF encoding failed: ") + std::string(GifErrorString(error));
+        recording.error = encodingFailure(GifErrorString(error));
         return false;
     }
     return true;
