@@ -16,9 +16,12 @@ constexpr mode_t ordinaryFileMode = 0666;
 constexpr mode_t permissionBits = 07777;
 constexpr std::string_view uniqueTail = ".XXXXXX";  // mkstemp's six letters, after a dot
 
-std::string describe(const std::string& path, int error) {
-    return translatedWith("cannot write '{}': ", path) + std::strerror(error);
+// The one line for a name that cannot be written, and why.
+std::string cannotWrite(const std::string& path, const std::string& reason) {
+    return translatedWith("cannot write '{}': ", path) + reason;
 }
+
+std::string describe(const std::string& path, int error) { return cannotWrite(path, std::strerror(error)); }
 
 std::string folderOf(const std::string& path) {
     const std::string parent = std::filesystem::path(path).parent_path().string();
@@ -137,7 +140,7 @@ bool checkTarget(const std::string& path, const std::string& target, std::string
         return false;
     }
     if (const char* kind = notAFile(target)) {
-        error = translatedWith("cannot write '{}': ", path) + translatedWith("it is {}, not a file", translated(kind));
+        error = cannotWrite(path, translatedWith("it is {}, not a file", translated(kind)));
         return false;
     }
     const std::string folder = folderOf(target);
