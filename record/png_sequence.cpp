@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 
 #include <cstring>
+#include <utility>
 
 #include "record/cores.h"
 #include "record/ordered_pool.h"
@@ -93,12 +94,15 @@ void handFrame(PngSequence& sequence, PendingFile& file, const Colour* pixels) {
         const std::size_t count = static_cast<std::size_t>(sequence.width) * sequence.height;
         frame->pixels = std::make_shared<const std::vector<Colour>>(pixels, pixels + count);
     }
-    frame->file = std::move(file);
+    // Taken, not copied: a moved PendingFile keeps its FILE pointer, and the caller's copy would
+    // close the same FILE a second time once this frame's has.
+    frame->file = std::exchange(file, PendingFile{});
     sequence.last = frame;
     try {
         orderedPoolHand(*sequence.pool, frame);
     } catch (...) {
-        // Whether or not the pool has it, its file is removed; removing it twice is harmless.
+        // Whether or not the pool has it, its file is removed; the pool's discarding it again
+        // finds it already discarded.
         discardPending(frame->file);
         throw;
     }
