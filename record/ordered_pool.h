@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "platform/messages.h"
 #include "record/cores.h"
+#include "record/out_of_memory.h"
 
 // Job has a bool done, set once it is encoded, and a std::string error, which also says why an
 // encoding threw: a worker's exception would end the process, its temporary files left behind.
@@ -34,14 +36,24 @@ struct OrderedPool {
     std::function<void(Job&)> encodeHere;  // without threads: each job encoded as it is handed
 };
 
+// Room for the line a failed encoding leaves, given to each job as it is handed: a worker that
+// has run out of memory must say so without asking for more, or its exception ends the process.
+inline constexpr std::size_t poolFailureRoom = 256;
+
+// text in the room the job's error was given, cut short should it not fit.
+template <typename Job>
+void noteFailure(Job& job, const char* text) {
+    job.error.assign(text, std::min(std::strlen(text), job.error.capacity()));
+}
+
 template <typename Job, typename Encode>
 void encodeCatching(Job& job, const Encode& encode) {
     try {
         encode(job);
     } catch (const std::bad_alloc&) {
-        job.error = translated("out of memory; nothing written");
+        noteFailure(job, translated(outOfMemoryText));
     } catch (const std::exception& failure) {
-        job.error = failure.what();
+        noteFailure(job, failure.what());
     }
 }
 
@@ -97,6 +109,7 @@ void orderedPoolStop(OrderedPool<Job>& pool) {
 // A job handed already done has nothing to encode and only waits for its turn to be written.
 template <typename Job>
 void orderedPoolHand(OrderedPool<Job>& pool, std::shared_ptr<Job> job) {
+    if (!job->done) job->error.reserve(poolFailureRoom);
     if (pool.encodeHere && !job->done) {
         encodeCatching(*job, pool.encodeHere);
         job->done = true;

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "driver/driver.h"
 #include "record/fill_in.h"
+#include "record/out_of_memory.h"
 #include "record/output_kinds.h"
 #include "record/recording.h"
 #include "record/stop_request.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
+// What the recording's error holds without asking for memory, which may be gone when it is set.
+constexpr std::size_t errorRoom = 256;
 // The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
 constexpr int backgroundPage = 0;
 
@@ -221,12 +224,14 @@ int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& er
 // (the pools' workers hand theirs on as their jobs' errors).
 int recordUntilDone(const RecordOptions& options, std::ostream& err) {
     Recording recording(options);
+    // The line for memory running out then fits the room the error already has.
+    recording.error.reserve(errorRoom);
     try {
         RecordingPlan plan;
         if (!buildPlan(options, plan, recording.error)) return reportError(err, recording.error, recorderUsageError);
         return recordInto(recording, plan, err);
     } catch (const std::bad_alloc&) {
-        recording.error = translated("out of memory; nothing written");
+        recording.error = translated(outOfMemoryText);
     } catch (const std::system_error& failure) {
         recording.error = fillIn(translated("cannot start a thread: {}; nothing written"), {failure.what()});
     }

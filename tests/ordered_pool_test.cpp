@@ -1,7 +1,7 @@
 // The encoders' pool: results written in the order the jobs were handed however the encoding
 // finishes, a job handed done written unencoded in its turn, the first failed write ending the
-// writing, an encoding that throws handed on as its job's error, and a stop that finishes the jobs
-// under way and drops the rest.
+// writing, an encoding that throws handed on as its job's error (out of memory too, without
+// asking for more), and a stop that finishes the jobs under way and drops the rest.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -132,6 +132,24 @@ TEST(OrderedPool, AnEncodingThatThrowsIsWrittenWithItsError) {
     orderedPoolStop(pool);
     EXPECT_EQ(errors, (std::vector<std::string>{"", "out of memory; nothing written", "no room", ""}));
     EXPECT_EQ(squares, (std::vector<int>{0, 0, 0, 9}));
+}
+
+// A worker out of memory once asked for more to say so, and the bad_alloc of that ended the
+// process: the line must go into the room its job was handed with.
+TEST(OrderedPool, AnEncodingOutOfMemoryIsToldWithoutAskingForMemory) {
+    OrderedPool<NumberJob> pool;
+    const char* roomSeen = nullptr;  // the error's buffer as the worker found it, read after the pool's ordering
+    orderedPoolStart(pool, 1, [&](NumberJob& job) {
+        roomSeen = job.error.data();
+        throw std::bad_alloc();
+    });
+    auto job = std::make_shared<NumberJob>();
+    orderedPoolHand(pool, job);
+    EXPECT_TRUE(orderedPoolWriteBeyond(pool, 0, [](NumberJob&) { return true; }));
+    orderedPoolStop(pool);
+    EXPECT_EQ(job->error, "out of memory; nothing written");
+    EXPECT_EQ(static_cast<const void*>(job->error.data()), static_cast<const void*>(roomSeen))
+        << "the failure's line took memory of its own";
 }
 
 // One worker, held in the first job until the stop has begun: the jobs behind it are dropped
