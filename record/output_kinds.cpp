@@ -3,11 +3,14 @@
 // contact sheet.
 #include "record/output_kinds.h"
 
+#include <cerrno>
+
 #include "app/simulation_state.h"
 #include "display/frame.h"
 #include "platform/messages.h"
 #include "record/address_space.h"
 #include "record/fill_in.h"
+#include "record/out_of_memory.h"
 #include "record/contact_sheet.h"
 #include "record/csv_writer.h"
 #include "record/png_sequence.h"
@@ -54,10 +57,15 @@ bool beginSequence(Recording& recording) {
 }
 
 bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
-    // Every name was found writable before the first frame; one that is no longer is still bad input.
+    // Every name was found writable before the first frame; one that is no longer is still bad
+    // input, but memory running out while the file is opened is the recording's failure.
     PendingFile file;
-    if (!openPending(file, framePath(recording.options.output, frame), recording.error))
-        return usageFailure(recording);
+    errno = 0;
+    if (!openPending(file, framePath(recording.options.output, frame), recording.error)) {
+        if (errno != ENOMEM) return usageFailure(recording);
+        recording.error = translated(outOfMemoryText);
+        return false;
+    }
     return pngSequenceAdd(recording.pngSequence, std::move(file), pixels, recording.sequence, recording.error);
 }
 
