@@ -54,9 +54,11 @@ for page in man1/seilwelle man1/seilwelle-record de/man1/seilwelle de/man1/seilw
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "man finds fault with $page.1: $warnings"
 done
-# man -L de finds the German page where the package puts it.
-title=$(MANPATH=$usr/share/man MANWIDTH=80 man -L de seilwelle 2>/dev/null | sed -n '/^BEZEICHNUNG/{n;p;q}')
-[[ $title == *Reflexion* ]] || fail "man -L de seilwelle shows no German page: '$title'"
+# man -L de finds the German pages where the package puts them.
+for name in seilwelle seilwelle-record; do
+  title=$(MANPATH=$usr/share/man MANWIDTH=80 man -L de "$name" 2>/dev/null | sed -n '/^BEZEICHNUNG/{n;p;q}')
+  [[ $title =~ ^\ +$name\ +-\  ]] || fail "man -L de $name shows no German page: '$title'"
+done
 # The guide as a web page, with every picture it shows and every file it links beside it.
 guide=$usr/share/doc/seilwelle/anleitung.html
 [[ -f $guide ]] || fail "the guide $guide is not in the package"
