@@ -26,33 +26,20 @@
 
 #include "image/output_file.h"
 #include "record/recorder.h"
+#include "support/recorder_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecorderFilesTest : public ::testing::Test {
+// The shared recorder fixture, with a folder a test may have made unwritable made writable again
+// before it goes.
+class RecorderFilesTest : public RecorderTest {
 protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "seilwelle-recorder-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir = name;
-    }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir);
-    }
-
-    std::string in(const std::string& name) const { return (dir / name).string(); }
-
-    std::vector<std::string> filesLeft() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        RecorderTest::TearDown();
     }
 
     void writeFile(const std::string& name, const std::string& content) const { std::ofstream(in(name)) << content; }
@@ -62,13 +49,27 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    int record(std::vector<std::string> args, std::string* err = nullptr) const {
-        std::ostringstream out, errors;
-        const int code = runRecorder(args, out, errors);
-        if (err) *err = errors.str();
-        return code;
+    int exitCodeOf(const std::vector<std::string>& args, std::string* err = nullptr) const {
+        const RecorderRun run = record(args);
+        if (err) *err = run.err;
+        return run.code;
     }
 };
+
+// The recorder's command line for a process of its own, and the pointers into it that exec takes.
+struct RecorderCommand {
+    std::vector<std::string> args;
+    std::vector<char*> argv;  // into args, ending in a null pointer
+};
+
+RecorderCommand recorderCommand(const std::vector<std::string>& args) {
+    RecorderCommand command;
+    command.args = {SEILWELLE_RECORDER};
+    command.args.insert(command.args.end(), args.begin(), args.end());
+    for (std::string& arg : command.args) command.argv.push_back(arg.data());
+    command.argv.push_back(nullptr);
+    return command;
+}
 
 // ---- stopped by a signal
 
@@ -78,16 +79,12 @@ struct Stopped {
 };
 
 Stopped recordAndStop(const std::vector<std::string>& args, int signal, const fs::path& dir) {
-    std::vector<std::string> argv = {SEILWELLE_RECORDER};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    const RecorderCommand command = recorderCommand(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    const int spawned = posix_spawn(&pid, command.argv[0], &actions, nullptr, command.argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return {};
     // Stopped once it is writing: a hidden temporary file has appeared.
@@ -151,11 +148,7 @@ struct Finished {
 };
 
 Started startRecorder(const std::vector<std::string>& args, const Limits& limits) {
-    std::vector<std::string> argv = {SEILWELLE_RECORDER};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    const RecorderCommand command = recorderCommand(args);
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof cores, &cores);
@@ -174,7 +167,7 @@ Started startRecorder(const std::vector<std::string>& args, const Limits& limits
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execv(pointers[0], pointers.data());
+        execv(command.argv[0], command.argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -303,7 +296,7 @@ TEST_F(RecorderFilesTest, StopDuringTheLastDrawingIsHonouredAtOnce) {
 // Cairo draws no picture wider or taller than 32767 pixels: once found only after every pass.
 TEST_F(RecorderFilesTest, SheetBeyondCairosLargestPictureIsRefusedAtOnce) {
     std::string err;
-    EXPECT_EQ(record({"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "--scale", "4", in("s.png")}, &err), 2);
+    EXPECT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:99", "--sheet", "10x10", "--scale", "4", in("s.png")}, &err), 2);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("41616 x"), std::string::npos) << err;
     EXPECT_NE(err.find("32767"), std::string::npos) << err;
@@ -319,7 +312,7 @@ TEST_F(RecorderFilesTest, SequenceWithAnUnwritableNameWritesNothingAndExitsWithT
     for (const char* name : {"f-%d.png", "d%d/f.png"}) {
         SCOPED_TRACE(name);
         std::string err;
-        EXPECT_EQ(record({"--shape", "gs", "--frames", "0:8", in(name)}, &err), 2);
+        EXPECT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:8", in(name)}, &err), 2);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(filesLeft(), (std::vector<std::string>{"d0", "f-3.png", "f-5.png"}));
         EXPECT_EQ(readFile("f-3.png"), "old");
@@ -361,14 +354,14 @@ TEST_F(RecorderFilesTest, NamesUpToTheFileNameLimitAreWritten) {
         for (const char* extension : {".png", ".gif"}) {
             const std::string name = std::string(length - 4, 'n') + extension;
             std::string err;
-            EXPECT_EQ(record({"--shape", "gs", "--frames", "0:2", in(name)}, &err), 0) << err;
+            EXPECT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:2", in(name)}, &err), 0) << err;
             EXPECT_EQ(filesLeft(), std::vector<std::string>{name});
             fs::remove(dir / name);
         }
     }
     const std::string sequence = std::string(247, 'n') + "-%03d.png";  // 255 bytes once numbered
     std::string err;
-    EXPECT_EQ(record({"--shape", "gs", "--frames", "0:1", in(sequence)}, &err), 0) << err;
+    EXPECT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:1", in(sequence)}, &err), 0) << err;
     EXPECT_EQ(filesLeft().size(), 2u);
 }
 
@@ -377,13 +370,13 @@ TEST_F(RecorderFilesTest, ReRecordingKeepsTheModeOfTheFileItReplaces) {
                                  fs::perms::owner_all | fs::perms::group_read}) {
         writeFile("keep.png", "old");
         fs::permissions(dir / "keep.png", mode);
-        ASSERT_EQ(record({"--shape", "gs", "--frames", "0:1", in("keep.png")}), 0);
+        ASSERT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:1", in("keep.png")}), 0);
         EXPECT_EQ(fs::status(dir / "keep.png").permissions(), mode);
         EXPECT_NE(readFile("keep.png"), "old");
     }
     // A new file gets what any new file gets.
     const mode_t mask = umask(022);
-    ASSERT_EQ(record({"--shape", "gs", "--frames", "0:1", in("new.png")}), 0);
+    ASSERT_EQ(exitCodeOf({"--shape", "gs", "--frames", "0:1", in("new.png")}), 0);
     umask(mask);
     EXPECT_EQ(fs::status(dir / "new.png").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -420,7 +413,7 @@ TEST_F(RecorderFilesTest, LinksAreWrittenThroughAndPipesAndDevicesRefused) {
         const std::vector<std::string> before = filesLeft();
         const fs::file_status status = fs::symlink_status(dir / "o.gif");
         std::string err;
-        const int code = record({"--shape", "gs", "--frames", "0:3", in("o.gif")}, &err);
+        const int code = exitCodeOf({"--shape", "gs", "--frames", "0:3", in("o.gif")}, &err);
         EXPECT_EQ(fs::symlink_status(dir / "o.gif").type(), status.type()) << "the name itself was replaced";
         if (c.written) {
             EXPECT_EQ(code, 0) << err;
@@ -472,7 +465,7 @@ TEST_F(RecorderFilesTest, BadValuesGiveOneLineWithControlCharactersAndStrayBytes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         std::string err;
-        EXPECT_EQ(record(c.args, &err), 2);
+        EXPECT_EQ(exitCodeOf(c.args, &err), 2);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(c.shown), std::string::npos) << err;
     }
@@ -488,7 +481,7 @@ TEST_F(RecorderFilesTest, SignedNumbersAreRefused) {
     for (std::vector<std::string> args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         args.push_back(in("a.png"));
-        EXPECT_EQ(record(args), 2);
+        EXPECT_EQ(exitCodeOf(args), 2);
     }
     EXPECT_EQ(filesLeft(), std::vector<std::string>{});
 }

@@ -245,9 +245,7 @@ TEST_F(RecorderTest, GifFramesHaveTheExactColoursOfThePages) {
 TEST_F(RecorderTest, PngSequenceWritesOneNumberedFilePerFrame) {
     const RecorderRun run = record({"--shape", "gs", "--frames", "8:11", in("frame-%03d.png")});
     ASSERT_EQ(run.code, 0) << run.err;
-    std::vector<std::string> files = filesLeft();
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"frame-008.png", "frame-009.png", "frame-010.png", "frame-011.png"}));
+    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"frame-008.png", "frame-009.png", "frame-010.png", "frame-011.png"}));
     const std::vector<std::vector<Colour>> pages = programPages({{0, narrowHumpButton}}, 10, 10);
     int width = 0, height = 0;
     EXPECT_TRUE(samePicture(readShownPng(in("frame-010.png"), width, height), pages.front(), screenWidth));

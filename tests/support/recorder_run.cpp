@@ -1,5 +1,6 @@
 #include "support/recorder_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -28,6 +29,7 @@ RecorderRun RecorderTest::record(const std::vector<std::string>& args) const {
 std::vector<std::string> RecorderTest::filesLeft() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -25,7 +25,7 @@ protected:
 
     std::string in(const std::string& name) const { return (dir / name).string(); }
     RecorderRun record(const std::vector<std::string>& args) const;
-    // The names in dir, in no particular order.
+    // The names in dir, sorted.
     std::vector<std::string> filesLeft() const;
 };
 
