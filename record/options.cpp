@@ -163,13 +163,19 @@ std::string applyTitle(std::string_view value, RecordOptions& options) {
     return problem;
 }
 
+// The row of a table whose name is value; null for none.
+template <typename Row, std::size_t count, typename Name>
+const Row* rowNamed(const Row (&rows)[count], Name Row::*name, std::string_view value) {
+    for (const Row& row : rows)
+        if (value == row.*name) return &row;
+    return nullptr;
+}
+
 std::string applyPage(std::string_view value, RecordOptions& options) {
-    for (const PageOrientationWord& row : pageOrientationWords) {
-        if (value != row.word) continue;
-        options.page = row.orientation;
-        return {};
-    }
-    return fillIn(translated("expected {}"), {pageOrientationNames()});
+    const PageOrientationWord* row = rowNamed(pageOrientationWords, &PageOrientationWord::word, value);
+    if (!row) return fillIn(translated("expected {}"), {pageOrientationNames()});
+    options.page = row->orientation;
+    return {};
 }
 
 std::string applyLines(std::string_view value, RecordOptions& options) {
@@ -244,12 +250,10 @@ std::string applyCrop(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
-    for (const CsvFormatRow& row : csvFormatRows) {
-        if (value != row.name) continue;
-        options.csvFormat = row.format;
-        return {};
-    }
-    return fillIn(translated("expected {}"), {csvFormatNames()});
+    const CsvFormatRow* row = rowNamed(csvFormatRows, &CsvFormatRow::name, value);
+    if (!row) return fillIn(translated("expected {}"), {csvFormatNames()});
+    options.csvFormat = row->format;
+    return {};
 }
 
 std::string applyHelp(std::string_view, RecordOptions& options) {
