@@ -9,6 +9,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -136,9 +137,11 @@ EMSCRIPTEN_KEEPALIVE const double* seilwelleTrace(int point, int from) {
     std::vector<double>& answer = run.traceAnswer;
     answer.assign(1, 0);
     if (!validPoint(point)) return answer.data();
-    for (const FrameSamples& frame : run.frames) {
-        const TraceSample& sample = frame[static_cast<std::size_t>(point)];
-        if (sample.frame < from) continue;
+    // The kept frames are numbered one after the other, so the first wanted is found by its number.
+    const int firstKept = run.frames.empty() ? 0 : run.frames.front().front().frame;
+    const std::size_t skipped = static_cast<std::size_t>(std::clamp(from - firstKept, 0, static_cast<int>(run.frames.size())));
+    for (auto frame = run.frames.begin() + static_cast<std::ptrdiff_t>(skipped); frame != run.frames.end(); ++frame) {
+        const TraceSample& sample = (*frame)[static_cast<std::size_t>(point)];
         answer.insert(answer.end(), {static_cast<double>(sample.frame), sample.incident, sample.reflected, sample.resulting});
         ++answer[0];
     }

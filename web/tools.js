@@ -173,15 +173,23 @@ function diagramImage(ground) {
   return image;
 }
 
-// --- Following the program, once a frame ---
+// --- Following the program: every animation frame while its frames change, ten times a second
+// while they do not, so that a page at rest draws nothing ---
 
+const restingPollMs = 100;
 let toolsShown = '';
+let toolsEnabled = null;
 
 function followTools() {
-  requestAnimationFrame(followTools);
+  if (updateTools()) followTools();
+  else setTimeout(followTools, restingPollMs);
+}
+
+// Whether anything shown changed.
+function updateTools() {
   const running = Boolean(program && program._seilwelleStep);
   setToolsEnabled(running);
-  if (!running) return;
+  if (!running) return false;
   if (!style) style = JSON.parse(readText('_seilwelleTraceStyle'));
   if (tracePoint.options.length === 0) fillPointChoice();
   const step = program._seilwelleStep();
@@ -196,10 +204,11 @@ function followTools() {
   }
   runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
   const shown = `${step} ${trace.run} ${trace.point} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
-  if (shown === toolsShown) return;
+  if (shown === toolsShown) return false;
   toolsShown = shown;
   stepNumber.textContent = stepText(step);
   drawLiveDiagram();
+  return true;
 }
 
 function fillPointChoice() {
@@ -208,6 +217,8 @@ function fillPointChoice() {
 }
 
 function setToolsEnabled(enabled) {
+  if (enabled === toolsEnabled) return;
+  toolsEnabled = enabled;
   for (const control of document.querySelectorAll('#page-tools button, #page-tools select')) control.disabled = !enabled;
 }
 

@@ -18,12 +18,17 @@ const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape tabl
 
 const shownStep = (page) => page.evaluate(() => program._seilwelleStep());
 
-// "Weiter" until the step number is `step`, one frame a press, each press waited for.
+// "Weiter" until the step number is at least `step`, each press waited for; returns the step shown
+// once the program waits again (a press the program's wait sees twice goes two frames on, which
+// the recorder's numbers then follow).
 async function stepTo(page, step) {
-  for (let now = await shownStep(page); now < step; ++now) {
+  while (await shownStep(page) < step) {
+    const now = await shownStep(page);
     await page.click('#advance');
-    await page.waitForFunction((next) => program._seilwelleStep() === next, now + 1, { timeout: waitMs });
+    await page.waitForFunction((before) => program._seilwelleStep() > before, now, { timeout: waitMs });
   }
+  await page.waitForTimeout(300);
+  return shownStep(page);
 }
 
 async function download(page, trigger) {
@@ -79,24 +84,24 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
   await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
   await page.click('#bar-gs');
   await page.waitForFunction(() => program._seilwelleStep() === 1, null, { timeout: waitMs });
-  await stepTo(page, recordedFrom - 1);
+  const recordedFirst = (await stepTo(page, recordedFrom - 1)) + 1;
   await page.click('#save');
   await page.click('#save-menu [data-save="recording"]');
   await page.waitForSelector('#recording-stop', { state: 'visible', timeout: waitMs });
-  await stepTo(page, steps);
-  await page.waitForFunction((n) => document.getElementById('step-number').textContent === `Schritt ${n}`, steps);
-  check(await samePixels(page, await recorded('frame.png', '--frames', `${steps}:${steps}`)),
-    `"Schritt ${steps}" shows the recorder's frame ${steps} after the same clicks`);
+  const last = await stepTo(page, steps);
+  await page.waitForFunction((n) => document.getElementById('step-number').textContent === `Schritt ${n}`, last);
+  check(await samePixels(page, await recorded('frame.png', '--frames', `${last}:${last}`)),
+    `"Schritt ${last}" shows the recorder's frame ${last} after the same clicks`);
 
   const gif = await download(page, () => page.click('#recording-stop'));
-  const recorderGif = await recorded('frames.gif', '--frames', `${recordedFrom}:${steps}`);
-  check(gif.bytes.equals(recorderGif), `"Aufnahme" of steps ${recordedFrom} to ${steps} is the recorder's GIF of those frames, ` +
+  const recorderGif = await recorded('frames.gif', '--frames', `${recordedFirst}:${last}`);
+  check(gif.bytes.equals(recorderGif), `"Aufnahme" of steps ${recordedFirst} to ${last} is the recorder's GIF of those frames, ` +
     `delays and all (${gif.name}, ${gif.bytes.length} bytes)`);
 
   const csv = await save(page, 'numbers');
-  const recorderCsv = await recorded('numbers.csv', '--frames', `0:${steps}`, '--csv-format', 'de');
+  const recorderCsv = await recorded('numbers.csv', '--frames', `0:${last}`, '--csv-format', 'de');
   check(csv.bytes.equals(recorderCsv), `the saved CSV is the recorder's German CSV byte for byte (${csv.name})`);
-  const exact = csvRowsOf((await recorded('exact.csv', '--frames', `0:${steps}`)).toString(), tracedPoint);
+  const exact = csvRowsOf((await recorded('exact.csv', '--frames', `0:${last}`)).toString(), tracedPoint);
   const exported = await page.evaluate((point) => {
     let at = program._seilwelleTrace(point, 0) / 8;
     const rows = [];
@@ -107,7 +112,7 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
     `the time diagram's values of point ${tracedPoint} are the recorder's CSV's, value for value (${exported.length} frames)`);
 
   const picture = await save(page, 'picture');
-  check(await samePixels(page, await recorded('saved.png', '--frames', `${steps}:${steps}`), picture.bytes),
+  check(await samePixels(page, await recorded('saved.png', '--frames', `${last}:${last}`), picture.bytes),
     `the saved picture is the recorder's PNG (${picture.name})`);
   const diagram = await save(page, 'diagram');
   check(diagram.bytes.subarray(1, 4).toString() === 'PNG' && diagram.name.endsWith('.png'), `the diagram saves as a PNG (${diagram.name})`);
@@ -137,7 +142,7 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
   const text = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' });
   check(/Pages:\s+1\n/.test(info) && /Page size:\s+841\.\d+ x 59[45]\.\d+ pts/.test(info), 'the print layout is one A4 landscape page');
   check(/\n\s*1\s+\d+\s+image\s+1022\s+480\s/.test(images), 'the printed page holds the picture, 1022 x 480');
-  check(text.includes(`Schritt ${steps}`) && text.includes('schmaler Buckel') && text.includes(`Punkt ${tracedPoint} – festes Ende`),
+  check(text.includes(`Schritt ${last}`) && text.includes('schmaler Buckel') && text.includes(`Punkt ${tracedPoint} – festes Ende`),
     `the printed caption names the step, the shape, the end and the point (${text.trim().split('\n')[0]})`);
   execFileSync('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, path.join(buildDir, 'browser-print')]);
   await page.emulateMedia({ media: 'screen' });
