@@ -1,4 +1,5 @@
-// CSV rows straight from the wave model, so a worksheet sees the very numbers the frame was drawn from.
+// CSV rows of the wave model's own values, taken while each frame was shown (now, or kept by the
+// browser page until it writes them), so a worksheet sees the very numbers the frame was drawn from.
 #include "record/csv_writer.h"
 
 #include <algorithm>
