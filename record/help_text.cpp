@@ -88,6 +88,9 @@ std::string entry(const std::string& label, std::size_t labelWidth, std::string_
     return text + padded(line, exampleColumn) + translated("e.g. ") + example + '\n';
 }
 
+// "NAME.png", or "NAME%03d.png" for a numbered kind: the name as the kind's ending asks for it.
+std::string outputLabel(const OutputKindRow& kind) { return std::string(kind.numbered ? "NAME%03d" : "NAME") + kind.ending; }
+
 std::string buttonList() { return translated("Panel buttons for --click: ") + panelButtonNames() + '\n'; }
 
 }  // namespace
@@ -95,7 +98,7 @@ std::string buttonList() { return translated("Panel buttons for --click: ") + pa
 std::string recorderHelp() {
     std::string text = translated(intro);
     text += std::string("\n") + translated("OUTPUT, chosen by the name:") + '\n';
-    for (const OutputKindRow& kind : outputKinds()) text += entry(kind.name, outputLabelWidth, kind.help, kind.example);
+    for (const OutputKindRow& kind : outputKinds()) text += entry(outputLabel(kind), outputLabelWidth, kind.help, kind.example);
     for (const GroupHeading& heading : groupHeadings) {
         text += std::string("\n") + translated(heading.heading) + '\n';
         for (const RecorderOption& option : recorderOptions()) {

@@ -15,7 +15,6 @@ struct OutputKindRow {
     OutputMode mode;
     const char* ending;   // the name's extension, ".png"
     bool numbered;        // the name holds a frame-number directive
-    const char* name;     // as --help shows it, "NAME.png"
     std::string help;     // lines separated by '\n', its numbers from the constants that hold them
     const char* example;  // a whole example name
     // Each returns false with recording.error set. begin runs once the output is open, take with
