@@ -31,7 +31,7 @@ cd "$work/arbeitsblatt"
 # default, German text in DejaVu Sans at 10 points, so that the pages break where the PDF's do.
 pandoc -o reference.docx --print-default-data-file reference.docx
 python3 - reference.docx <<'PY'
-import re, sys, zipfile
+import os, re, sys, time, zipfile
 path = sys.argv[1]
 with zipfile.ZipFile(path) as source:
     entries = [(info, source.read(info.filename)) for info in source.infolist()]
@@ -52,7 +52,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
             data = replaced(data, b"<w:sectPr />", a4)
         if info.filename == "word/styles.xml":
             data = replaced(data, re.compile(rb"<w:rPrDefault>.*?</w:pPrDefault>", re.S), lambda m: defaults)
-        info.date_time = (2026, 1, 1, 0, 0, 0)
+        info.date_time = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
         target.writestr(info, data)
 PY
 pandoc reflexion.md --reference-doc reference.docx -o "$out/$name.docx"
