@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backends/sdl_x11.h"
+#include "platform/backends/sdl_x11_painter.h"
 #include "platform/internal/events.h"
 #include "platform/internal/lent_page.h"
 #include "platform/key_codes.h"
@@ -84,7 +85,8 @@ struct Placement {
 
 struct SdlState {
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // the window's own, as last fetched
+    SDL_Surface* surface = nullptr;  // the window's own, as last fetched, or the picture painted through X11
+    bool paintedThroughX11 = false;  // SDL has no surface for this display's pixels: x11Paint converts them
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     Placement placement;
@@ -382,9 +384,12 @@ bool startVideo() {
 }
 
 // A display whose pixels SDL cannot write (a 30-bit or an 8-bit visual under X11) gives the
-// window no surface; it would stay black, so the program says so instead.
+// window no surface: the picture is then converted for it through Xlib, and where even that
+// cannot be, the window would stay black, so the program says so instead.
 bool windowTakesPictures() {
     if (SDL_GetWindowSurface(sdl.window)) return true;
+    sdl.paintedThroughX11 = x11PainterFits(sdl.window);
+    if (sdl.paintedThroughX11) return true;
     return failWithSdl(translated("this display's pixel format cannot be drawn into"));
 }
 
@@ -474,12 +479,22 @@ Placement placePicture(int windowWidth, int windowHeight) {
     return placement;
 }
 
+// The picture painted through X11 is a surface of the window's size of our own.
+SDL_Surface* ownSurface() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    if (sdl.surface && sdl.surface->w == width && sdl.surface->h == height) return sdl.surface;
+    SDL_FreeSurface(sdl.surface);
+    sdl.surface = nullptr;
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+}
+
 // SDL replaces the window's surface after a resize, and refuses updates through the old one from
 // the moment it knows of the new size; a new surface is painted whole. The old one's pixels are
 // freed right here, in SDL_GetWindowSurface, so a page living in them leaves first.
 bool fetchSurface() {
     leaveSurface();
-    SDL_Surface* const surface = SDL_GetWindowSurface(sdl.window);
+    SDL_Surface* const surface = sdl.paintedThroughX11 ? ownSurface() : SDL_GetWindowSurface(sdl.window);
     if (!surface) {
         sdl.surface = nullptr;  // the old one may be gone with the attempt
         sdl.wholeWindowStale = true;
@@ -518,17 +533,26 @@ void lendSurfaceToPage() {
     sdl.pageInSurface = true;
 }
 
+// Returns whether the display took the rectangles (all of the window for none).
+bool sendToWindow(const SDL_Rect* rects, int count) {
+    if (sdl.paintedThroughX11) {
+        const SDL_Rect whole = {0, 0, sdl.surface->w, sdl.surface->h};
+        return rects ? x11Paint(sdl.window, sdl.surface, rects, count) : x11Paint(sdl.window, sdl.surface, &whole, 1);
+    }
+    return (rects ? SDL_UpdateWindowSurfaceRects(sdl.window, rects, count) : SDL_UpdateWindowSurface(sdl.window)) == 0;
+}
+
 // With the page in the surface the window's pixels are the picture already; SDL only sends them.
 // False when SDL refuses, as it does once it knows of a new window size.
 bool sendFromSurface(std::span<const PageRect> changed) {
     if (sdl.wholeWindowStale) {
         sdl.wholeWindowStale = false;
-        return SDL_UpdateWindowSurface(sdl.window) == 0;
+        return sendToWindow(nullptr, 0);
     }
     sdl.windowRects.clear();
     for (const PageRect& rect : changed) sdl.windowRects.push_back({rect.left, rect.top, rect.width, rect.height});
     if (sdl.windowRects.empty()) return true;
-    return SDL_UpdateWindowSurfaceRects(sdl.window, sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size())) == 0;
+    return sendToWindow(sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size()));
 }
 
 Uint32* surfaceRow(int y) {
@@ -577,7 +601,7 @@ SDL_Rect paintRect(const PageRect& rect) {
 void paintWholeWindow() {
     SDL_FillRect(sdl.surface, nullptr, SDL_MapRGB(sdl.surface->format, 0, 0, 0));
     paintRect({0, 0, sdl.width, sdl.height});
-    sdl.wholeWindowStale = SDL_UpdateWindowSurface(sdl.window) != 0;
+    sdl.wholeWindowStale = !sendToWindow(nullptr, 0);
 }
 
 bool windowIsShown() {
@@ -602,8 +626,7 @@ void present(std::span<const PageRect> changed) {
     sdl.windowRects.clear();
     for (const PageRect& rect : changed) sdl.windowRects.push_back(paintRect(rect));
     if (sdl.windowRects.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(sdl.window, sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size())) != 0)
-        sdl.wholeWindowStale = true;
+    if (!sendToWindow(sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size()))) sdl.wholeWindowStale = true;
 }
 
 void repaintWholeWindow() {
@@ -803,6 +826,8 @@ void backendExit(int code) { std::exit(code); }
 
 void backendQuit() {
     leaveSurface();
+    x11PainterRelease();
+    if (sdl.paintedThroughX11) SDL_FreeSurface(sdl.surface);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     sdl = SdlState{};
     SDL_Quit();

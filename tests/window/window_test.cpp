@@ -219,9 +219,13 @@ Picture photograph(Display* display, Window window) {
     if (!image) return {};
     Picture picture{attributes.width, attributes.height, {}};
     picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    // The bits the visual's colours use: a 32-bit pixel's top byte is not shown.
+    const Visual* visual = attributes.visual;
+    const unsigned long colourBits = visual->red_mask | visual->green_mask | visual->blue_mask;
+    const unsigned long shown = colourBits ? colourBits : (1ul << attributes.depth) - 1;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & shown));
         }
     }
     XDestroyImage(image);
@@ -1198,7 +1202,8 @@ TEST(LateMap, TheWindowShowsThePictureOnceMapped) {
 
 // ---- displays of other depths
 
-// The page pixel as a TrueColor visual of these masks holds it, each channel cut to its bits.
+// The page pixel as a visual with colour channels holds it: each channel cut to its top bits
+// when it has fewer than 8, its bits repeated below when it has more.
 std::uint32_t inVisual(std::uint32_t rgb, const Visual* visual) {
     std::uint32_t pixel = 0;
     int channelShift = 16;
@@ -1215,20 +1220,32 @@ std::uint32_t inVisual(std::uint32_t rgb, const Visual* visual) {
     return pixel;
 }
 
-struct DepthCase {
-    int depth;
-    bool drawn;  // false: the program cannot draw there and says so with exit code 1
-};
-void PrintTo(const DepthCase& depth, std::ostream* out) { *out << depth.depth << " bits"; }
-std::string depthName(const testing::TestParamInfo<DepthCase>& info) { return std::to_string(info.param.depth) + "Bits"; }
+bool hasChannels(const Visual* visual) { return visual->c_class == TrueColor || visual->c_class == DirectColor; }
 
-class DepthTest : public testing::TestWithParam<DepthCase> {};
+// A picture of a window whose visual has a colour map, its pixels looked up there.
+Picture throughColourMap(Display* display, Window window, Picture picture) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    std::vector<XColor> entries(static_cast<std::size_t>(attributes.visual->map_entries));
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].pixel = i;
+    XQueryColors(display, attributes.colormap, entries.data(), static_cast<int>(entries.size()));
+    for (std::uint32_t& pixel : picture.pixels) {
+        const XColor& entry = entries[pixel % entries.size()];
+        pixel = static_cast<std::uint32_t>((entry.red >> 8) << 16 | (entry.green >> 8) << 8 | entry.blue >> 8);
+    }
+    return picture;
+}
 
-// On a 30-bit or an 8-bit display the window once stayed black without a word.
-TEST_P(DepthTest, ShowsThePictureOrSaysWhyNot) {
+std::string depthName(const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; }
+
+class DepthTest : public testing::TestWithParam<int> {};
+
+// On a 30-bit or an 8-bit display, whose pixels SDL cannot write, the window once stayed black
+// without a word; the picture is now converted for them, at the page's size and at twice it.
+TEST_P(DepthTest, ShowsThePictureAtEveryDepth) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
     const Picture& resting = restingPicture();
-    PrivateServer server = startPrivateServer("1280x1024x" + std::to_string(GetParam().depth));
+    PrivateServer server = startPrivateServer("2560x1200x" + std::to_string(GetParam()));
     ASSERT_GT(server.pid, 0);
     Display* display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr);
@@ -1238,26 +1255,32 @@ TEST_P(DepthTest, ShowsThePictureOrSaysWhyNot) {
     std::optional<int> code;
     waitUntil([&] { return (window = findWindow(display, child.pid)) != None || (code = waitForExit(child, milliseconds(0))); },
               startTimeout);
+    XWindowAttributes attributes = {};
+    if (window != None) XGetWindowAttributes(display, window, &attributes);
+    const bool channels = window != None && hasChannels(attributes.visual);
     Picture expected = resting;
-    for (std::uint32_t& pixel : expected.pixels) pixel = inVisual(pixel, DefaultVisual(display, DefaultScreen(display)));
-    Picture last;
-    if (window != None) waitUntil([&] { return (last = photograph(display, window)) == expected; }, settleTimeout);
+    if (channels)
+        for (std::uint32_t& pixel : expected.pixels) pixel = inVisual(pixel, attributes.visual);
+    const auto shown = [&] {
+        Picture picture = photograph(display, window);
+        return channels ? picture : throughColourMap(display, window, picture);
+    };
+    Picture small, large;
+    if (window != None) {
+        waitUntil([&] { return (small = shown()) == expected; }, settleTimeout);
+        XMoveResizeWindow(display, window, 0, 0, 2 * screenWidth, 2 * screenHeight);
+        XSync(display, False);
+        waitUntil([&] { return isScaledCopy(expected, large = shown(), 2); }, settleTimeout);
+    }
     const std::string message = code ? readAll(child.stderrPipe) : "";
     stop(child);
     XCloseDisplay(display);
     stopPrivateServer(server);
-    if (GetParam().drawn) {
-        ASSERT_NE(window, None) << "no window appeared: " << message;
-        EXPECT_TRUE(samePicture(last, expected, "depth-" + std::to_string(GetParam().depth)));
-    } else {
-        ASSERT_TRUE(code.has_value()) << "a window that cannot show the picture stayed open";
-        EXPECT_EQ(*code, 1);
-        EXPECT_NE(message.find("pixel format"), std::string::npos) << message;
-        EXPECT_TRUE(oneLine(message));
-    }
+    ASSERT_NE(window, None) << "no window appeared: " << message;
+    EXPECT_TRUE(samePicture(small, expected, "depth-" + std::to_string(GetParam())));
+    EXPECT_TRUE(isScaledCopy(expected, large, 2)) << "the picture at twice the size";
 }
 
-constexpr DepthCase depthCases[] = {{24, true}, {16, true}, {15, true}, {30, false}, {8, false}};
-INSTANTIATE_TEST_SUITE_P(Window, DepthTest, testing::ValuesIn(depthCases), depthName);
+INSTANTIATE_TEST_SUITE_P(Window, DepthTest, testing::Values(24, 16, 15, 30, 8), depthName);
 
 }  // namespace
