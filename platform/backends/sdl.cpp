@@ -68,6 +68,9 @@ constexpr ControlKey controlKeys[] = {
     {SDLK_BACKSPACE, '\b'}, {SDLK_TAB, '\t'},
 };
 
+// A window manager maps a new window within milliseconds; one that has not after this never will.
+constexpr std::chrono::milliseconds longestWaitForTheMap{500};
+
 // Without a display's bounds to go by, the window grows to this many times the page at most.
 constexpr int largestScaleWithoutBounds = 4;
 
@@ -787,7 +790,7 @@ void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     if (pixels != sdl.shown) leaveSurface();  // another page became the visible one
     sdl.shown = pixels;
     if (first) {
-        if (!mapWithoutWaiting(sdl.window)) SDL_ShowWindow(sdl.window);
+        showWithBoundedWait(sdl.window, longestWaitForTheMap);
         sdl.wholeWindowStale = true;
     }
     present(changed);

@@ -8,8 +8,14 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+#include <X11/Xproto.h>
 #include <poll.h>
+
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -27,7 +33,15 @@ void noteDestroyed() {
     if (watch.onDestroyed) watch.onDestroyed();
 }
 
+// Where no window manager runs, SDL's show gives the window the keyboard at once; after a
+// bounded wait for the map the window may not be mapped yet, and the server refuses the focus.
+// Nothing is wrong then: the window is neither gone nor broken.
+bool focusRefusedBeforeTheMap(const XErrorEvent& error) {
+    return error.request_code == X_SetInputFocus && error.error_code == BadMatch;
+}
+
 int onXError(Display* display, XErrorEvent* error) {
+    if (focusRefusedBeforeTheMap(*error)) return 0;
     if (watch.window != 0 && error->resourceid == watch.window) {
         noteDestroyed();
         return 0;
@@ -60,21 +74,35 @@ void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)()) {
     SDL_AddEventWatch(onEvent, nullptr);
 }
 
-bool mapWithoutWaiting(SDL_Window* window) {
+void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* const display = info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return SDL_ShowWindow(window);
+    const std::string displayName = DisplayString(info.info.x11.display);
     const Window xWindow = info.info.x11.window;
-    XMapRaised(display, xWindow);
-    XSync(display, False);
-    // Mapped at once, so no window manager took the request, and nobody else will give the window
-    // the keyboard: SDL's show does the same then.
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, xWindow, &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(display, xWindow, RevertToNone, CurrentTime);
-    XFlush(display);
-    return true;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool shown = false;
+    // A connection of its own, so that it needs nothing of the one SDL waits on.
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (done.wait_for(lock, bound, [&] { return shown; })) return;
+        Display* const other = XOpenDisplay(displayName.c_str());
+        if (!other) return;
+        XEvent event = {};
+        event.xmap.type = MapNotify;
+        event.xmap.event = xWindow;
+        event.xmap.window = xWindow;
+        XSendEvent(other, xWindow, False, StructureNotifyMask, &event);
+        XCloseDisplay(other);
+    });
+    SDL_ShowWindow(window);
+    {
+        std::lock_guard lock(mutex);
+        shown = true;
+    }
+    done.notify_one();
+    watchdog.join();
 }
 
 bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
@@ -97,6 +125,6 @@ bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
 bool waitForX11Events(SDL_Window*, std::chrono::nanoseconds) { return false; }
 void prepareForeignDestroyWatch() {}
 void watchForeignDestroy(SDL_Window*, void (*)()) {}
-bool mapWithoutWaiting(SDL_Window*) { return false; }
+void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds) { SDL_ShowWindow(window); }
 
 #endif

@@ -1,7 +1,7 @@
 // The SDL window's X11 side, where SDL's own handling does not do: another client destroying
 // the window (as xdotool windowclose does) must close the program like the close button, not end
-// it through Xlib's error handler with exit code 1; and showing the window must not wait for a
-// window manager that may never map it.
+// it through Xlib's error handler with exit code 1; and showing the window must not wait for good
+// for a window manager that may never map it.
 #pragma once
 
 #include <chrono>
@@ -14,11 +14,12 @@ void prepareForeignDestroyWatch();
 // Watches window for being destroyed from outside; then onDestroyed runs once. Nothing on a
 // display that is not X11.
 void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)());
-// Maps window without waiting for the map to happen, and returns false on a display that is not
-// X11 (SDL_ShowWindow is then the way). SDL's own show waits for the map for good: under a window
-// manager that never maps the window, or misses the request while starting itself, the program
-// would hang there, deaf to its close signals. SDL learns of the map from its event.
-bool mapWithoutWaiting(SDL_Window* window);
+// Shows window as SDL_ShowWindow does, but waits at most bound for the map. SDL's own show waits
+// for it for good: under a window manager that never maps the window, or misses the request
+// while starting itself, the program would hang there. After bound a thread with a connection
+// of its own sends the event SDL waits for, and the program runs on; should the window manager
+// map the window later, the expose that comes with it paints it.
+void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound);
 // Waits on window's X connection until an X event may be there to read, a signal comes or
 // timeout passes, whichever is first: one wake-up where SDL's own wait, which counts in whole
 // milliseconds, needs a second one for the rest. Returns false at once, having waited for
