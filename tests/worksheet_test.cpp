@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.h"
+#include "support/locale_run.h"
 #include "support/recorder_run.h"
 #include "image/picture.h"
 #include "platform/internal/pages.h"
@@ -35,15 +36,7 @@ std::string fileText(const std::string& path) {
 }
 
 // The output of a command, for the poppler tools that read the PDFs back.
-std::string commandOutput(const std::string& command) {
-    std::string text;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
+std::string commandOutput(const std::string& command) { return runCommand(command).out; }
 
 // y1, y2, y3 of one point per frame, in frame order, from a CSV the recorder wrote.
 std::vector<std::vector<double>> csvCurves(const std::string& path, int point) {
