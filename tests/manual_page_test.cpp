@@ -18,16 +18,12 @@
 #include "record/gif_writer.h"
 #include "record/options.h"
 #include "record/trace_diagram.h"
+#include "support/file_text.h"
 #include "support/locale_run.h"
 
 namespace {
 
-std::string readPage(const std::string& name) {
-    std::ifstream in(std::string(SEILWELLE_MAN_DIR) + "/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readPage(const std::string& name) { return fileText(std::string(SEILWELLE_MAN_DIR) + "/" + name); }
 
 // roff writes a minus sign as \- so that it is not taken for a hyphen.
 std::string inRoff(std::string_view option) {

@@ -26,6 +26,7 @@
 
 #include "image/output_file.h"
 #include "record/recorder.h"
+#include "support/file_text.h"
 #include "support/recorder_run.h"
 
 namespace {
@@ -44,10 +45,7 @@ protected:
 
     void writeFile(const std::string& name, const std::string& content) const { std::ofstream(in(name)) << content; }
 
-    std::string readFile(const std::string& name) const {
-        std::ifstream file(in(name));
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    std::string readFile(const std::string& name) const { return fileText(in(name)); }
 
     int exitCodeOf(const std::vector<std::string>& args, std::string* err = nullptr) const {
         const RecorderRun run = record(args);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.h"
+#include "support/file_text.h"
 #include "support/locale_run.h"
 #include "support/recorder_run.h"
 #include "image/picture.h"
@@ -27,13 +28,6 @@ namespace {
 struct Vertex {
     double x, y;
 };
-
-std::string fileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The output of a command, for the poppler tools that read the PDFs back.
 std::string commandOutput(const std::string& command) { return runCommand(command).out; }
