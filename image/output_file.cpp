@@ -43,14 +43,9 @@ std::string hiddenTemplate(const std::string& path, std::string_view tag) {
     return (target.parent_path() / ("." + name + std::string(tag) + std::string(uniqueTail))).string();
 }
 
-// A new file with a unique name made from the template; returns its descriptor, or -1.
-int createUnique(std::string& name) {
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    name = buffer.data();
-    return fd;
-}
+// A new file with a unique name made from the template, in place; returns its descriptor, or -1.
+// Nothing asks for memory once the file exists, so that running out of it leaves no file behind.
+int createUnique(std::string& name) { return mkstemp(name.data()); }
 
 // mkstemp makes the file private; the finished file keeps the mode of the one it replaces, or
 // looks like any other the user writes.
@@ -84,11 +79,12 @@ bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string&
     }
     close(fd);
     if (std::rename(finalPath.c_str(), kept.c_str()) != 0) {
-        error = describe(finalPath, errno);
+        const int cause = errno;
         unlink(kept.c_str());
+        error = describe(finalPath, cause);
         return false;
     }
-    replaced.keptOld = kept;
+    replaced.keptOld = std::move(kept);
     return true;
 }
 
@@ -163,6 +159,14 @@ bool writableTarget(const std::string& path, std::string& target, std::string& e
     return followLinks(path, target, error) && checkTarget(path, target, error);
 }
 
+// The temporary file removed first, then the message put together: should that run out of
+// memory, nothing is left behind.
+void failPending(PendingFile& pending, int cause, std::string& error) {
+    std::string finalPath = std::move(pending.finalPath);
+    discardPending(pending);
+    error = describe(finalPath, cause);
+}
+
 }  // namespace
 
 bool checkWritablePath(const std::string& path, std::string& error) {
@@ -174,35 +178,38 @@ bool openPending(PendingFile& pending, const std::string& path, std::string& err
     pending = PendingFile{};
     std::string target;
     if (!writableTarget(path, target, error)) return false;
-    std::string temp = hiddenTemplate(target, "");
-    const int fd = createUnique(temp);
+    // Both names are had before the file is made; from then on nothing asks for memory until the
+    // file is either pending or gone.
+    pending.tempPath = hiddenTemplate(target, "");
+    pending.finalPath = target;
+    const int fd = createUnique(pending.tempPath);
     if (fd < 0) {
-        error = describe(path, errno);
+        const int cause = errno;
+        pending = PendingFile{};
+        error = describe(path, cause);
         return false;
     }
     giveFinalMode(fd, target);
-    pending.file = fdopen(fd, "wb");
-    pending.tempPath = temp;
+    pending.file.reset(fdopen(fd, "wb"));
     if (!pending.file) {
-        error = describe(path, errno);
+        const int cause = errno;
         close(fd);
         unlink(pending.tempPath.c_str());
         pending = PendingFile{};
+        error = describe(path, cause);
         return false;
     }
-    pending.finalPath = target;
     return true;
 }
 
 bool closePending(PendingFile& pending, std::string& error) {
     if (!pending.file) return true;
-    const bool written = std::fflush(pending.file) == 0 && !std::ferror(pending.file);
+    std::FILE* const file = pending.file.release();
+    const bool written = std::fflush(file) == 0 && !std::ferror(file);
     const int writeError = errno;
-    const bool closed = std::fclose(pending.file) == 0;
-    pending.file = nullptr;
+    const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        error = describe(pending.finalPath, written ? errno : writeError);
-        discardPending(pending);
+        failPending(pending, written ? errno : writeError, error);
         return false;
     }
     return true;
@@ -211,8 +218,7 @@ bool closePending(PendingFile& pending, std::string& error) {
 bool commitPending(PendingFile& pending, std::string& error) {
     if (!closePending(pending, error)) return false;
     if (std::rename(pending.tempPath.c_str(), pending.finalPath.c_str()) != 0) {
-        error = describe(pending.finalPath, errno);
-        discardPending(pending);
+        failPending(pending, errno, error);
         return false;
     }
     pending = PendingFile{};
@@ -222,21 +228,33 @@ bool commitPending(PendingFile& pending, std::string& error) {
 bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
     std::vector<Replaced> done;
     done.reserve(files.size());
-    for (PendingFile& file : files) {
-        Replaced replaced;
-        bool placed = closePending(file, error) && moveOldAside(file.finalPath, replaced, error);
-        if (placed && std::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
-            error = describe(file.finalPath, errno);
-            if (!replaced.keptOld.empty()) std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
-            placed = false;
+    // Whatever ends the commit midway, a rename refused or memory running out, takes back what was
+    // placed and removes every temporary file; doing so twice changes nothing.
+    const auto undo = [&] {
+        takeBack(done);
+        for (PendingFile& left : files) discardPending(left);
+    };
+    try {
+        for (PendingFile& file : files) {
+            Replaced replaced;
+            if (!closePending(file, error) || !moveOldAside(file.finalPath, replaced, error)) {
+                undo();
+                return false;
+            }
+            if (std::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
+                const int cause = errno;
+                if (!replaced.keptOld.empty()) std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
+                const std::string failed = std::move(replaced.finalPath);
+                undo();
+                error = describe(failed, cause);
+                return false;
+            }
+            file.tempPath.clear();
+            done.push_back(std::move(replaced));
         }
-        if (!placed) {
-            takeBack(done);
-            for (PendingFile& left : files) discardPending(left);
-            return false;
-        }
-        file.tempPath.clear();
-        done.push_back(replaced);
+    } catch (...) {
+        undo();
+        throw;
     }
     for (const Replaced& replaced : done)
         if (!replaced.keptOld.empty()) unlink(replaced.keptOld.c_str());
@@ -245,7 +263,7 @@ bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
 }
 
 void discardPending(PendingFile& pending) {
-    if (pending.file) std::fclose(pending.file);
+    pending.file.reset();
     if (!pending.tempPath.empty()) unlink(pending.tempPath.c_str());
     pending = PendingFile{};
 }

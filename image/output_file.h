@@ -3,13 +3,19 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Moved, not copied: the open file goes with the move, so that no two hold it and close it twice.
 struct PendingFile {
     std::string finalPath;  // where the name's symbolic links end
     std::string tempPath;
-    std::FILE* file = nullptr;
+    std::unique_ptr<std::FILE, FileClose> file;  // open while it is written
 };
 
 // Whether a file may be written under path: its folder exists and takes new files, and path

@@ -27,7 +27,7 @@ std::size_t pictureSize(const Recording& recording) {
 }
 
 bool writePicture(Recording& recording, const Colour* pixels) {
-    return writePng(recording.file.file, pixels, recording.picture.width, recording.picture.height,
+    return writePng(recording.file.file.get(), pixels, recording.picture.width, recording.picture.height,
                     recording.options.scale, recording.error);
 }
 
@@ -77,7 +77,7 @@ bool finishSequence(Recording& recording) {
 // --- An animated GIF ---
 
 bool beginGif(Recording& recording) {
-    if (gifBegin(recording.gif, recording.file.file, recording.picture.width, recording.picture.height,
+    if (gifBegin(recording.gif, recording.file.file.get(), recording.picture.width, recording.picture.height,
                  recording.options.scale))
         return true;
     recording.error = recording.gif.error;
@@ -102,12 +102,12 @@ bool finishGif(Recording& recording) {
 CsvStyle csvStyle(const RecordOptions& options) { return {options.csvFormat, options.csvDigits}; }
 
 bool beginCsv(Recording& recording) {
-    writeCsvHeader(recording.file.file, csvStyle(recording.options));
+    writeCsvHeader(recording.file.file.get(), csvStyle(recording.options));
     return true;
 }
 
 bool addCsvFrame(Recording& recording, int frame, const Colour*) {
-    writeCsvFrame(recording.file.file, frame, csvStyle(recording.options));
+    writeCsvFrame(recording.file.file.get(), frame, csvStyle(recording.options));
     return true;
 }
 
@@ -124,7 +124,7 @@ bool drawTrace(Recording& recording, PageFormat format) {
     recording.trace.print = recording.options.print;
     recording.trace.range = recording.options.traceRange;
     if (!traceFitsRange(recording.trace, recording.error)) return usageFailure(recording);
-    return pageWritten(recording, writeTraceDiagram(recording.file.file, format, recording.trace, recording.error));
+    return pageWritten(recording, writeTraceDiagram(recording.file.file.get(), format, recording.trace, recording.error));
 }
 
 bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat::svg); }
@@ -162,7 +162,7 @@ bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
 }
 
 bool drawSheet(Recording& recording) {
-    return pageWritten(recording, writeContactSheet(recording.file.file, sheetFormat(recording), recording.sheet,
+    return pageWritten(recording, writeContactSheet(recording.file.file.get(), sheetFormat(recording), recording.sheet,
                                                     recording.error));
 }
 

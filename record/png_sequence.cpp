@@ -29,12 +29,12 @@ bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std:
         return false;
     }
     const std::vector<unsigned char>& bytes = frame.sameAs ? frame.sameAs->bytes : frame.bytes;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), frame.file.file) != bytes.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), frame.file.file.get()) != bytes.size()) {
         error = translated("PNG encoding failed: the file could not be written");
         return false;
     }
     if (!closePending(frame.file, error)) return false;
-    written.push_back(frame.file);
+    written.push_back(std::move(frame.file));
     frame.file = PendingFile{};
     frame.pixels.reset();
     return true;
@@ -94,8 +94,8 @@ void handFrame(PngSequence& sequence, PendingFile& file, const Colour* pixels) {
         const std::size_t count = static_cast<std::size_t>(sequence.width) * sequence.height;
         frame->pixels = std::make_shared<const std::vector<Colour>>(pixels, pixels + count);
     }
-    // Taken, not copied: a moved PendingFile keeps its FILE pointer, and the caller's copy would
-    // close the same FILE a second time once this frame's has.
+    // Taken whole, so that the caller's discard should the pool refuse the frame finds nothing left
+    // to close or remove.
     frame->file = std::exchange(file, PendingFile{});
     sequence.last = frame;
     try {

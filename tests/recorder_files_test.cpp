@@ -326,7 +326,7 @@ TEST_F(RecorderFilesTest, GroupCommitThatFailsMidwayRestoresEveryEarlierFile) {
     const char* names[] = {"a.png", "b.png", "c.png"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(openPending(files[i], in(names[i]), error)) << error;
-        std::fputs("new", files[i].file);
+        std::fputs("new", files[i].file.get());
     }
     fs::create_directory(dir / "c.png");  // appears after the check: the last rename fails
     EXPECT_FALSE(commitAllPending(files, error));
@@ -337,7 +337,7 @@ TEST_F(RecorderFilesTest, GroupCommitThatFailsMidwayRestoresEveryEarlierFile) {
     fs::remove(dir / "c.png");
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(openPending(files[i], in(names[i]), error)) << error;
-        std::fputs("new", files[i].file);
+        std::fputs("new", files[i].file.get());
     }
     EXPECT_TRUE(commitAllPending(files, error)) << error;
     EXPECT_EQ(filesLeft(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
