@@ -18,6 +18,7 @@ const printButton = document.getElementById('print');
 const printCaption = document.getElementById('print-caption');
 const printPicture = document.getElementById('print-picture');
 const printDiagram = document.getElementById('print-diagram');
+const diagramName = diagramCanvas.getAttribute('aria-label');
 
 const noStep = -1;
 const diagramGround = '#dcdcdc';  // the program's grey, as the recorder's diagram has it on screen
@@ -27,12 +28,13 @@ const inkColour = '#000000';
 const smallestRange = 10;         // px: a rope at rest still gets a readable scale
 const savedDiagramSize = [900, 500];  // as the recorder's PNG at scale 1
 const shownFrames = 300;          // the live diagram scrolls once a run is longer
+const labelSpacing = 1.4;         // fonts' heights from one number on the value axis to the next
 const fileNamePrefix = 'seilwelle';
 
 // --- What the program says ---
 
 let style = null;  // the recorder's step word and curves, read once
-const trace = { point: 0, run: 0, frames: [], waves: [[], [], []] };
+const trace = { point: 0, run: 0, title: '', frames: [], waves: [[], [], []] };
 
 function readText(exported, ...args) {
   return program.UTF8ToString(program[exported](...args));
@@ -44,13 +46,18 @@ function clearTrace() {
 }
 
 // The run's new frames at the chosen point; a new run or another point reads it from the start.
-function readTrace() {
+// Without a run there are none, but the title still names the point chosen and the end in force.
+function readTrace(step) {
   const point = Number(tracePoint.value);
   const run = program._seilwelleRunNumber();
-  if (point !== trace.point || run !== trace.run) {
+  if (point !== trace.point || run !== trace.run || step === noStep) {
     trace.point = point;
     trace.run = run;
     clearTrace();
+  }
+  if (step === noStep) {
+    trace.title = readText('_seilwelleTraceTitle', point);
+    return;
   }
   const from = trace.frames.length ? trace.frames[trace.frames.length - 1] + 1 : 0;
   let at = program._seilwelleTrace(point, from) / 8;
@@ -59,6 +66,9 @@ function readTrace() {
     trace.frames.push(program.HEAPF64[at]);
     for (let wave = 0; wave < 3; ++wave) trace.waves[wave].push(program.HEAPF64[at + 1 + wave]);
   }
+  // A run's frames all have the end they began with (a click on an end starts afresh), so its
+  // title changes only with new frames.
+  if (count > 0 || !trace.title) trace.title = readText('_seilwelleTraceTitle', point);
 }
 
 function stepText(step) {
@@ -100,13 +110,17 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   context.fillStyle = inkColour;
   context.textAlign = 'right';
   context.textBaseline = 'middle';
-  for (let value = -range; value <= range + tick / 2; value += tick) {
+  // A flat diagram labels every second or fifth line only, so that no two numbers touch; 0 always.
+  const lineSpacing = (bottom - top) * tick / (2 * range);
+  const labelEvery = [1, 2, 5, 10].find((every) => every * lineSpacing >= labelSpacing * font) || Infinity;
+  for (let line = -range / tick; line <= range / tick; ++line) {
+    const value = line * tick;
     context.strokeStyle = value === 0 ? inkColour : gridColour;
     context.beginPath();
     context.moveTo(left, y(value));
     context.lineTo(right, y(value));
     context.stroke();
-    if (bottom - top >= 4 * font) context.fillText(String(value), left - 4, y(value));
+    if (line % labelEvery === 0) context.fillText(String(value), left - 4, y(value));
   }
   for (const curve of style.curves) {
     const values = trace.waves[curve.wave - 1];
@@ -132,7 +146,7 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   context.textBaseline = 'middle';
   context.textAlign = 'center';
   context.fillStyle = inkColour;
-  context.fillText(readText('_seilwelleTraceTitle', trace.point), width / 2, font);
+  context.fillText(trace.title, width / 2, font);
   const legend = [...style.curves].sort((a, b) => a.wave - b.wave);
   const entry = width / legend.length;
   // Where the whole legend does not fit, the curves' own names do: y1, y2, y3.
@@ -193,8 +207,7 @@ function updateTools() {
   if (!style) style = JSON.parse(readText('_seilwelleTraceStyle'));
   if (tracePoint.options.length === 0) fillPointChoice();
   const step = program._seilwelleStep();
-  if (step === noStep) clearTrace();
-  else readTrace();
+  readTrace(step);
   const frames = program._seilwelleRecordingFrames();
   recordingStopButton.hidden = frames < 0;
   recordingStartItem.hidden = frames >= 0;
@@ -203,10 +216,11 @@ function updateTools() {
     recordingStopButton.textContent = `Aufnahme beenden (${frames}${full})`;
   }
   runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
-  const shown = `${step} ${trace.run} ${trace.point} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
+  const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
   if (shown === toolsShown) return false;
   toolsShown = shown;
   stepNumber.textContent = stepText(step);
+  diagramCanvas.setAttribute('aria-label', `${diagramName}. ${trace.title}`);
   drawLiveDiagram();
   return true;
 }
@@ -293,8 +307,8 @@ function preparePrintSheet() {
   const shape = readText('_seilwelleRunShape');
   const shapeName = shape && barButtonWords[shape] ? barButtonWords[shape].name : 'keine Form';
   const end = selections ? barButtonWords[selections.end].name : '';
-  printCaption.textContent = `${stepText(program._seilwelleStep())} · ${shapeName} · ${end} · ` +
-    readText('_seilwelleTraceTitle', trace.point);
+  readTrace(program._seilwelleStep());
+  printCaption.textContent = `${stepText(program._seilwelleStep())} · ${shapeName} · ${end} · ${trace.title}`;
   printPicture.src = printLookPicture().toDataURL('image/png');
   printDiagram.src = diagramImage(printGround).toDataURL('image/png');
 }

@@ -13,10 +13,41 @@ const tracedPoint = 40;
 const steps = 45;              // "about 45 steps after the click": the crest at a fixed end
 const recordedFrom = 20;       // the recording takes frames recordedFrom..steps
 const identityPasses = 10000;
-const toolSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];  // the control bar's classroom sizes
+// The control bar's classroom sizes, each with the least diagram that reads well there: on a phone
+// held sideways the picture keeps all the room it can have, and the diagram takes what is left.
+const toolSizes = [[844, 390, [100, 40]], [1180, 820, [300, 180]], [820, 1180, [300, 180]], [1920, 1080, [300, 180]]];
 const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape table
 
 const shownStep = (page) => page.evaluate(() => program._seilwelleStep());
+
+// Whether the time diagram comes to be titled as the recorder titles it ("Punkt 40 – festes Ende"),
+// as its accessible name ends and as drawn from the same text.
+async function diagramTitled(page, title) {
+  const titled = await page.waitForFunction((wanted) => document.getElementById('diagram').getAttribute('aria-label')
+    .endsWith(`. ${wanted}`), title, { timeout: waitMs }).then(() => true, () => false);
+  return { titled, name: await page.getAttribute('#diagram', 'aria-label') };
+}
+
+// The diagram's title names the point chosen and the end in force before a run too, however they
+// were chosen: as the page starts, after a click on an end, after another point.
+async function diagramTitleFollowsChoices(page, check) {
+  const startEnd = (await page.getAttribute('#bar-fest', 'aria-pressed')) === 'true' ? 'festes Ende' : 'loses Ende';
+  const cases = [
+    ['as the page starts', () => {}, `Punkt ${tracedPoint} – ${startEnd}`],
+    ['after a click on "fest"', () => page.click('#bar-fest'), `Punkt ${tracedPoint} – festes Ende`],
+    ['after a click on "lose"', () => page.click('#bar-lose'), `Punkt ${tracedPoint} – loses Ende`],
+    ['after point 20 is chosen', () => page.selectOption('#trace-point', '20'), 'Punkt 20 – loses Ende'],
+    ['after a click on "fest" and point 40', async () => {
+      await page.click('#bar-fest');
+      await page.selectOption('#trace-point', String(tracedPoint));
+    }, `Punkt ${tracedPoint} – festes Ende`],
+  ];
+  for (const [when, choose, title] of cases) {
+    await choose();
+    const { titled, name } = await diagramTitled(page, title);
+    check(titled, `${when} the time diagram is titled "${title}" (${name})`);
+  }
+}
 
 // "Weiter" until the step number is at least `step`, each press waited for; returns the step shown
 // once the program waits again (a press the program's wait sees twice goes two frames on, which
@@ -78,6 +109,7 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
   await page.goto(url);
   await page.waitForSelector('#bar-i:not([disabled])', { timeout: waitMs });
   check((await page.textContent('#step-number')) === 'Schritt –', 'before a shape is clicked the step number is "Schritt –"');
+  await diagramTitleFollowsChoices(page, check);
 
   await page.click('#bar-fest');
   await page.click('#bar-step');
@@ -92,6 +124,8 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
   await page.waitForFunction((n) => document.getElementById('step-number').textContent === `Schritt ${n}`, last);
   check(await samePixels(page, await recorded('frame.png', '--frames', `${last}:${last}`)),
     `"Schritt ${last}" shows the recorder's frame ${last} after the same clicks`);
+  const { titled, name } = await diagramTitled(page, `Punkt ${tracedPoint} – festes Ende`);
+  check(titled, `while the run is traced the diagram is titled "Punkt ${tracedPoint} – festes Ende" (${name})`);
 
   const gif = await download(page, () => page.click('#recording-stop'));
   const recorderGif = await recorded('frames.gif', '--frames', `${recordedFirst}:${last}`);
@@ -116,7 +150,7 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
     `the saved picture is the recorder's PNG (${picture.name})`);
   const diagram = await save(page, 'diagram');
   check(diagram.bytes.subarray(1, 4).toString() === 'PNG' && diagram.name.endsWith('.png'), `the diagram saves as a PNG (${diagram.name})`);
-  for (const [width, height] of toolSizes) {
+  for (const [width, height, [leastWidth, leastHeight]] of toolSizes) {
     await page.setViewportSize({ width, height });
     await page.waitForTimeout(200);
     const tools = await page.evaluate(() => {
@@ -126,7 +160,7 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
     });
     const within = (box) => box.left >= tools.room.left - 0.5 && box.right <= tools.room.right + 0.5 &&
       box.top >= tools.room.top - 0.5 && box.bottom <= tools.room.bottom + 0.5;
-    check(tools.diagram.width >= 100 && tools.diagram.height >= 40 && within(tools.diagram) && tools.controls.every(within),
+    check(tools.diagram.width >= leastWidth && tools.diagram.height >= leastHeight && within(tools.diagram) && tools.controls.every(within),
       `at ${width} x ${height} the diagram (${tools.diagram.width.toFixed(0)} x ${tools.diagram.height.toFixed(0)}) and the tools' controls fit the room`);
     await page.screenshot({ path: path.join(buildDir, `browser-tools-${width}x${height}.png`) });
   }
@@ -150,6 +184,8 @@ export async function pageToolsMatchRecorder(browser, url, { check, pass, record
   await page.click('#bar-lose');
   await page.waitForFunction(() => document.getElementById('step-number').textContent === 'Schritt –', null, { timeout: waitMs });
   pass('a reset ("lose") ends the count: "Schritt –"');
+  const reset = await diagramTitled(page, `Punkt ${tracedPoint} – loses Ende`);
+  check(reset.titled, `after the reset the diagram is titled "Punkt ${tracedPoint} – loses Ende" (${reset.name})`);
 
   for (const shape of shapes) {
     const file = path.join(folder, `${shape}.csv`);

@@ -260,14 +260,15 @@ async function stepModeWaitsForClicks(page) {
 async function scaledClickHitsFixedEnd(page) {
   // A window wider than the picture's aspect: the canvas twice its size, the control bar under it,
   // and the page's tools in the room beside it.
-  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + 200 });
+  const toolsWidth = 400;
+  await page.setViewportSize({ width: 2 * pageWidth + toolsWidth, height: 2 * pageHeight + 200 });
   await page.waitForTimeout(100);
   const barHeight = await page.evaluate(() => document.getElementById('control-bar').offsetHeight);
-  await page.setViewportSize({ width: 2 * pageWidth + 200, height: 2 * pageHeight + barHeight });
+  await page.setViewportSize({ width: 2 * pageWidth + toolsWidth, height: 2 * pageHeight + barHeight });
   await page.waitForTimeout(100);
   const { left, width, right } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect());
   const tools = await page.evaluate(() => document.getElementById('page-tools').getBoundingClientRect().toJSON());
-  check(width === 2 * pageWidth && left === 0 && tools.left >= right && tools.width === 200,
+  check(width === 2 * pageWidth && left === 0 && tools.left >= right && tools.width === toolsWidth,
     `the canvas is scaled to twice its size, the page's tools beside it (x ${left}, width ${width}; tools ${tools.width} wide)`);
   await clickPagePixel(page, fixedEndClick);
   await waitForColour(page, fixedEndFace, selectedFace, 'a click on the scaled "fest" button selects it');
@@ -575,12 +576,28 @@ function inside(box, width, height) {
   return box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01;
 }
 
+// Whether the picture is as large as the page's tools let it be: as large as fits above the bar; or
+// smaller, down to its own size, so that the tools get their least room beside it or under the bar,
+// and then exactly that room; or its own size where even that leaves the tools less. The tools' least
+// room is the page's own (layout.js).
+function largestBesideTools(picture, bar, tools, [width, height], least) {
+  const fills = picture.width === width || picture.height + bar.height >= height - 1;
+  const below = tools.top >= bar.bottom - 0.5;
+  const room = below ? tools.height : tools.width;
+  const leastRoom = below ? least.height : least.width;
+  const gaveWay = picture.width > pageWidth && Math.abs(room - leastRoom) < 1;
+  const ownSize = picture.width === pageWidth && room < leastRoom;
+  return { largest: fills || gaveWay || ownSize, toolsHaveRoom: room >= leastRoom - 0.5 || (fills && picture.width <= pageWidth) || ownSize };
+}
+
 // At each classroom size, in step mode so that "Weiter" shows too: every control big enough and
-// on the screen, the picture whole, crisp, its aspect kept and as large as the bar leaves room for.
+// on the screen, the picture whole, crisp, its aspect kept and as large as the bar and the page's
+// tools leave room for, and the tools their least room wherever the picture stays its own size.
 async function barFitsEverySize(browser, url) {
   const page = await browser.newPage();
   await page.goto(url);
   await barReady(page);
+  const least = await page.evaluate(() => ({ width: toolsLeastWidth, height: toolsLeastHeight }));
   await page.click(barButton('step'));
   await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
   for (const [width, height] of [...barSizes, ...moreBarSizes]) {
@@ -595,8 +612,10 @@ async function barFitsEverySize(browser, url) {
       `${at} the ${controls.length} controls (the fourteen, "Weiter" and "Vollbild") lie on the screen` + off.map((c) => ' ' + c.id).join(''));
     check(inside(picture, width, height) && Math.abs(picture.width * pageHeight / pageWidth - picture.height) < 0.5 &&
       picture.bottom <= bar.top + 0.01, `${at} the picture is whole, above the bar, its aspect kept (${picture.width} x ${picture.height.toFixed(1)})`);
-    check(picture.width === width || Math.abs(bar.bottom - height) < 1 || (picture.height + bar.height >= height - 1),
-      `${at} the picture is as large as fits (${picture.width} wide)`);
+    const tools = await page.evaluate(() => document.getElementById('page-tools').getBoundingClientRect().toJSON());
+    const { largest, toolsHaveRoom } = largestBesideTools(picture, bar, tools, [width, height], least);
+    check(largest, `${at} the picture is as large as fits beside the tools (${picture.width} wide)`);
+    check(toolsHaveRoom, `${at} the page's tools have their room (${tools.width.toFixed(0)} x ${tools.height.toFixed(0)})`);
     check((await shownCrisp(page)) === 0, `${at} the picture is shown crisp, in the canvas's own colours only`);
     if (barSizes.some(([w, h]) => w === width && h === height)) {
       await page.screenshot({ path: path.join(buildDir, `browser-bar-${width}x${height}.png`) });
