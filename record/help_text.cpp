@@ -44,9 +44,9 @@ in the window: the recording stops there and the frames up to that pass are writ
 mode the wait reads keys again and overwrites it, as in the window). Actions after the last
 frame change nothing. Bad input (an unwritable name or a sheet's title that does not fit
 among them, found before the first frame; curves beyond --range or a drawing cairo refuses,
-found at the end) exits with {}, a failure while writing with {}; SIGINT, SIGTERM or SIGHUP
-stop the recording with 128 + the signal's number. In every case no file is left behind and
-an existing file of the name stays as it was.
+found at the end) exits with {}, a failure while writing with {}; SIGINT, SIGTERM, SIGHUP
+or SIGXFSZ (the file size limit) stop the recording with 128 + the signal's number. In every
+case no file is left behind and an existing file of the name stays as it was.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif
