@@ -1,9 +1,9 @@
 'use strict';
 // The page's layout: the picture as large as fits above the control bar, its aspect kept and its
 // width whole CSS pixels, and a room for the page's tools (the step number and the time diagram)
-// beside the picture or under the bar, whichever leaves the larger picture. The picture gives way
-// to the tools only while it stays at least its own size: on a phone it keeps all the room it can
-// have, and the tools take what is left.
+// under the bar or beside the picture. The picture gives way to the tools' least room, but never
+// below the size at which its panel still reads: on a phone held sideways it keeps all the room it
+// can have, and the tools take what is left.
 
 // Narrower than this, an upright screen shows the picture too small to read well.
 const narrowScreenWidth = 600;
@@ -11,6 +11,12 @@ const narrowScreenWidth = 600;
 // in, and beside the picture the tools' buttons above it.
 const toolsLeastHeight = 220;
 const toolsLeastWidth = 320;
+// Of the picture's own size, the least at which its panel's lettering reads: about what a phone
+// held sideways shows.
+const smallestPictureScale = 0.7;
+// Beside the picture the diagram is narrow, which a time diagram reads worst; the tools go there only
+// for a picture at least this much larger than with the tools under the bar.
+const besideWorth = 1.1;
 
 const pageLayout = document.getElementById('layout');
 const controlBar = document.getElementById('control-bar');
@@ -27,14 +33,19 @@ function layOutPage() {
   rotateHint.hidden = !(screenHeight > width && width < narrowScreenWidth);
   const height = screenHeight - controlBar.offsetHeight - (rotateHint.hidden ? 0 : rotateHint.offsetHeight);
   const aspect = canvas.width / canvas.height;
-  const largest = pictureWidthWithin(width, height, aspect);
-  const pictureWidth = Math.max(Math.min(largest, canvas.width),
-    pictureWidthWithin(width, height - toolsLeastHeight, aspect), pictureWidthWithin(width - toolsLeastWidth, height, aspect));
+  const smallest = Math.min(pictureWidthWithin(width, height, aspect), Math.floor(smallestPictureScale * canvas.width));
+  const withToolsBelow = Math.max(smallest, pictureWidthWithin(width, height - toolsLeastHeight, aspect));
+  const withToolsBeside = Math.max(smallest, pictureWidthWithin(width - toolsLeastWidth, height, aspect));
+  const besideIsWorth = withToolsBeside > withToolsBelow * besideWorth;
+  const pictureWidth = besideIsWorth ? withToolsBeside : withToolsBelow;
   pageLayout.style.setProperty('--picture-width', pictureWidth + 'px');
-  // The tools go where their room is the larger measured by the least they need there.
-  const roomBeside = width - pictureWidth;
-  const roomBelow = height - pictureWidth / aspect;
-  pageLayout.classList.toggle('tools-beside', roomBeside / toolsLeastWidth > roomBelow / toolsLeastHeight);
+  // A picture as large either way leaves the tools wherever their room is the larger: beside it as
+  // tall as the picture, under the bar as wide as the screen.
+  const pictureHeight = pictureWidth / aspect;
+  const roomBeside = (width - pictureWidth) * pictureHeight;
+  const roomBelow = width * (height - pictureHeight);
+  const beside = besideIsWorth || (withToolsBeside === withToolsBelow && roomBeside > roomBelow);
+  pageLayout.classList.toggle('tools-beside', beside);
 }
 
 addEventListener('resize', layOutPage);

@@ -15,7 +15,8 @@ const recordedFrom = 20;       // the recording takes frames recordedFrom..steps
 const identityPasses = 10000;
 // The control bar's classroom sizes, each with the least diagram that reads well there: on a phone
 // held sideways the picture keeps all the room it can have, and the diagram takes what is left.
-const toolSizes = [[844, 390, [100, 40]], [1180, 820, [300, 180]], [820, 1180, [300, 180]], [1920, 1080, [300, 180]]];
+const toolSizes = [[844, 390, [100, 40]], [1180, 820, [300, 180]], [820, 1180, [300, 180]], [1920, 1080, [300, 180]],
+  [1366, 768, [300, 180]]];
 const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape table
 
 const shownStep = (page) => page.evaluate(() => program._seilwelleStep());

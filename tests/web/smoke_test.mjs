@@ -532,7 +532,7 @@ const panelOrder = [
 // The classroom's screens, whose pictures are kept, and more sizes from 844 x 390 to 1920 x 1080 in
 // both orientations.
 const barSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];
-const moreBarSizes = [[390, 844], [915, 412], [1024, 768], [768, 1024], [1366, 768], [1280, 1024], [1080, 1920]];
+const moreBarSizes = [[390, 844], [915, 412], [1024, 768], [768, 1024], [1366, 768], [1024, 600], [1280, 720], [1600, 900], [1280, 1024], [1080, 1920]];
 const smallestTarget = 44;
 
 const barButton = (name) => `#bar-${name}`;
@@ -577,17 +577,17 @@ function inside(box, width, height) {
 }
 
 // Whether the picture is as large as the page's tools let it be: as large as fits above the bar; or
-// smaller, down to its own size, so that the tools get their least room beside it or under the bar,
-// and then exactly that room; or its own size where even that leaves the tools less. The tools' least
-// room is the page's own (layout.js).
+// smaller, so that the tools get their least room beside it or under the bar, and then exactly that
+// room; or, where even that would leave its panel too small to read, at the smallest size that
+// reads. The tools' least room and that size are the page's own (layout.js).
 function largestBesideTools(picture, bar, tools, [width, height], least) {
   const fills = picture.width === width || picture.height + bar.height >= height - 1;
   const below = tools.top >= bar.bottom - 0.5;
   const room = below ? tools.height : tools.width;
   const leastRoom = below ? least.height : least.width;
-  const gaveWay = picture.width > pageWidth && Math.abs(room - leastRoom) < 1;
-  const ownSize = picture.width === pageWidth && room < leastRoom;
-  return { largest: fills || gaveWay || ownSize, toolsHaveRoom: room >= leastRoom - 0.5 || (fills && picture.width <= pageWidth) || ownSize };
+  const gaveWay = picture.width > least.picture && Math.abs(room - leastRoom) < 1;
+  const smallest = picture.width === least.picture && room < leastRoom;
+  return { largest: fills || gaveWay || smallest, toolsHaveRoom: room >= leastRoom - 0.5 || (fills && picture.width <= least.picture) || smallest };
 }
 
 // At each classroom size, in step mode so that "Weiter" shows too: every control big enough and
@@ -597,7 +597,8 @@ async function barFitsEverySize(browser, url) {
   const page = await browser.newPage();
   await page.goto(url);
   await barReady(page);
-  const least = await page.evaluate(() => ({ width: toolsLeastWidth, height: toolsLeastHeight }));
+  const least = await page.evaluate(() => ({ width: toolsLeastWidth, height: toolsLeastHeight,
+    picture: Math.floor(smallestPictureScale * canvas.width) }));
   await page.click(barButton('step'));
   await page.waitForSelector('#advance', { state: 'visible', timeout: waitMs });
   for (const [width, height] of [...barSizes, ...moreBarSizes]) {
