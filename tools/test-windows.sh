@@ -170,6 +170,17 @@ find_window() {
 
 window_size() { xdotool getwindowgeometry "$window_id" | awk '/Geometry:/ { print $2 }'; }
 
+# Waits up to five seconds for the window to have the size WxH; a switch to the whole screen and
+# back takes wine a while under load. Returns whether it came.
+size_becomes() {
+  local wanted=$1
+  for _ in $(seq 50); do
+    [[ $(window_size) == "$wanted" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The program's exit code once it ended within exit_seconds, or "running": exit_code. (Not a
 # command substitution: only this shell may wait for its child.)
 wait_for_exit() {
@@ -221,6 +232,15 @@ click() {
 }
 
 type_key() { xdotool windowactivate --sync "$window_id" key "$1"; }
+# A chord as a hand types it, the modifier down a moment before the key: pressed within the same
+# instant, wine now and then translated the key before it had seen the modifier.
+type_chord() {
+  local modifier=$1 key=$2
+  xdotool windowactivate --sync "$window_id" keydown "$modifier" sleep 0.1 key "$key" sleep 0.1 keyup "$modifier"
+}
+press_fullscreen_key() {
+  if [[ $1 == alt+Return ]]; then type_chord alt Return; else type_key "$1"; fi
+}
 
 expect_exit() {
   local what=$1 wanted=$2
@@ -254,12 +274,10 @@ else
     --end fest --step --shape gs --frames $((step_clicks + 1)):$((step_clicks + 1))
   # F11 and Alt+Enter switch to the whole screen and back; the picture stays as it was.
   for key in F11 alt+Return; do
-    type_key "$key"
-    sleep 0.5
-    [[ $(window_size) == "$screen_size" ]] && pass "$key fills the screen" || fail "$key fills the screen" "$(window_size)"
-    type_key "$key"
-    sleep 0.5
-    [[ $(window_size) == "$window_size" ]] && pass "$key again gives the window back" ||
+    press_fullscreen_key "$key"
+    size_becomes "$screen_size" && pass "$key fills the screen" || fail "$key fills the screen" "$(window_size)"
+    press_fullscreen_key "$key"
+    size_becomes "$window_size" && pass "$key again gives the window back" ||
       fail "$key again gives the window back" "$(window_size)"
   done
   check_picture "back from fullscreen the picture is as it was" step-$((step_clicks + 1))-again \
