@@ -2,7 +2,6 @@
 // which a copy duplicates the whole page and drawing touches nothing but the work page.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,33 +99,55 @@ struct Lender {
     ~Lender() { takeBackLentPage(); }
 };
 
+// Every primitive at random places and in random colours, with numbers of its own so that a
+// walk is the same on every run.
+struct RandomDrawing {
+    explicit RandomDrawing(unsigned seed) : random(seed) {
+        drawCircle(8, 8, 6, 0xFFFFFF00, 1, 0, 6.283186f, 1, onePointAbsolute);
+        captureImage(0, 0, 16, 16, ball, bothPointsAbsolute);
+    }
+
+    float x() { return interestingX[random() % interestingX.size()]; }
+    float y() { return interestingY[random() % interestingY.size()]; }
+    Colour colour() { return 0xFF000000u | (random() & 0xFFFFFFu); }
+
+    void drawOne() {
+        switch (random() % 9) {
+        case 0: drawLine(x(), y(), x(), y(), colour(), lineKind, solidStyle, bothPointsAbsolute); break;
+        case 1: drawLine(x(), y(), x(), y(), colour(), boxKind, solidStyle, bothPointsAbsolute); break;
+        case 2: drawLine(x(), y(), x(), y(), colour(), filledBoxKind, solidStyle, bothPointsAbsolute); break;
+        case 3: drawCircle(x(), y(), 3, colour(), 1, 0, 6.283186f, 0, onePointAbsolute); break;
+        case 4: drawCircle(x(), y(), 9, colour(), 1, 0, 6.283186f, 1, onePointAbsolute); break;
+        case 5: putImage(x() - 8, y() - 8, ball); break;
+        case 6: drawText(x(), y(), 0, "Seil", colour()); break;
+        case 7:
+            setTextCursor(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 127) + 1);
+            printText("Welle", false);
+            break;
+        default: setTextGrid(127, 30); break;
+        }
+    }
+
+    std::mt19937 random;
+    Image ball;
+};
+
 // A long walk of random operations over every primitive, with a whole-page check after each;
 // once with the visible page moving into lent memory and back at random.
-class PageCopyWalk : public PageCopy, public ::testing::WithParamInterface<bool> {};
+class PageCopyWalk : public PageCopy, public ::testing::WithParamInterface<bool> {
+protected:
+    // The backend is handed only the changed rectangles; its picture must still be the whole page.
+    void checkShownPicture(int step) {
+        readKey();
+        ASSERT_TRUE(headlessLastShown() == pageCopy(visiblePage())) << "shown picture after step " << step;
+    }
+};
 
 TEST_P(PageCopyWalk, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
     Lender lender;
     const bool lending = GetParam();
-    Image ball;
-    drawCircle(8, 8, 6, 0xFFFFFF00, 1, 0, 6.283186f, 1, onePointAbsolute);
-    captureImage(0, 0, 16, 16, ball, bothPointsAbsolute);
-    std::mt19937 random(2718);
-    const auto pick = [&random](auto& table) { return table[random() % table.size()]; };
-    const auto colour = [&random] { return 0xFF000000u | (random() & 0xFFFFFFu); };
-    const std::vector<std::function<void()>> draws = {
-        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), lineKind, solidStyle, bothPointsAbsolute); },
-        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), boxKind, solidStyle, bothPointsAbsolute); },
-        [&] { drawLine(pick(interestingX), pick(interestingY), pick(interestingX), pick(interestingY), colour(), filledBoxKind, solidStyle, bothPointsAbsolute); },
-        [&] { drawCircle(pick(interestingX), pick(interestingY), 3, colour(), 1, 0, 6.283186f, 0, onePointAbsolute); },
-        [&] { drawCircle(pick(interestingX), pick(interestingY), 9, colour(), 1, 0, 6.283186f, 1, onePointAbsolute); },
-        [&] { putImage(pick(interestingX) - 8, pick(interestingY) - 8, ball); },
-        [&] { drawText(pick(interestingX), pick(interestingY), 0, "Seil", colour()); },
-        [&] {
-            setTextCursor(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 127) + 1);
-            printText("Welle", false);
-        },
-        [&] { setTextGrid(127, 30); },
-    };
+    RandomDrawing drawing(2718);
+    std::mt19937& random = drawing.random;
     for (int step = 0; step < 400; ++step) {
         const unsigned kind = random() % 4;
         if (kind == 0) {
@@ -134,17 +155,52 @@ TEST_P(PageCopyWalk, EveryCopyMatchesTheModelAfterAnyMixOfDrawing) {
         } else if (kind == 1) {
             ASSERT_NO_FATAL_FAILURE(copied(static_cast<int>(random() % pageCount), static_cast<int>(random() % pageCount)));
         } else {
-            draws[random() % draws.size()]();
+            drawing.drawOne();
             ASSERT_NO_FATAL_FAILURE(drew("draw")) << "step " << step;
         }
         if (lending) {
             ASSERT_NO_FATAL_FAILURE(lender.act()) << "step " << step;
         }
-        // The backend is handed only the changed rectangles; its picture must still be the whole page.
         if (step % 3 == 0) {
-            readKey();
-            ASSERT_TRUE(headlessLastShown() == pageCopy(visiblePage())) << "shown picture after step " << step;
+            ASSERT_NO_FATAL_FAILURE(checkShownPicture(step));
         }
+    }
+}
+
+// The program's own rhythm: the background copied onto page 1, a few things drawn there, page 1
+// copied to the visible page; now and then the background or the visible page is drawn on
+// directly, or a frame is copied back onto the background. The copies then mostly meet tiles that
+// came from one another, which is where copyPage looks at only the pixels written since.
+TEST_P(PageCopyWalk, FramesComposedOverACopiedBackgroundMatchTheModel) {
+    Lender lender;
+    const bool lending = GetParam();
+    RandomDrawing drawing(3141);
+    std::mt19937& random = drawing.random;
+    setPages(0, 2);
+    for (int shape = 0; shape < 20; ++shape) {
+        drawing.drawOne();
+        ASSERT_NO_FATAL_FAILURE(drew("background"));
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        ASSERT_NO_FATAL_FAILURE(copied(0, 1));
+        setPages(1, 2);
+        for (int shape = static_cast<int>(random() % 6); shape > 0; --shape) {
+            drawing.drawOne();
+            ASSERT_NO_FATAL_FAILURE(drew("frame")) << "frame " << frame;
+        }
+        ASSERT_NO_FATAL_FAILURE(copied(1, 2));
+        const unsigned aside = random() % 10;
+        if (aside < 2) {
+            setPages(aside == 0 ? 0 : 2, 2);
+            drawing.drawOne();
+            ASSERT_NO_FATAL_FAILURE(drew("aside")) << "frame " << frame;
+        } else if (aside == 2) {
+            ASSERT_NO_FATAL_FAILURE(copied(random() % 2 == 0 ? 1 : 2, 0));
+        }
+        if (lending) {
+            ASSERT_NO_FATAL_FAILURE(lender.act()) << "frame " << frame;
+        }
+        ASSERT_NO_FATAL_FAILURE(checkShownPicture(frame));
     }
 }
 
