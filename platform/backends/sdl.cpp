@@ -109,6 +109,40 @@ struct SdlState {
 };
 SdlState sdl;
 
+// --- Gathering events only when some may have come ---
+
+// At rest the program gathers events several times a pass, and each time SDL reads the X
+// connection, takes its locks and polls, though nothing came. A wait on the X connection that ran
+// to its end with nothing to read tells as much: for a moment after it, until anything happens,
+// the gathering is left out. SDL is still asked at least once a second, and at every gathering for
+// a while after anything happened: it keeps the screensaver off and hears input methods on
+// channels of their own.
+using Clock = std::chrono::steady_clock;
+constexpr auto quietAfterEmptyWait = std::chrono::milliseconds(2);
+constexpr auto askingAfterActivity = std::chrono::milliseconds(500);
+constexpr auto longestWithoutAsking = std::chrono::seconds(1);
+
+struct Gathering {
+    Clock::time_point quietUntil;    // gatherings before this may be left out
+    Clock::time_point lastAsked;     // SDL last gathered the events
+    Clock::time_point lastActivity;  // an event handled or a picture sent
+};
+Gathering gathering;
+
+// Sending a picture makes X requests, whose replies may bring events in with them.
+void noteActivity() {
+    gathering.lastActivity = Clock::now();
+    gathering.quietUntil = {};
+}
+
+void noteEmptyWait() { gathering.quietUntil = Clock::now() + quietAfterEmptyWait; }
+
+bool nothingCanHaveCome() {
+    const Clock::time_point now = Clock::now();
+    return now < gathering.quietUntil && now - gathering.lastAsked < longestWithoutAsking &&
+           now - gathering.lastActivity >= askingAfterActivity;
+}
+
 // --- The visible page inside the window's surface ---
 
 // The page leaves the surface before anything that may free it: SDL frees a surface in the next
@@ -538,6 +572,7 @@ void lendSurfaceToPage() {
 
 // Returns whether the display took the rectangles (all of the window for none).
 bool sendToWindow(const SDL_Rect* rects, int count) {
+    noteActivity();
     if (sdl.paintedThroughX11) {
         const SDL_Rect whole = {0, 0, sdl.surface->w, sdl.surface->h};
         return rects ? x11Paint(sdl.window, sdl.surface, rects, count) : x11Paint(sdl.window, sdl.surface, &whole, 1);
@@ -799,8 +834,13 @@ void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
 
 void backendGatherEvents() {
     turnSignalIntoCloseKey();
+    if (nothingCanHaveCome()) return;
+    gathering.lastAsked = Clock::now();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+        noteActivity();
+    }
 }
 
 // Blocks for the time that is left, so a wait wakes only for an event (or a close signal, which
@@ -808,13 +848,15 @@ void backendGatherEvents() {
 // responsive in long waits. On X11 the wait is on the display's connection itself, to the
 // nanosecond; elsewhere in SDL's event wait, in whole milliseconds, and a sleep for the rest.
 void backendWait(int ms) {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         backendGatherEvents();
         const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) return;
-        if (waitForX11Events(sdl.window, remaining)) continue;
+        const X11Wait waited = waitForX11Events(sdl.window, remaining);
+        if (waited == X11Wait::nothingCame) noteEmptyWait();
+        if (waited == X11Wait::eventsMayHave) gathering.quietUntil = {};
+        if (waited != X11Wait::notX11) continue;
         if (remaining < std::chrono::milliseconds(1)) {
             std::this_thread::sleep_for(remaining);
             return;

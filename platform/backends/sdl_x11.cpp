@@ -105,24 +105,23 @@ void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound) {
     watchdog.join();
 }
 
-bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
+X11Wait waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return X11Wait::notX11;
     Display* const display = info.info.x11.display;
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    if (XEventsQueued(display, QueuedAlready) > 0) return X11Wait::eventsMayHave;
     XFlush(display);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
     const timespec wait{static_cast<std::time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
     // A signal ends the wait early (EINTR), which is what the close signals need.
-    ppoll(&connection, 1, &wait, nullptr);
-    return true;
+    return ppoll(&connection, 1, &wait, nullptr) == 0 ? X11Wait::nothingCame : X11Wait::eventsMayHave;
 }
 
 #else
 
-bool waitForX11Events(SDL_Window*, std::chrono::nanoseconds) { return false; }
+X11Wait waitForX11Events(SDL_Window*, std::chrono::nanoseconds) { return X11Wait::notX11; }
 void prepareForeignDestroyWatch() {}
 void watchForeignDestroy(SDL_Window*, void (*)()) {}
 void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds) { SDL_ShowWindow(window); }

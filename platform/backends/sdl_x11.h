@@ -20,9 +20,14 @@ void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)());
 // of its own sends the event SDL waits for, and the program runs on; should the window manager
 // map the window later, the expose that comes with it paints it.
 void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound);
+// How a wait on the X connection ended.
+enum class X11Wait {
+    notX11,         // the display is not X11 and nothing was waited for: SDL's own wait is the way there
+    eventsMayHave,  // something came to read, or a signal broke the wait
+    nothingCame,    // the whole time passed with nothing to read
+};
 // Waits on window's X connection until an X event may be there to read, a signal comes or
 // timeout passes, whichever is first: one wake-up where SDL's own wait, which counts in whole
-// milliseconds, needs a second one for the rest. Returns false at once, having waited for
-// nothing, on a display that is not X11: SDL's own wait is the way there. Events Xlib has already
-// read count as there, so none is left lying until the timeout.
-bool waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout);
+// milliseconds, needs a second one for the rest. Events Xlib has already read count as there,
+// so none is left lying until the timeout.
+X11Wait waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout);
