@@ -151,8 +151,10 @@ int indexOf(Indexer& indexer, Colour now, Colour before, bool againstPrevious) {
     return indexer.lastIndex;
 }
 
-// Band indices of the span's pixels, at their places in out (the row's place in the page).
-bool indexSpan(Indexer& indexer, const Colour* now, const Colour* before, RowSpan span, unsigned char* out,
+// Band indices of the span's pixels, at their places in out (the row's place in the page). Each
+// stretch that changed is remembered as the frame before the next one while it is at hand, so the
+// frame before is not gone through again.
+bool indexSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span, unsigned char* out,
                bool againstPrevious) {
     const int end = span.last + 1;
     int x = span.first;
@@ -163,18 +165,20 @@ bool indexSpan(Indexer& indexer, const Colour* now, const Colour* before, RowSpa
             x += unchangedStretch;
             continue;
         }
+        const int stretchStart = x;
         for (const int stretchEnd = std::min(x + unchangedStretch, end); x < stretchEnd; ++x) {
-            const int index = indexOf(indexer, now[x], before[x], againstPrevious);
+            const int index = indexOf(indexer, now[x], againstPrevious ? before[x] : 0, againstPrevious);
             if (index < 0) return false;
             out[x] = static_cast<unsigned char>(index);
         }
+        if (againstPrevious) std::copy(now + stretchStart, now + x, before + stretchStart);
     }
     return true;
 }
 
 // One band's rows: the span that changed in each, its pixels' band indices, and the band's own
 // changed rectangle. The first frame is new everywhere.
-void scanBand(Band& band, const GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
+void scanBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
     resetPalette(band.palette, limit);
     band.top = band.bottom = band.right = -1;
     band.left = recording.width;
@@ -184,7 +188,7 @@ void scanBand(Band& band, const GifRecording& recording, const Colour* pixels, F
     for (int y = band.firstRow; y < band.endRow; ++y) {
         const std::size_t offset = static_cast<std::size_t>(y) * recording.width;
         const Colour* now = pixels + offset;
-        const Colour* before = againstPrevious ? recording.previous.data() + offset : now;
+        Colour* const before = againstPrevious ? recording.previous.data() + offset : nullptr;
         const RowSpan span = againstPrevious ? changedSpan(now, before, recording.width) : RowSpan{0, recording.width - 1};
         job.spans[static_cast<std::size_t>(y)] = span;
         if (span.last < span.first) continue;
@@ -241,24 +245,10 @@ bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, Fram
     return true;
 }
 
-// Only the changed spans need copying: every other pixel shows the same colour already.
-void rememberBand(GifRecording& recording, const Band& band, const Colour* pixels, const FrameJob& job) {
-    for (int y = band.firstRow; y < band.endRow; ++y) {
-        const RowSpan span = job.spans[static_cast<std::size_t>(y)];
-        if (span.last < span.first) continue;
-        const std::size_t start = static_cast<std::size_t>(y) * recording.width + static_cast<std::size_t>(span.first);
-        std::copy_n(pixels + start, span.last - span.first + 1, recording.previous.begin() + static_cast<std::ptrdiff_t>(start));
-    }
-}
-
-void remember(GifRecording& recording, const Colour* pixels, const FrameJob& job) {
-    if (recording.previous.empty()) {
-        recording.previous.assign(pixels, pixels + static_cast<std::size_t>(recording.width) * recording.height);
-        return;
-    }
-    std::vector<Band>& bands = recording.bands->bands;
-    bandTeamRun(recording.bands->team, static_cast<int>(bands.size()),
-                [&](int b) { rememberBand(recording, bands[static_cast<std::size_t>(b)], pixels, job); });
+// Later frames are remembered stretch by stretch as they are scanned.
+void rememberFirstFrame(GifRecording& recording, const Colour* pixels) {
+    if (!recording.previous.empty()) return;
+    recording.previous.assign(pixels, pixels + static_cast<std::size_t>(recording.width) * recording.height);
 }
 
 int paletteSize(int entries) {
@@ -467,7 +457,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     job->colourCount = palette.count;
     std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
-    remember(recording, pixels, *job);
+    rememberFirstFrame(recording, pixels);
     orderedPoolHand(*recording.pool, std::move(job));
     return writeFramesBeyond(recording, orderedPoolJobsInFlight(*recording.pool));
 }
