@@ -289,16 +289,20 @@ void frameRow(const FrameJob& job, const BandMap& map, int y, int pageWidth, int
     const RowSpan span = job.spans[static_cast<std::size_t>(y)];
     const unsigned char* indices = job.indices.get() + static_cast<std::size_t>(y) * pageWidth;
     const auto transparent = static_cast<unsigned char>(job.transparent);
-    const int end = job.area.left + job.area.width;
+    const int left = job.area.left;
+    const int end = left + job.area.width;
+    // An unchanged row has an empty span (first past last): all of it is transparent.
+    const int spanStart = std::clamp(span.first, left, end);
+    const int spanEnd = std::clamp(span.last + 1, spanStart, end);
     if (scale == 1) {
-        for (int x = job.area.left; x < end; ++x)
-            *line++ = x < span.first || x > span.last ? transparent : map.toFrame[indices[x]];
+        line = std::fill_n(line, spanStart - left, transparent);
+        for (int x = spanStart; x < spanEnd; ++x) *line++ = map.toFrame[indices[x]];
+        std::fill_n(line, end - spanEnd, transparent);
         return;
     }
-    for (int x = job.area.left; x < end; ++x) {
-        const unsigned char index = x < span.first || x > span.last ? transparent : map.toFrame[indices[x]];
-        line = std::fill_n(line, scale, index);
-    }
+    line = std::fill_n(line, (spanStart - left) * scale, transparent);
+    for (int x = spanStart; x < spanEnd; ++x) line = std::fill_n(line, scale, map.toFrame[indices[x]]);
+    std::fill_n(line, (end - spanEnd) * scale, transparent);
 }
 
 // The rectangle's rows compressed by our own LZW, which gives giflib's bytes in a fraction of its
