@@ -36,10 +36,6 @@ struct OrderedPool {
     std::function<void(Job&)> encodeHere;  // without threads: each job encoded as it is handed
 };
 
-// Room for the line a failed encoding leaves, given to each job as it is handed: a worker that
-// has run out of memory must say so without asking for more, or its exception ends the process.
-inline constexpr std::size_t poolFailureRoom = 256;
-
 // text in the room the job's error was given, cut short should it not fit.
 template <typename Job>
 void noteFailure(Job& job, const char* text) {
@@ -109,7 +105,9 @@ void orderedPoolStop(OrderedPool<Job>& pool) {
 // A job handed already done has nothing to encode and only waits for its turn to be written.
 template <typename Job>
 void orderedPoolHand(OrderedPool<Job>& pool, std::shared_ptr<Job> job) {
-    if (!job->done) job->error.reserve(poolFailureRoom);
+    // A worker that has run out of memory must say so without asking for more, or its exception
+    // ends the process.
+    if (!job->done) job->error.reserve(failureLineRoom);
     if (pool.encodeHere && !job->done) {
         encodeCatching(*job, pool.encodeHere);
         job->done = true;

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
-// What the recording's error holds without asking for memory, which may be gone when it is set.
-constexpr std::size_t errorRoom = 256;
 // The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
 constexpr int backgroundPage = 0;
 
@@ -225,7 +223,7 @@ int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& er
 int recordUntilDone(const RecordOptions& options, std::ostream& err) {
     Recording recording(options);
     // The line for memory running out then fits the room the error already has.
-    recording.error.reserve(errorRoom);
+    recording.error.reserve(failureLineRoom);
     try {
         RecordingPlan plan;
         if (!buildPlan(options, plan, recording.error)) return reportError(err, recording.error, recorderUsageError);

@@ -129,13 +129,16 @@ struct Gathering {
 };
 Gathering gathering;
 
-// Sending a picture makes X requests, whose replies may bring events in with them.
+// An event handled, or a picture sent: its X requests' replies may bring events in with them.
 void noteActivity() {
     gathering.lastActivity = Clock::now();
     gathering.quietUntil = {};
 }
 
-void noteEmptyWait() { gathering.quietUntil = Clock::now() + quietAfterEmptyWait; }
+// Only a wait that ran to its end with nothing to read says that nothing came.
+void noteWaitEnded(X11Wait waited) {
+    gathering.quietUntil = waited == X11Wait::nothingCame ? Clock::now() + quietAfterEmptyWait : Clock::time_point{};
+}
 
 bool nothingCanHaveCome() {
     const Clock::time_point now = Clock::now();
@@ -854,8 +857,7 @@ void backendWait(int ms) {
         const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (remaining.count() <= 0) return;
         const X11Wait waited = waitForX11Events(sdl.window, remaining);
-        if (waited == X11Wait::nothingCame) noteEmptyWait();
-        if (waited == X11Wait::eventsMayHave) gathering.quietUntil = {};
+        noteWaitEnded(waited);
         if (waited != X11Wait::notX11) continue;
         if (remaining < std::chrono::milliseconds(1)) {
             std::this_thread::sleep_for(remaining);
