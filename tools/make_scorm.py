@@ -29,17 +29,22 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     page_path, version, epoch, out_path = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-    with open(MANIFEST_TEMPLATE, encoding="utf-8") as template:
-        manifest = template.read().replace("@VERSION@", version).replace("@PAGE@", PAGE_NAME)
-    with open(page_path, "rb") as page_file:
-        page = page_file.read()
     partial = out_path + ".part"
-    with zipfile.ZipFile(partial, "w") as package:
-        # The manifest first: some platforms look for it there.
-        package.writestr(entry("imsmanifest.xml", epoch), manifest.encode("utf-8"), compresslevel=9)
-        package.writestr(entry(PAGE_NAME, epoch), page, compresslevel=9)
-    os.replace(partial, out_path)
-
+    try:
+        with open(MANIFEST_TEMPLATE, encoding="utf-8") as template:
+            manifest = template.read().replace("@VERSION@", version).replace("@PAGE@", PAGE_NAME)
+        with open(page_path, "rb") as page_file:
+            page = page_file.read()
+        with zipfile.ZipFile(partial, "w") as package:
+            # The manifest first: some platforms look for it there.
+            package.writestr(entry("imsmanifest.xml", epoch), manifest.encode("utf-8"), compresslevel=9)
+            package.writestr(entry(PAGE_NAME, epoch), page, compresslevel=9)
+        os.replace(partial, out_path)
+    except OSError as error:
+        # A full disk, say: one line, and no half-written package left behind.
+        if os.path.exists(partial):
+            os.remove(partial)
+        sys.exit("make_scorm.py: %s: %s" % (error.filename or out_path, error.strerror or error))
 
 if __name__ == "__main__":
     main()

@@ -11,6 +11,13 @@
 # bytes: every file is made reproducibly, dated with the release's time from debian/changelog.
 # The page, the Windows program and the package are built in their own scripts' folders
 # (build-web/, build-windows/, build-deb/), which a later run reuses.
+#
+# The folder may hold other files (a teacher's desktop, a USB stick): they stay as they are. Only
+# the release's own files are replaced: the names above, and an earlier release's files that its
+# SHA256SUMS names and whose bytes it still vouches for. Everything is made in a hidden folder
+# beside them and put in place only once all of it is made, so a failure leaves the folder as it
+# was. A file of someone else's under one of the release's names is never overwritten: the run
+# stops before building, naming it.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,47 +26,153 @@ web_build=${SEILWELLE_WEB_BUILD:-$root/build-web}
 windows_build=${SEILWELLE_WINDOWS_BUILD:-$root/build-windows}
 deb_build=$root/build-deb
 
+step() { echo "== $*"; }
+fail() {
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
 "$root/tools/install-deps.sh" --release
 debian_version=$(cd "$root" && dpkg-parsechangelog -SVersion)
 version=${debian_version%-*}
 release_time=$(cd "$root" && dpkg-parsechangelog -STimestamp)
 export SOURCE_DATE_EPOCH=$release_time
 
-step() { echo "== $*"; }
+page=seilwelle-$version.html
+program=seilwelle-$version.exe
+deb=seilwelle_${debian_version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
+scorm=seilwelle-$version-scorm.zip
+sources=seilwelle-$version.tar.gz
+sums=SHA256SUMS
+release_files=("$page" "$program" "$deb" "$scorm" "$sources")
+
+# ---- which files in the folder are an earlier release's
+
+# An earlier release's SHA256SUMS: every line a checksum and a seilwelle file beside it.
+is_release_list() {
+  [[ -f $1 && ! -L $1 && -s $1 ]] && ! grep -qvE '^[0-9a-f]{64}  seilwelle[^/]*$' "$1"
+}
+
+# The files of the earlier release whose bytes its list still vouches for, one name a line.
+earlier_release_files() {
+  is_release_list "$dist/$sums" || return 0
+  local sum name
+  while read -r sum name; do
+    if [[ -f $dist/$name && ! -L $dist/$name && $(sha256sum <"$dist/$name") == "$sum  -" ]]; then
+      echo "$name"
+    fi
+  done <"$dist/$sums"
+}
+
+# A name the release may put its file under: nothing is there, or what is there is the earlier
+# release's own file, or the very bytes of the new one, MADE (before the builds, with no MADE
+# yet, a plain file is let through, to be compared once it is made).
+may_replace() {
+  local name=$1 made=$2
+  [[ -e $dist/$name || -L $dist/$name ]] || return 0
+  [[ $name == "$sums" ]] && { is_release_list "$dist/$sums"; return; }
+  grep -qxF -- "$name" <<<"$earlier" && return 0
+  [[ -f $dist/$name && ! -L $dist/$name ]] || return 1
+  [[ -z $made ]] || cmp -s -- "$made" "$dist/$name"
+}
+
+is_release_file() {
+  local name
+  for name in "${release_files[@]}"; do [[ $1 == "$name" ]] && return 0; done
+  return 1
+}
+
+# Stops, naming the first file of someone else's that the release would overwrite; STAGE holds
+# the new files, once they are made.
+refuse_others() {
+  local name
+  earlier=$(earlier_release_files)
+  for name in "${release_files[@]}" "$sums"; do
+    may_replace "$name" "${1:+$1/$name}" ||
+      fail "$dist/$name is not a file this script made; move it away or set SEILWELLE_DIST to another folder"
+  done
+}
+
+if [[ -e $dist && ! -d $dist ]]; then
+  fail "$dist is not a folder"
+fi
+# Before the long builds, so that a refusal comes at once; again before anything is put in place.
+if [[ -d $dist ]]; then
+  refuse_others ""
+fi
+
+# ---- the builds, each in its own script's folder
 
 # The icon tool draws the page's and the Windows program's icons; one native build serves both.
 icon_tool=${SEILWELLE_ICON_TOOL:-}
 if [[ -z $icon_tool ]]; then
   step "the icon tool"
-  cmake -S "$root" -B "$root/build-release/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
-    -DSEILWELLE_RECORDER=OFF >/dev/null
-  cmake --build "$root/build-release/icon-tool" --target seilwelle-icon >/dev/null
+  { cmake -S "$root" -B "$root/build-release/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
+    -DSEILWELLE_RECORDER=OFF >/dev/null &&
+    cmake --build "$root/build-release/icon-tool" --target seilwelle-icon >/dev/null; } ||
+    fail "the icon tool could not be built; $dist is as it was"
   icon_tool=$root/build-release/icon-tool/tools/seilwelle-icon
 fi
 export SEILWELLE_ICON_TOOL=$icon_tool
 
 step "the page"
-SEILWELLE_WEB_BUILD=$web_build "$root/tools/build-web.sh" >/dev/null
+SEILWELLE_WEB_BUILD=$web_build "$root/tools/build-web.sh" >/dev/null ||
+  fail "the page could not be built; $dist is as it was"
 step "the Windows program"
-SEILWELLE_WINDOWS_BUILD=$windows_build "$root/tools/build-windows.sh" >/dev/null
+SEILWELLE_WINDOWS_BUILD=$windows_build "$root/tools/build-windows.sh" >/dev/null ||
+  fail "the Windows program could not be built; $dist is as it was"
 step "the Debian package"
-"$root/tools/build-deb.sh" "$deb_build" >/dev/null
+"$root/tools/build-deb.sh" "$deb_build" >/dev/null ||
+  fail "the Debian package could not be built; $dist is as it was"
+[[ -f $deb_build/$deb ]] || fail "the Debian package build made no $deb; $dist is as it was"
 
-step "dist/"
-rm -rf "$dist"
-mkdir -p "$dist"
-page=seilwelle-$version.html
-program=seilwelle-$version.exe
-deb=$(cd "$deb_build" && echo seilwelle_"$debian_version"_*.deb)
-scorm=seilwelle-$version-scorm.zip
-sources=seilwelle-$version.tar.gz
-cp "$web_build/site/seilwelle.html" "$dist/$page"
-cp "$windows_build/seilwelle.exe" "$dist/$program"
-cp "$deb_build/$deb" "$dist/$deb"
-python3 "$root/tools/make_scorm.py" "$dist/$page" "$version" "$release_time" "$dist/$scorm"
-"$root/tools/source-archive.sh" "$dist/$sources"
-# Copied files keep the build's time stamps; the release's own is theirs.
-touch --date="@$release_time" "$dist"/*
-(cd "$dist" && sha256sum "$page" "$program" "$deb" "$scorm" "$sources" >SHA256SUMS)
-touch --date="@$release_time" "$dist/SHA256SUMS"
-ls -l "$dist"
+# ---- the release, made beside the folder's files and then put in place
+
+step "$dist"
+made_dist=false
+if [[ ! -d $dist ]]; then
+  mkdir -p "$dist" || fail "cannot make the folder $dist"
+  made_dist=true
+fi
+stage=$(mktemp -d "$dist/.seilwelle-release.XXXXXX") || fail "cannot write into $dist"
+finished=false
+clean_up() {
+  rm -rf "$stage"
+  if ! $finished && $made_dist; then
+    rmdir "$dist" 2>/dev/null || true
+  fi
+}
+trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+make_release() {
+  cp "$web_build/site/seilwelle.html" "$stage/$page" &&
+    cp "$windows_build/seilwelle.exe" "$stage/$program" &&
+    cp "$deb_build/$deb" "$stage/$deb" &&
+    python3 "$root/tools/make_scorm.py" "$stage/$page" "$version" "$release_time" "$stage/$scorm" &&
+    "$root/tools/source-archive.sh" "$stage/$sources" &&
+    (cd "$stage" && sha256sum "${release_files[@]}" >"$sums") &&
+    # Copied files keep the build's time stamps; the release's own is theirs.
+    touch --date="@$release_time" "${release_files[@]/#/$stage/}" "$stage/$sums"
+}
+# The tool's own reason, on a full disk for one, goes into the one line that says so.
+if ! errors=$(make_release 2>&1 >/dev/null); then
+  reason=${errors##*$'\n'}
+  fail "the release could not be written into $dist${reason:+ ($reason)}; $dist is as it was"
+fi
+
+# What the folder holds may have changed during the builds.
+refuse_others "$stage"
+# The list last: after a stop in between, the files not yet replaced are still those the old list
+# vouches for, and the new ones are the bytes that the next run makes and may replace.
+for name in "${release_files[@]}" "$sums"; do
+  mv -fT "$stage/$name" "$dist/$name" || fail "could not put $name in place in $dist"
+done
+# The earlier release's files that this one has no more (another version's).
+while IFS= read -r name; do
+  [[ -n $name ]] || continue
+  is_release_file "$name" || rm -f -- "${dist:?}/$name"
+done <<<"$earlier"
+finished=true
+(cd "$dist" && ls -l -- "${release_files[@]}" "$sums")
