@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "record/recorder.h"
+#include "record/recording/recorder.h"
 
 namespace {
 

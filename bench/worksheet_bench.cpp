@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "record/recorder.h"
+#include "record/recording/recorder.h"
 
 namespace {
 

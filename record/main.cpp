@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "record/address_space.h"
-#include "record/recorder.h"
+#include "record/threads/address_space.h"
+#include "record/recording/recorder.h"
 
 int main(int argc, char** argv) {
     openMessageCatalogue();

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "record/band_team.h"
-#include "record/cores.h"
+#include "record/threads/band_team.h"
+#include "record/threads/cores.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
-#include "record/gif_lzw.h"
+#include "record/encoders/gif_lzw.h"
 
 namespace {
 

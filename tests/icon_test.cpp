@@ -14,7 +14,7 @@
 #include "tools/icon/ico_writer.h"
 #include "tools/icon/icon_picture.h"
 #include "tools/icon/resample.h"
-#include "record/recorder.h"
+#include "record/recording/recorder.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
 #include "platform/screen.h"
-#include "record/gif_writer.h"
-#include "record/options.h"
-#include "record/trace_diagram.h"
+#include "record/encoders/gif_writer.h"
+#include "record/command_line/options.h"
+#include "record/cairo/trace_diagram.h"
 #include "support/file_text.h"
 #include "support/locale_run.h"
 

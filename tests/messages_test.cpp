@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "record/options.h"
+#include "record/command_line/options.h"
 #include "support/locale_run.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "record/ordered_pool.h"
+#include "record/threads/ordered_pool.h"
 
 namespace {
 

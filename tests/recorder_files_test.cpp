@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "image/output_file.h"
-#include "record/recorder.h"
+#include "record/recording/recorder.h"
 #include "support/file_text.h"
 #include "support/recorder_run.h"
 

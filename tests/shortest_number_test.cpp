@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "record/shortest_number.h"
+#include "record/encoders/shortest_number.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "support/recorder_run.h"
 #include "image/picture.h"
 #include "platform/internal/pages.h"
-#include "record/contact_sheet.h"
-#include "record/options.h"
-#include "record/recorder.h"
+#include "record/cairo/contact_sheet.h"
+#include "record/command_line/options.h"
+#include "record/recording/recorder.h"
 
 namespace {
 

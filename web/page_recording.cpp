@@ -11,7 +11,7 @@
 #include "app/simulation_state.h"
 #include "platform/internal/pages.h"
 #include "platform/screen.h"
-#include "record/gif_writer.h"
+#include "record/encoders/gif_writer.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/simulation_state.h"
-#include "record/csv_writer.h"
-#include "record/pass_word.h"
-#include "record/trace_samples.h"
+#include "record/encoders/csv_writer.h"
+#include "record/text/pass_word.h"
+#include "record/encoders/trace_samples.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/frame_delay.h"
-#include "record/options.h"
+#include "record/command_line/options.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "support/golden.h"
-#include "record/recorder.h"
+#include "record/recording/recorder.h"
 
 namespace fs = std::filesystem;
 

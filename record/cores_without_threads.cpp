@@ -1,6 +1,0 @@
-// The browser's build has no threads: one core, and the encoders work on the calling thread.
-#include "record/cores.h"
-
-int usableCores() { return 1; }
-
-bool threadsAvailable() { return false; }

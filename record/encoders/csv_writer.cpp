@@ -1,0 +1,70 @@
+// CSV rows of the wave model's own values, taken while each frame was shown (now, or kept by the
+// browser page until it writes them), so a worksheet sees the very numbers the frame was drawn from.
+#include "record/encoders/csv_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/simulation_state.h"
+#include "display/frame.h"
+#include "record/encoders/shortest_number.h"
+
+namespace {
+
+// Rounded half away from zero, as people round; the trailing zeros and a bare decimal point go.
+char* putRounded(char* text, double value, int digits) {
+    char* last = writeFixedNumber(text, value, digits);
+    if (std::find(text, last, '.') == last) return last;
+    while (last[-1] == '0') --last;
+    if (last[-1] == '.') --last;
+    return last;
+}
+
+double roundedTo(double value, int digits) {
+    const double factor = std::pow(10.0, digits);
+    return std::round(value * factor) / factor;
+}
+
+void putNumber(std::FILE* file, double value, char after, const CsvStyle& style, char decimalMark) {
+    if (style.digits) value = roundedTo(value, *style.digits);
+    // A negative zero reads back as zero anyway; "-0" only puzzles a reader.
+    if (value == 0) value = 0;
+    char text[shortestNumberRoom + 1];
+    char* last = style.digits ? putRounded(text, value, *style.digits) : writeShortestNumber(text, value);
+    std::replace(text, last, '.', decimalMark);
+    *last = after;
+    std::fwrite(text, 1, static_cast<std::size_t>(last + 1 - text), file);
+}
+
+}  // namespace
+
+void writeCsvHeader(std::FILE* file, const CsvStyle& style) {
+    const CsvFormatRow& format = csvFormatRow(style.format);
+    for (int i = 0; i < csvFieldCount; ++i) {
+        if (i > 0) std::fputc(format.separator, file);
+        std::fputs(format.header[i], file);
+    }
+    std::fputc('\n', file);
+}
+
+void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style) {
+    const double offset = curveOffset();
+    const CsvFormatRow& format = csvFormatRow(style.format);
+    const char sep = format.separator;
+    const char mark = format.decimalMark;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const TraceSample& sample = samples[i];
+        putNumber(file, sample.frame, sep, style, mark);
+        putNumber(file, static_cast<double>(i), sep, style, mark);
+        putNumber(file, state.pointX[i] + offset, sep, style, mark);
+        putNumber(file, sample.incident, sep, style, mark);
+        putNumber(file, sample.reflected, sep, style, mark);
+        putNumber(file, sample.resulting, '\n', style, mark);
+    }
+}
+
+void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style) {
+    TraceSample samples[ropeArraySize];
+    for (int i = 0; i <= state.endPoint; ++i) samples[i] = traceSampleOf(i, frame);
+    writeCsvSamples(file, std::span(samples, static_cast<std::size_t>(state.endPoint) + 1), style);
+}

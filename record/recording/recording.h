@@ -1,0 +1,37 @@
+// A recording under way: the output being written and what its writer keeps between frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "record/cairo/contact_sheet.h"
+#include "record/encoders/gif_writer.h"
+#include "record/command_line/options.h"
+#include "image/output_file.h"
+#include "record/encoders/png_sequence.h"
+#include "record/recording/recorder.h"
+#include "record/cairo/trace_diagram.h"
+
+struct Recording {
+    explicit Recording(const RecordOptions& chosen) : options(chosen) {}
+    const RecordOptions& options;
+    PendingFile file;                   // the single output file; a sequence opens one per frame instead
+    std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
+    PngSequence pngSequence;            // the sequence's frames being encoded
+    GifRecording gif;
+    PictureRect picture;                // the part of the page written, options.crop
+    std::vector<Colour> cut;            // the frame's picture when it is not the whole page as shown
+    std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
+    TraceDiagram trace;                 // the time diagram's values, drawn at the end
+    ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
+    int framesTaken = 0;
+    std::string error;
+    int errorCode = recorderWriteError;  // what error means for the exit code
+};
+
+// Marks the error as bad input, found before anything was written; returns false.
+inline bool usageFailure(Recording& recording) {
+    recording.errorCode = recorderUsageError;
+    return false;
+}

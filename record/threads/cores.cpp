@@ -1,0 +1,15 @@
+// The cores the recorder may use, as the system grants them to this process.
+#include "record/threads/cores.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+bool threadsAvailable() { return true; }
