@@ -138,6 +138,67 @@ void stop(Child& child) {
     child = Child{};
 }
 
+// ---- the X servers
+
+// An X server of its own; its number comes back on -displayfd.
+struct PrivateServer {
+    pid_t pid = -1;
+    std::string display;
+};
+
+// screen is Xvfb's WIDTHxHEIGHTxDEPTH; with authFile the server lets in only who shows its cookie.
+PrivateServer startPrivateServer(const std::string& screen = "1280x1024x24", const std::string& authFile = "") {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
+    if (!authFile.empty()) arguments.insert(arguments.end(), {"-auth", authFile});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    PrivateServer server;
+    if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (server.pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    server.display = ":" + number;
+    return server;
+}
+
+void stopPrivateServer(PrivateServer& server) {
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGCONT);
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+}
+
+// Every test process runs on an X server of its own, whatever DISPLAY says: ctest runs each test
+// as a process of its own, so tests run side by side without one window covering another's, and
+// none meets a window manager or a pointer another left behind.
+class OwnServer : public testing::Environment {
+public:
+    void SetUp() override {
+        server = startPrivateServer(ownScreen);
+        ASSERT_GT(server.pid, 0) << "Xvfb did not start (Debian package xvfb)";
+        ASSERT_NE(server.display, ":") << "Xvfb did not report its display";
+        setenv("DISPLAY", server.display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override { stopPrivateServer(server); }
+
+private:
+    static constexpr const char* ownScreen = "2560x1200x24";  // room for a window at twice the page
+    PrivateServer server;
+};
+testing::Environment* const ownServer = testing::AddGlobalTestEnvironment(new OwnServer);
+
 // ---- the X side: finding, photographing, resizing and closing the window
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
@@ -232,9 +293,15 @@ Picture photograph(Display* display, Window window) {
     return picture;
 }
 
-// A picture for looking at by eye when a comparison fails (ImageMagick reads the plain format).
+// A picture for looking at by eye when a comparison fails (ImageMagick reads the plain format),
+// named after the test as well, since tests run side by side.
 void keepForInspection(const Picture& picture, const std::string& name) {
-    const std::string path = std::string(WINDOW_TEST_OUTPUT_DIR) + "/" + name + ".ppm";
+    const testing::TestInfo* const test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() + "-" : "";
+    for (char& c : testName) {
+        if (c == '/') c = '_';
+    }
+    const std::string path = std::string(WINDOW_TEST_OUTPUT_DIR) + "/" + testName + name + ".ppm";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
     std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
@@ -399,7 +466,6 @@ Disturbance disturbanceInFirstRow(const Picture& picture) {
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
         display = sharedDisplay();
         ASSERT_NE(display, nullptr) << "cannot open DISPLAY " << std::getenv("DISPLAY");
         restingPicture();
@@ -645,7 +711,6 @@ void stopWindowManager(Display* display, WindowManager& manager) {
 class ManagedWindowTest : public WindowTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
         Display* const shared = sharedDisplay();
         ASSERT_NE(shared, nullptr);
         manager = startWindowManager(shared);
@@ -892,45 +957,6 @@ TEST_F(WindowTest, HugeResizeIsBoundedAndTheProgramLivesOn) {
 
 // ---- the display going away under the program
 
-// An X server of its own, so that it can be killed; its number comes back on -displayfd.
-struct PrivateServer {
-    pid_t pid = -1;
-    std::string display;
-};
-
-// screen is Xvfb's WIDTHxHEIGHTxDEPTH; with authFile the server lets in only who shows its cookie.
-PrivateServer startPrivateServer(const std::string& screen = "1280x1024x24", const std::string& authFile = "") {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
-    if (!authFile.empty()) arguments.insert(arguments.end(), {"-auth", authFile});
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    PrivateServer server;
-    if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (server.pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    server.display = ":" + number;
-    return server;
-}
-
-void stopPrivateServer(PrivateServer& server) {
-    if (server.pid <= 0) return;
-    kill(server.pid, SIGCONT);
-    kill(server.pid, SIGKILL);
-    waitpid(server.pid, nullptr, 0);
-    server.pid = -1;
-}
-
 // The program on another display; with authority set, XAUTHORITY names that file for it.
 Child launchOn(const std::string& display, const char* authority = nullptr) {
     const std::string shared = std::getenv("DISPLAY");
@@ -946,7 +972,6 @@ Child launchOn(const std::string& display, const char* authority = nullptr) {
 }
 
 TEST(LostDisplay, EndsWithOneLineAndCodeOne) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
     const std::string shared = std::getenv("DISPLAY");
     PrivateServer server = startPrivateServer();
     ASSERT_GT(server.pid, 0);
@@ -1008,7 +1033,6 @@ TEST_P(StartupErrorTest, PrintsOneLineAndEndsWithOne) {
     if (GetParam().refusal == Refusal::noDisplay) {
         child = launch(false);
     } else {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
         const std::string authFile = writeAuthorityFile();
         ASSERT_FALSE(authFile.empty());
         server = startPrivateServer("1280x1024x24", authFile);
@@ -1096,7 +1120,6 @@ std::string heldUpName(const testing::TestParamInfo<HeldUpCase>& info) { return 
 class HeldUpTest : public testing::TestWithParam<HeldUpCase> {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
     }
     void TearDown() override {
         stop(child);
@@ -1176,7 +1199,6 @@ INSTANTIATE_TEST_SUITE_P(Window, HeldUpTest, testing::ValuesIn(heldUpCases), hel
 
 // A window manager that maps the window late still gets the picture into it.
 TEST(LateMap, TheWindowShowsThePictureOnceMapped) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
     const Picture& resting = restingPicture();
     PrivateServer server = startPrivateServer();
     ASSERT_GT(server.pid, 0);
@@ -1243,7 +1265,6 @@ class DepthTest : public testing::TestWithParam<int> {};
 // On a 30-bit or an 8-bit display, whose pixels SDL cannot write, the window once stayed black
 // without a word; the picture is now converted for them, at the page's size and at twice it.
 TEST_P(DepthTest, ShowsThePictureAtEveryDepth) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests need an X server";
     const Picture& resting = restingPicture();
     PrivateServer server = startPrivateServer("2560x1200x" + std::to_string(GetParam()));
     ASSERT_GT(server.pid, 0);
