@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds seilwelle twice (plain, and with AddressSanitizer + UBSan) and runs every test in both,
-# and the recorder's thread tests a third time under ThreadSanitizer; the real-window tests get
-# a private Xvfb server, all other tests run without a display.
+# and the recorder's thread tests a third time under ThreadSanitizer; the real-window tests start
+# Xvfb servers of their own, all other tests run without a display.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,8 +35,9 @@ for dir in build build-asan; do
   echo "== tests in $dir"
   env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$dir" --output-on-failure -j"$jobs" -LE window \
     || status=1
-  echo "== window tests in $dir (DISPLAY=$xvfb_display)"
-  DISPLAY=$xvfb_display ctest --test-dir "$root/$dir" --output-on-failure -L window || status=1
+  # Each window test starts an X server of its own.
+  echo "== window tests in $dir"
+  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$dir" --output-on-failure -j"$jobs" -L window || status=1
 done
 # The band team, the encoders' pool and the two writers that run on them; a race fails its test.
 echo "== the recorder's threads in build-tsan"
