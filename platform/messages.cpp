@@ -3,6 +3,8 @@
 // as written.
 #include "platform/messages.h"
 
+#include "platform/catalogue_check.h"
+
 std::string translatedWith(const char* text, std::string_view value) {
     std::string message = translated(text);
     const std::size_t at = message.find("{}");
@@ -12,11 +14,15 @@ std::string translatedWith(const char* text, std::string_view value) {
 
 #ifdef SEILWELLE_GETTEXT
 
+#include <dirent.h>
 #include <libintl.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,11 +42,34 @@ std::string catalogueFolder() {
     return folder + "share/locale";
 }
 
+// Whether every catalogue of ours in folder (one a language folder) can be read without harm.
+// All are checked, not only the locale's: which of them the C library opens follows its own rules
+// of language lists, variants and aliases, and a damaged one must leave the texts English, not
+// end the program. A missing catalogue is no harm: its texts stay English anyway.
+bool everyCatalogueIsSound(const std::string& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> languages(opendir(folder.c_str()), closedir);
+    if (!languages) return true;
+    while (const dirent* language = readdir(languages.get())) {
+        const std::string name = language->d_name;
+        if (name == "." || name == "..") continue;
+        std::ifstream file(folder + "/" + name + "/LC_MESSAGES/" + catalogueName + ".mo", std::ios::binary);
+        if (!file) continue;
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (!isSoundCatalogue(bytes.data(), bytes.size())) return false;
+    }
+    return true;
+}
+
+bool catalogueOpen = false;
+
 }  // namespace
 
 void openMessageCatalogue() {
     std::setlocale(LC_MESSAGES, "");
-    bindtextdomain(catalogueName, catalogueFolder().c_str());
+    const std::string folder = catalogueFolder();
+    if (!everyCatalogueIsSound(folder)) return;
+    catalogueOpen = true;
+    bindtextdomain(catalogueName, folder.c_str());
     // The texts go to UTF-8 terminals and files whatever the locale's character set. The C
     // library's own messages (strerror's, quoted in ours) would otherwise follow the character
     // type, which stays "C", and lose their umlauts to question marks.
@@ -50,7 +79,7 @@ void openMessageCatalogue() {
 }
 
 // An empty text would find the catalogue's header.
-const char* translated(const char* text) { return *text ? dgettext(catalogueName, text) : text; }
+const char* translated(const char* text) { return catalogueOpen && *text ? dgettext(catalogueName, text) : text; }
 
 #elif defined(SEILWELLE_EMBEDDED_CATALOGUE)
 
@@ -72,8 +101,6 @@ struct CompiledCatalogue {
 };
 CompiledCatalogue shown;  // empty unless the user's language is German
 
-constexpr std::uint32_t catalogueMagic = 0x950412de;
-
 std::uint32_t wordAt(const CompiledCatalogue& catalogue, std::size_t offset) {
     if (offset + 4 > catalogue.size) return 0;
     std::uint32_t word = 0;
@@ -94,8 +121,7 @@ const char* textAt(const CompiledCatalogue& catalogue, std::uint32_t tableOffset
 // Windows says which language its user reads, not the environment.
 void openMessageCatalogue() {
     if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_GERMAN) return;
-    const CompiledCatalogue catalogue{germanCatalogue, sizeof germanCatalogue};
-    if (wordAt(catalogue, 0) == catalogueMagic) shown = catalogue;
+    if (isSoundCatalogue(germanCatalogue, sizeof germanCatalogue)) shown = {germanCatalogue, sizeof germanCatalogue};
 }
 
 const char* translated(const char* text) {

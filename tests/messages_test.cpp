@@ -1,6 +1,10 @@
 // The messages in German and English: the catalogue's translations keep what the programs rely on
 // (the values put into them, one line for an error), and the programs speak German under a German
 // locale and English under any other.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/catalogue_check.h"
 #include "record/command_line/options.h"
+#include "support/file_text.h"
 #include "support/locale_run.h"
 
 namespace {
@@ -145,6 +151,109 @@ TEST(Catalogue, TheRecordersMessagesAreOneLineInTheLocalesLanguage) {
         EXPECT_EQ(run.code, 2) << expected.locale << ' ' << expected.args;
         EXPECT_EQ(run.out, expected.line) << expected.locale << ' ' << expected.args;
     }
+}
+
+// The build's German catalogue as msgfmt wrote it, and one word of it rewritten (msgfmt writes
+// the builder's byte order, little-endian here).
+std::string builtCatalogue() { return fileText(SEILWELLE_CATALOGUE_FILE); }
+
+std::uint32_t wordAt(const std::string& bytes, std::size_t offset) {
+    std::uint32_t word = 0;
+    for (int byte = 3; byte >= 0; --byte) word = word << 8 | static_cast<unsigned char>(bytes.at(offset + byte));
+    return word;
+}
+
+void putWord(std::string& bytes, std::size_t offset, std::uint32_t word) {
+    for (int byte = 0; byte < 4; ++byte) bytes.at(offset + byte) = static_cast<char>(word >> (8 * byte) & 0xFF);
+}
+
+bool sound(const std::string& bytes) {
+    return isSoundCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// Header words: 8 the count of texts, 12 and 16 the tables of English texts and translations, 20
+// and 24 the hash table's size and offset; a table entry is a text's length, then its offset.
+constexpr std::size_t countWord = 8, originalsWord = 12, translationsWord = 16, hashWord = 24;
+
+TEST(Catalogue, OnlyACatalogueWhoseEveryOffsetLiesInsideIsRead) {
+    const std::string built = builtCatalogue();
+    ASSERT_GT(built.size(), 28u);
+    EXPECT_TRUE(sound(built));
+    const auto size = static_cast<std::uint32_t>(built.size());
+    const std::uint32_t count = wordAt(built, countWord);
+    const std::uint32_t firstOriginal = wordAt(built, originalsWord);
+    const std::uint32_t firstTranslation = wordAt(built, translationsWord);
+    const struct {
+        const char* damage;
+        std::size_t offset;
+        std::uint32_t word;
+    } damages[] = {
+        {"not a catalogue's magic number", 0, 0x12345678},
+        {"a revision whose layout is another", 4, 0x10000},
+        {"more texts than the file holds", countWord, 0xFFFFFFFF},
+        {"the English table past the end", originalsWord, 0x7FFFFF00},
+        {"the translations' table past the end", translationsWord, size - 8},
+        {"the hash table past the end", hashWord, size - 2},
+        {"an English text beyond the end", firstOriginal + 4, size},
+        {"a translation running to the end", firstTranslation, size},
+        {"a hash slot naming a text past the last", wordAt(built, hashWord), count + 1},
+    };
+    for (const auto& damage : damages) {
+        std::string damaged = built;
+        putWord(damaged, damage.offset, damage.word);
+        EXPECT_FALSE(sound(damaged)) << damage.damage;
+    }
+    std::string unterminated = built;
+    unterminated.at(wordAt(built, firstOriginal + 4) + wordAt(built, firstOriginal)) = 'x';
+    EXPECT_FALSE(sound(unterminated)) << "an English text without its zero byte";
+    EXPECT_FALSE(sound(built.substr(0, 27))) << "shorter than the header";
+    EXPECT_FALSE(sound(built.substr(0, built.size() / 2))) << "cut off in the middle";
+}
+
+// The programs copied into a layout of their own (bin/ beside share/locale), where they find the
+// catalogue as an installed program does.
+class DamagedCatalogueTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        std::string name = (std::filesystem::temp_directory_path() / "seilwelle-catalogue-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir = name;
+        std::filesystem::create_directories(dir / "bin");
+        std::filesystem::create_directories(dir / "share/locale/de/LC_MESSAGES");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string installed(const std::string& program) {
+        const std::filesystem::path copy = dir / "bin" / std::filesystem::path(program).filename();
+        std::filesystem::copy_file(program, copy);
+        return copy.string();
+    }
+    void putCatalogue(const std::string& bytes) {
+        std::ofstream(dir / "share/locale/de/LC_MESSAGES/seilwelle.mo", std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(DamagedCatalogueTest, LeavesTheProgramsEnglishRatherThanEndingThem) {
+    std::string damaged = builtCatalogue();
+    putWord(damaged, translationsWord, 0x7FFFFF00);
+    putCatalogue(damaged);
+    const CommandRun recorderRun = runInLocale(german, installed(recorder) + " --scale 99 x.png");
+    EXPECT_EQ(recorderRun.code, 2);
+    EXPECT_EQ(recorderRun.out, "seilwelle-record: --scale 99: expected a whole number from 1 to 8\n");
+#ifdef SEILWELLE_WINDOW_PROGRAM
+    const CommandRun windowRun = runInLocale(german, installed(SEILWELLE_WINDOW_PROGRAM));
+    EXPECT_EQ(windowRun.code, 1);
+    EXPECT_EQ(windowRun.out, "seilwelle: cannot open the window: no display (DISPLAY is not set)\n");
+#endif
+}
+
+// The same layout with the sound catalogue speaks German, so the case above shows the check at work.
+TEST_F(DamagedCatalogueTest, ASoundOneInTheSameLayoutIsRead) {
+    putCatalogue(builtCatalogue());
+    const CommandRun run = runInLocale(german, installed(recorder) + " --scale 99 x.png");
+    EXPECT_EQ(run.out, "seilwelle-record: --scale 99: erwartet: eine ganze Zahl von 1 bis 8\n");
 }
 
 #ifdef SEILWELLE_WINDOW_PROGRAM
