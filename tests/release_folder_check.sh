@@ -10,6 +10,10 @@ set -euo pipefail
 # shellcheck source=tests/support/script_check.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_check.sh"
 
+for tool in dpkg-parsechangelog dpkg-architecture python3; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
+done
+
 scratch=$(mktemp -d)
 trap 'umount "$scratch/small" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 tree=$scratch/tree

@@ -14,14 +14,15 @@ source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 checks_passed=0
 checks_failed=0
 
+# Its locals have names of their own, since the command sees them.
 check() {
-  local name=$1
+  local check_name=$1
   shift
   if "$@"; then
-    echo "ok    $name"
+    echo "ok    $check_name"
     checks_passed=$((checks_passed + 1))
   else
-    echo "FAIL  $name"
+    echo "FAIL  $check_name"
     checks_failed=$((checks_failed + 1))
   fi
 }
