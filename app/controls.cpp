@@ -137,7 +137,8 @@ const PanelButton* findPanelButton(std::string_view name) {
     return nullptr;
 }
 
-PagePoint pressPointOf(const PanelButton& button) {
-    const PanelLayout& panel = state.panel;
+PagePoint pressPointOf(const PanelButton& button, const PanelLayout& panel) {
     return {panel.*button.x + panel.*button.width / 2, panel.buttonRowY + hitBandHeight / 2};
 }
+
+PagePoint pressPointOf(const PanelButton& button) { return pressPointOf(button, state.panel); }

@@ -43,5 +43,7 @@ template <typename Value, std::size_t count>
 const PanelButton* panelButtonOf(const SelectionWord<Value> (&words)[count], Value value) {
     return findPanelButton(wordOf(words, value));
 }
-// Where a press on the button lands, as the panel stands now: the middle of its hit area.
+// Where a press on the button lands, in that layout or as the panel stands now: the middle of its
+// hit area.
+PagePoint pressPointOf(const PanelButton& button, const PanelLayout& panel);
 PagePoint pressPointOf(const PanelButton& button);

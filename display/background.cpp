@@ -49,24 +49,7 @@ void button(int x, int width, bool selected, Rgb selectedColour, std::string_vie
     drawButton(x, state.panel.buttonRowY, width, face.red, face.green, face.blue, label);
 }
 
-void storePanelLayout() {
-    PanelLayout& p = state.panel;
-    p.buttonRowY = panelButtonRowY;
-    p.shapeGsX = 10, p.shapeGsWidth = 35;
-    p.shapeGX = 50, p.shapeGWidth = 35;
-    p.shapeSX = 90, p.shapeSWidth = 35;
-    p.shapeTX = 128, p.shapeTWidth = 35;
-    p.slowerX = 282, p.slowerWidth = 10;
-    p.fasterX = 299, p.fasterWidth = 10;
-    p.stepX = 315, p.stepWidth = 40;
-    p.runX = 361, p.runWidth = 40;
-    p.display1X = 514, p.display1Width = 14;
-    p.display2X = 536, p.display2Width = 14;
-    p.display3X = 558, p.display3Width = 14;
-    p.fixedEndX = 740, p.fixedEndWidth = 40;
-    p.looseEndX = 789, p.looseEndWidth = 40;
-    p.infoX = 990, p.infoWidth = 20;
-}
+void storePanelLayout() { state.panel = panelLayout; }
 
 // The pictures are two pixels thick: every segment again one row lower. The counter t is the
 // picture's parameter in the screen's float; its whole values are exact there, so left + t is

@@ -15,6 +15,7 @@ constexpr int faceHeight = 18;  // box height: the face covers rows y .. y + 18
 constexpr int bevelWidth = 3;
 constexpr int labelDrop = 2;
 constexpr int glyphWidth = 8;
+static_assert(labelFreeFaceRow < labelDrop, "the label starts below the face's free row");
 
 // The factors stay double constants and nothing is rounded before the end: the double nearest
 // 0.7 lies just below it, so decimal halves such as 255 * 0.7 come out one lower than on paper.
