@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/output_file.h"
+#include "files/output_file.h"
 #include "record/recording/recorder.h"
 #include "support/file_text.h"
 #include "support/recorder_run.h"

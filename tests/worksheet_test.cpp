@@ -17,7 +17,7 @@
 #include "support/file_text.h"
 #include "support/locale_run.h"
 #include "support/recorder_run.h"
-#include "image/picture.h"
+#include "display/picture.h"
 #include "platform/internal/pages.h"
 #include "record/cairo/contact_sheet.h"
 #include "record/command_line/options.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/picture.h"
+#include "display/picture.h"
 #include "platform/backends/canvas_word.h"
 #include "platform/internal/pages.h"
 #include "platform/screen.h"

@@ -10,7 +10,7 @@
 
 #include "app/selections.h"
 #include "app/simulation_state.h"
-#include "image/picture.h"
+#include "display/picture.h"
 #include "record/encoders/csv_writer.h"
 
 struct PanelButton;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "image/output_file.h"
+#include "files/output_file.h"
 
 struct PngSequencePool;
 struct PngSequenceFrame;

@@ -8,7 +8,7 @@
 #include "record/cairo/contact_sheet.h"
 #include "record/encoders/gif_writer.h"
 #include "record/command_line/options.h"
-#include "image/output_file.h"
+#include "files/output_file.h"
 #include "record/encoders/png_sequence.h"
 #include "record/recording/recorder.h"
 #include "record/cairo/trace_diagram.h"

@@ -8,7 +8,7 @@
 #include "display/frame.h"
 #include "platform/internal/pages.h"
 #include "driver/driver.h"
-#include "image/picture.h"
+#include "display/picture.h"
 
 namespace {
 

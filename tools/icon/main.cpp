@@ -11,7 +11,7 @@
 #include "tools/icon/ico_writer.h"
 #include "tools/icon/icon_picture.h"
 #include "tools/icon/resample.h"
-#include "image/output_file.h"
+#include "files/output_file.h"
 #include "image/png_writer.h"
 
 namespace {

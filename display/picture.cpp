@@ -1,6 +1,6 @@
 // The print look maps exact colour words: the ground and the grey buttons' bevels are the only
 // colours computed from the ground grey, so they are the only ones that change.
-#include "image/picture.h"
+#include "display/picture.h"
 
 #include <array>
 

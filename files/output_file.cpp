@@ -1,6 +1,6 @@
 // Temporary-file-then-rename: hidden names that fit the file-name limit, the mode the file
 // already had, and a group of files renamed all or none.
-#include "image/output_file.h"
+#include "files/output_file.h"
 #include "platform/messages.h"
 
 #include <cerrno>
