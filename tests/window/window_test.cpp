@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -1059,11 +1060,13 @@ INSTANTIATE_TEST_SUITE_P(Window, StartupErrorTest, testing::ValuesIn(startupErro
 // ---- a display that holds the program up
 
 constexpr milliseconds closeGrace{2000};  // the program's own, after which a signal ends it regardless
+constexpr milliseconds longestWaitForTheMap{500};  // the program's bound on its show's wait
 
 // Something listening where an X server would and never answering: the kernel takes the
 // program's connection, and its greeting waits for a reply for good.
 struct SilentServer {
     int socket = -1;
+    int connection = -1;  // the program's, once taken
     std::string display;
 };
 
@@ -1079,6 +1082,19 @@ SilentServer startSilentServer() {
             server.display = "127.0.0.1:" + std::to_string(number);
     }
     return server;
+}
+
+// Takes the program's connection and waits for its greeting, the first thing it sends: from then
+// on the program waits for an answer.
+bool greeted(SilentServer& server) {
+    pollfd listening{server.socket, POLLIN, 0};
+    if (poll(&listening, 1, static_cast<int>(startTimeout.count())) != 1) return false;
+    server.connection = accept(server.socket, nullptr, nullptr);
+    if (server.connection < 0) return false;
+    pollfd greeting{server.connection, POLLIN, 0};
+    char first = 0;
+    return poll(&greeting, 1, static_cast<int>(startTimeout.count())) == 1 &&
+           recv(server.connection, &first, 1, MSG_PEEK) == 1;
 }
 
 // A window manager that takes every map request and never grants one, as a real one starting at
@@ -1097,6 +1113,12 @@ bool windowShowsOn(const std::string& display, pid_t pid) {
     const bool shows = waitUntil([&] { return findWindow(connection, pid) != None; }, startTimeout);
     XCloseDisplay(connection);
     return shows;
+}
+
+// The program's window asks windowManager to be mapped: the program waits for the map.
+bool mapRequested(Display* windowManager) {
+    XEvent request = {};
+    return waitUntil([&] { return XCheckTypedEvent(windowManager, MapRequest, &request); }, startTimeout);
 }
 
 enum class HoldUp { silentServer, stoppedServer, windowNeverMapped };
@@ -1119,16 +1141,16 @@ std::string heldUpName(const testing::TestParamInfo<HeldUpCase>& info) { return 
 // The held-up program and whatever holds it up, undone whatever the test's outcome.
 class HeldUpTest : public testing::TestWithParam<HeldUpCase> {
 protected:
-    void SetUp() override {
-    }
     void TearDown() override {
         stop(child);
         if (windowManager) XCloseDisplay(windowManager);
+        if (silent.connection >= 0) close(silent.connection);
         if (silent.socket >= 0) close(silent.socket);
         stopPrivateServer(server);
     }
 
-    // Starts the program on a display that holds it up and returns once it is held.
+    // Starts the program on a display that holds it up and returns once the display's side sees
+    // it held: its greeting unanswered, its window shown before the server stopped, its map asked for.
     void holdUp() {
         std::string display;
         if (GetParam().holdUp == HoldUp::silentServer) {
@@ -1146,12 +1168,16 @@ protected:
         }
         child = launchOn(display);
         ASSERT_GT(child.pid, 0);
-        if (GetParam().holdUp == HoldUp::stoppedServer) {
-            ASSERT_TRUE(windowShowsOn(display, child.pid)) << "no window appeared";
-            kill(server.pid, SIGSTOP);
+        switch (GetParam().holdUp) {
+            case HoldUp::silentServer: ASSERT_TRUE(greeted(silent)) << "the program never greeted the server"; break;
+            // Whether a signal finds the program waiting on the stopped server or meets it running,
+            // the program's next question to the server, at the latest closing the window, waits for good.
+            case HoldUp::stoppedServer:
+                ASSERT_TRUE(windowShowsOn(display, child.pid)) << "no window appeared";
+                kill(server.pid, SIGSTOP);
+                break;
+            case HoldUp::windowNeverMapped: ASSERT_TRUE(mapRequested(windowManager)) << "no map asked for"; break;
         }
-        // Long enough for the program to reach its connection's greeting or its window's show.
-        std::this_thread::sleep_for(milliseconds(1000));
         ASSERT_FALSE(waitForExit(child, milliseconds(0)).has_value()) << readAll(child.stderrPipe);
     }
 
@@ -1166,7 +1192,8 @@ TEST_P(HeldUpTest, EverySignalEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(holdUp());
     const HeldUpCase& heldUp = GetParam();
     kill(child.pid, heldUp.signal);
-    milliseconds within = heldUp.exitCode == 0 ? closeDeadline : closeGrace + milliseconds(1500);
+    // A program that closes as usual does so once its show has stopped waiting for the map.
+    milliseconds within = heldUp.exitCode == 0 ? longestWaitForTheMap + closeDeadline : closeGrace + milliseconds(1500);
     if (heldUp.signalsSent == 2) {
         std::this_thread::sleep_for(milliseconds(300));
         kill(child.pid, heldUp.signal);
@@ -1190,7 +1217,7 @@ constexpr HeldUpCase heldUpCases[] = {
     {HoldUp::stoppedServer, SIGTERM, 1, 128 + SIGTERM},
     {HoldUp::stoppedServer, SIGHUP, 2, 128 + SIGHUP},
     {HoldUp::stoppedServer, SIGINT, 1, 128 + SIGINT},
-    // The show no longer waits for the map, so the main loop runs and closes as usual.
+    // The show waits for the map no longer than its bound, so the main loop runs and closes as usual.
     {HoldUp::windowNeverMapped, SIGINT, 1, 0},
     {HoldUp::windowNeverMapped, SIGTERM, 1, 0},
     {HoldUp::windowNeverMapped, SIGHUP, 1, 0},
