@@ -10,6 +10,7 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
+#include "driver/panel_points.h"
 #include "platform/internal/events.h"
 #include "platform/internal/headless.h"
 #include "platform/input.h"
@@ -19,30 +20,29 @@
 
 namespace {
 
-// A point well inside each panel button's hit area, on the button row.
-constexpr int rowY = 462;
-constexpr int narrowHumpX = 27;
-constexpr int wideHumpX = 67;
-constexpr int sineX = 107;
-constexpr int trapezoidX = 145;
-constexpr int slowerX = 287;
-constexpr int fasterX = 304;
-constexpr int stepX = 335;
-constexpr int fixedEndX = 760;
-constexpr int threeAxesX = 565;
-constexpr int infoX = 1000;
-constexpr int ropeAreaX = 500, ropeAreaY = 250;  // no button here
+// Where a press on each panel button lands, from the shared table of panel points.
+const PagePoint narrowHump = panelPointsOf("gs").press;
+const PagePoint wideHump = panelPointsOf("g").press;
+const PagePoint sine = panelPointsOf("s").press;
+const PagePoint trapezoid = panelPointsOf("t").press;
+const PagePoint slower = panelPointsOf(slowerButtonName).press;
+const PagePoint faster = panelPointsOf(fasterButtonName).press;
+const PagePoint stepButton = panelPointsOf("step").press;
+const PagePoint fixedEnd = panelPointsOf("fest").press;
+const PagePoint threeAxes = panelPointsOf("3").press;
+const PagePoint infoButton = panelPointsOf(infoButtonName).press;
+constexpr PagePoint ropeArea = offPanelPoint;  // no button here
 
 constexpr int notEndedCode = 3;  // a scripted exit that shows the program was still running
 
 // Input that the next poll sees, given now rather than at a scripted time.
-void clickNow(int x, int y) { quickClickAt(headlessNow(), x, y); }
-void holdNow(int x, int y, int buttons) { mouseAt(headlessNow(), x, y, buttons); }
+void clickNow(PagePoint point) { quickClickAt(headlessNow(), point.x, point.y); }
+void holdNow(PagePoint point, int buttons) { mouseAt(headlessNow(), point.x, point.y, buttons); }
 
 // Step mode selected by a click in a pass of its own, so every test starts its wait from a frame.
 void startInStepMode() {
     startProgram();
-    runPasses(1, {.beforeInput = [](int) { clickNow(stepX, rowY); }});
+    runPasses(1, {.beforeInput = [](int) { clickNow(stepButton); }});
     ASSERT_EQ(state.runMode, RunMode::step);
 }
 
@@ -78,33 +78,33 @@ TEST(PanelHits, NarrowHumpButtonTakesTheOpenRectangleInsideItsFace) {
     };
     for (const HitCase& c : cases) {
         startProgram();
-        runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, c.y); }});
+        runPasses(1, {.beforeInput = [&](int) { quickClickAt(headlessNow(), c.x, c.y); }});
         EXPECT_EQ(state.pulseShape == PulseShape::narrowHump, c.hit) << "click at (" << c.x << ", " << c.y << ")";
     }
 }
 
 // The drawn disc reaches further left than the hit area.
 TEST(PanelHits, InfoButtonActsOnlyInsideItsHitArea) {
-    const HitCase cases[] = {{985, rowY, false}, {990, rowY, false}, {991, rowY, true},
-                             {1009, rowY, true}, {1010, rowY, false}};
+    const int y = infoButton.y;
+    const HitCase cases[] = {{985, y, false}, {990, y, false}, {991, y, true}, {1009, y, true}, {1010, y, false}};
     for (const HitCase& c : cases) {
         startProgram();
-        const auto durations = inputStepDurations(1, [&](int) { clickNow(c.x, c.y); });
+        const auto durations = inputStepDurations(1, [&](int) { quickClickAt(headlessNow(), c.x, c.y); });
         EXPECT_EQ(durations[0] >= 6000, c.hit) << "click at x " << c.x;
     }
 }
 
 TEST(PanelHits, LeftAndRightTogetherHitNothing) {
     startProgram();
-    runPasses(1, {.beforeInput = [](int) { holdNow(narrowHumpX, rowY, 3); }});
+    runPasses(1, {.beforeInput = [](int) { holdNow(narrowHump, 3); }});
     EXPECT_EQ(state.pulseShape, PulseShape::none);
 }
 
 TEST(PanelHits, LeftAndRightTogetherDoNotEndTheStepWait) {
     startInStepMode();
     const auto durations = inputStepDurations(1, [](int) {
-        holdNow(narrowHumpX, rowY, 3);
-        mouseAt(headlessNow() + 450, narrowHumpX, rowY, 1);
+        holdNow(narrowHump, 3);
+        mouseAt(headlessNow() + 450, narrowHump.x, narrowHump.y, 1);
     });
     EXPECT_EQ(durations[0], 500);
     EXPECT_EQ(state.pulseShape, PulseShape::narrowHump);
@@ -112,26 +112,26 @@ TEST(PanelHits, LeftAndRightTogetherDoNotEndTheStepWait) {
 
 TEST(HeldButtons, SpeedButtonsStepOncePerPassUpToTheirBounds) {
     struct SpeedCase {
-        int x;
+        PagePoint button;
         std::vector<int> delays;
     };
     const SpeedCase cases[] = {
-        {slowerX, {64, 128, 256, 512, 1024, 1024, 1024}},
-        {fasterX, {16, 16, 16}},
+        {slower, {64, 128, 256, 512, 1024, 1024, 1024}},
+        {faster, {16, 16, 16}},
     };
     for (const SpeedCase& c : cases) {
         startProgram();
         ASSERT_EQ(state.frameDelay, 32);
         std::vector<int> delays;
-        holdNow(c.x, rowY, 1);
+        holdNow(c.button, 1);
         runPasses(static_cast<int>(c.delays.size()), {.afterPass = [&](int) { delays.push_back(state.frameDelay); }});
-        EXPECT_EQ(delays, c.delays) << "button at x " << c.x;
+        EXPECT_EQ(delays, c.delays) << "button at x " << c.button.x;
     }
 }
 
 TEST(HeldButtons, HeldNarrowHumpStartsAgainEvery17Passes) {
     startProgram();
-    holdNow(narrowHumpX, rowY, 1);
+    holdNow(narrowHump, 1);
     std::vector<int> starts;
     runPasses(60, {.afterPass = [&](int pass) {
                        if (state.pulseShape == PulseShape::narrowHump && state.pulseTime == 0.02) starts.push_back(pass);
@@ -142,20 +142,20 @@ TEST(HeldButtons, HeldNarrowHumpStartsAgainEvery17Passes) {
 TEST(HeldButtons, ReselectingTheCurrentEndOrAxesStillResetsTheRope) {
     struct ResetCase {
         const char* name;
-        int x;
+        PagePoint button;
         bool selectFirst;  // "3" is selected from the start already
     };
-    const ResetCase cases[] = {{"fest", fixedEndX, true}, {"3", threeAxesX, false}};
+    const ResetCase cases[] = {{"fest", fixedEnd, true}, {"3", threeAxes, false}};
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.name);
         startProgram();
-        if (c.selectFirst) runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, rowY); }});
+        if (c.selectFirst) runPasses(1, {.beforeInput = [&](int) { clickNow(c.button); }});
         runPasses(5, {.beforeInput = [](int pass) {
-                          if (pass == 0) clickNow(narrowHumpX, rowY);
+                          if (pass == 0) clickNow(narrowHump);
                       }});
         ASSERT_EQ(state.pulseShape, PulseShape::narrowHump);
         ASSERT_NE(state.ropeY[1], 0);
-        runPasses(1, {.beforeInput = [&](int) { clickNow(c.x, rowY); }});
+        runPasses(1, {.beforeInput = [&](int) { clickNow(c.button); }});
         EXPECT_EQ(state.pulseShape, PulseShape::none);
         expectRopeAtRest();
     }
@@ -163,23 +163,23 @@ TEST(HeldButtons, ReselectingTheCurrentEndOrAxesStillResetsTheRope) {
 
 TEST(Shapes, OnlyAnotherShapeRestartsTheDisturbance) {
     struct ShapeCase {
-        int x;
+        PagePoint button;
         PulseShape shape;
         double pulseTimeAfter;  // 0 plus one step when restarted
     };
     double running = 0;
     for (int pass = 0; pass < 5; ++pass) running += 0.02;
     const ShapeCase cases[] = {
-        {narrowHumpX, PulseShape::narrowHump, running},
-        {wideHumpX, PulseShape::wideHump, 0.02},
-        {sineX, PulseShape::sine, 0.1},
-        {trapezoidX, PulseShape::trapezoid, 0.1}};
+        {narrowHump, PulseShape::narrowHump, running},
+        {wideHump, PulseShape::wideHump, 0.02},
+        {sine, PulseShape::sine, 0.1},
+        {trapezoid, PulseShape::trapezoid, 0.1}};
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.shape);
         startProgram();
         runPasses(5, {.beforeInput = [&](int pass) {
-                          if (pass == 0) clickNow(narrowHumpX, rowY);
-                          if (pass == 4) clickNow(c.x, rowY);
+                          if (pass == 0) clickNow(narrowHump);
+                          if (pass == 4) clickNow(c.button);
                       }});
         EXPECT_EQ(state.pulseShape, c.shape);
         EXPECT_EQ(state.pulseTime, c.pulseTimeAfter);
@@ -192,7 +192,7 @@ TEST(StepMode, EachPassWaitsForItsOwnLeftPress) {
     const std::vector<std::int64_t> expectedWaits = {100, 400, 1000, 100};
     startInStepMode();
     const auto durations = inputStepDurations(4, [&](int pass) {
-        quickClickAt(headlessNow() + clickDelays[pass], ropeAreaX, ropeAreaY);
+        quickClickAt(headlessNow() + clickDelays[pass], ropeArea.x, ropeArea.y);
     });
     EXPECT_EQ(durations, expectedWaits);
 }
@@ -213,9 +213,8 @@ TEST(NoClickLost, QuickClickActsOnce) {
         else
             startProgram();
         const auto durations = inputStepDurations(2, [&](int pass) {
-            const int x = pass == 0 ? slowerX : ropeAreaX;
-            const int y = pass == 0 ? rowY : ropeAreaY;
-            quickClickAt(headlessNow() + c.clickDelay, x, y);
+            const PagePoint at = pass == 0 ? slower : ropeArea;
+            quickClickAt(headlessNow() + c.clickDelay, at.x, at.y);
         });
         EXPECT_EQ(durations, (std::vector<std::int64_t>{c.expectedWait, c.expectedWait}));
         EXPECT_EQ(state.frameDelay, 64);
@@ -231,7 +230,7 @@ struct EndCase {
     int exitCode;
 };
 
-void clickAt(std::int64_t ms) { quickClickAt(ms, ropeAreaX, ropeAreaY); }
+void clickAt(std::int64_t ms) { quickClickAt(ms, ropeArea.x, ropeArea.y); }
 
 const EndCase programEnds[] = {
     {"e read with the press", true, [](std::int64_t t) { pressKeyAt(t + 250, "e"); clickAt(t + 250); }, 0},
@@ -243,7 +242,7 @@ const EndCase programEnds[] = {
     {"window closed during the wait", true, [](std::int64_t t) { pressKeyAt(t + 250, windowCloseKey); }, 0},
     // Were the close key left to the main loop, the info screen clicked in the same pass would wait first.
     {"window closed before a run-mode pass", false,
-     [](std::int64_t t) { pressKeyAt(t - 10, windowCloseKey); quickClickAt(t - 10, infoX, rowY); }, 0},
+     [](std::int64_t t) { pressKeyAt(t - 10, windowCloseKey); quickClickAt(t - 10, infoButton.x, infoButton.y); }, 0},
 };
 
 TEST(ProgramEndDeathTest, OnlyTheKeyReadWithThePressOrTheCloseKeyEndsTheProgram) {
@@ -267,23 +266,23 @@ TEST(ProgramEndDeathTest, OnlyTheKeyReadWithThePressOrTheCloseKeyEndsTheProgram)
 // Pass n is the pass whose input step takes the click on the narrow hump button.
 TEST(RoadOfOneClick, NarrowHumpCrestRunsToTheEndAndBack) {
     struct EndTypeCase {
-        int endButtonX;
+        const char* endButton;  // null: the loose end the program starts with
         double reflectedSign;
     };
-    const EndTypeCase cases[] = {{0, 1.0}, {fixedEndX, -1.0}};
+    const EndTypeCase cases[] = {{nullptr, 1.0}, {"fest", -1.0}};
     constexpr double crest = -68.81;
-    constexpr int faceX = 12, faceY = 455;  // on the face, clear of the picture
+    const PagePoint face = panelPointsOf("gs").face;
     for (const EndTypeCase& c : cases) {
         SCOPED_TRACE(c.reflectedSign > 0 ? "loose end" : "fixed end");
         startProgram();
         double atStart = 0, atEnd = 0, backAtStart = 0;
-        if (c.endButtonX != 0) runPasses(1, {.beforeInput = [&](int) { clickNow(c.endButtonX, rowY); }});
+        if (c.endButton) runPasses(1, {.beforeInput = [&](int) { clickNow(panelPointsOf(c.endButton).press); }});
         runPasses(86, {.beforeInput = [](int pass) {
-                           if (pass == 0) clickNow(narrowHumpX, rowY);
+                           if (pass == 0) clickNow(narrowHump);
                        },
                        .afterPass = [&](int pass) {
-                           const Colour face = pixelAt(0, faceX, faceY) & 0xFFFFFF;
-                           EXPECT_EQ(face, pass <= 15 ? 0xFF0080u : 0xDCDCDCu) << "pass n+" << pass;
+                           const Colour shown = pixelAt(0, face.x, face.y) & 0xFFFFFF;
+                           EXPECT_EQ(shown, pass <= 15 ? 0xFF0080u : 0xDCDCDCu) << "pass n+" << pass;
                            if (pass == 5) atStart = state.plotY[0];
                            if (pass == 45) atEnd = state.plotY[state.endPoint];
                            if (pass == 85) backAtStart = reflectedWave(0);

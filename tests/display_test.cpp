@@ -13,6 +13,7 @@
 #include "display/button.h"
 #include "display/frame.h"
 #include "display/sprites.h"
+#include "driver/panel_points.h"
 #include "platform/internal/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -338,18 +339,17 @@ TEST_F(Background, RepaintsAllButTheBlackBorder) {
     EXPECT_EQ(visiblePage(), 2);
 }
 
-struct PanelButton {
+// Each button's face colour while its value is selected; the speed buttons are never selected.
+struct ButtonFace {
     const char* name;
-    int x;
     Colour selected;
 };
 
-const PanelButton panelButtons[] = {
-    {"gs", 10, rgb(255, 0, 128)},     {"g", 50, rgb(255, 0, 128)},    {"s", 90, rgb(255, 0, 128)},
-    {"t", 128, rgb(255, 0, 128)},     {"slower", 282, 0},             {"faster", 299, 0},
-    {"Step", 315, rgb(255, 0, 128)},  {"Run", 361, rgb(255, 0, 128)}, {"1", 514, rgb(255, 0, 128)},
-    {"2", 536, rgb(255, 0, 128)},     {"3", 558, rgb(255, 0, 128)},   {"fest", 740, rgb(255, 0, 128)},
-    {"lose", 789, rgb(220, 0, 128)},
+const ButtonFace buttonFaces[] = {
+    {"gs", rgb(255, 0, 128)},   {"g", rgb(255, 0, 128)}, {"s", rgb(255, 0, 128)},    {"t", rgb(255, 0, 128)},
+    {"slower", 0},              {"faster", 0},           {"step", rgb(255, 0, 128)}, {"run", rgb(255, 0, 128)},
+    {"1", rgb(255, 0, 128)},    {"2", rgb(255, 0, 128)}, {"3", rgb(255, 0, 128)},    {"fest", rgb(255, 0, 128)},
+    {"lose", rgb(220, 0, 128)},
 };
 
 struct SelectionCase {
@@ -360,15 +360,15 @@ struct SelectionCase {
 
 const std::vector<SelectionCase>& selectionCases() {
     static const std::vector<SelectionCase> cases = {
-        {"start", [] {}, {"Run", "3", "lose"}},
-        {"gs", [] { state.pulseShape = PulseShape::narrowHump; }, {"gs", "Run", "3", "lose"}},
-        {"g", [] { state.pulseShape = PulseShape::wideHump; }, {"g", "Run", "3", "lose"}},
-        {"s", [] { state.pulseShape = PulseShape::sine; }, {"s", "Run", "3", "lose"}},
-        {"t", [] { state.pulseShape = PulseShape::trapezoid; }, {"t", "Run", "3", "lose"}},
-        {"step", [] { state.runMode = RunMode::step; }, {"Step", "3", "lose"}},
-        {"1", [] { state.curveSet = CurveSet::oneAxis; }, {"Run", "1", "lose"}},
-        {"2", [] { state.curveSet = CurveSet::twoAxes; }, {"Run", "2", "lose"}},
-        {"fest", [] { state.endType = EndType::fixed; }, {"Run", "3", "fest"}},
+        {"start", [] {}, {"run", "3", "lose"}},
+        {"gs", [] { state.pulseShape = PulseShape::narrowHump; }, {"gs", "run", "3", "lose"}},
+        {"g", [] { state.pulseShape = PulseShape::wideHump; }, {"g", "run", "3", "lose"}},
+        {"s", [] { state.pulseShape = PulseShape::sine; }, {"s", "run", "3", "lose"}},
+        {"t", [] { state.pulseShape = PulseShape::trapezoid; }, {"t", "run", "3", "lose"}},
+        {"step", [] { state.runMode = RunMode::step; }, {"step", "3", "lose"}},
+        {"1", [] { state.curveSet = CurveSet::oneAxis; }, {"run", "1", "lose"}},
+        {"2", [] { state.curveSet = CurveSet::twoAxes; }, {"run", "2", "lose"}},
+        {"fest", [] { state.endType = EndType::fixed; }, {"run", "3", "fest"}},
     };
     return cases;
 }
@@ -379,15 +379,21 @@ bool listed(const std::vector<std::string>& names, const char* name) {
     return false;
 }
 
+// Along the row of each face that the shared table of panel points names as clear of labels and
+// pictures, so that whoever checks a face's colour there sees the face.
 TEST_F(Background, EachSelectionHighlightsExactlyItsButton) {
     for (const SelectionCase& c : selectionCases()) {
         SCOPED_TRACE(c.name);
         startProgram();
         c.select();
         drawBackgroundPage();
-        for (const PanelButton& b : panelButtons) {
+        for (const ButtonFace& b : buttonFaces) {
             const Colour face = listed(c.highlighted, b.name) ? b.selected : rgb(220, 220, 220);
-            EXPECT_EQ(pixelAt(0, b.x + 1, 454), face) << b.name;
+            const PanelPoints points = panelPointsOf(b.name);
+            int firstOtherX = -1;
+            for (int x = points.face.x; x <= points.faceLastX && firstOtherX < 0; ++x)
+                if (pixelAt(0, x, points.face.y) != face) firstOtherX = x;
+            EXPECT_EQ(firstOtherX, -1) << b.name << ": not the face's colour from this x on";
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
+#include "driver/panel_points.h"
 #include "platform/internal/font8x16.h"
 #include "platform/internal/headless.h"
 #include "platform/screen.h"
@@ -15,12 +16,12 @@
 
 namespace {
 
-constexpr int infoX = 1000, infoY = 462;
+const PagePoint infoButton = panelPointsOf(infoButtonName).press;
 constexpr Colour frameBlue = 0x000000FF;
 constexpr Colour fillYellow = 0x00FFFFAA;
 constexpr int showMs = 6000;
 
-void clickInfoNow() { quickClickAt(headlessNow(), infoX, infoY); }
+void clickInfoNow() { quickClickAt(headlessNow(), infoButton.x, infoButton.y); }
 
 // Whether the text cell shows glyph in blue on light yellow, pixel for pixel.
 ::testing::AssertionResult cellShows(int row, int column, unsigned char glyph) {
@@ -74,7 +75,7 @@ TEST(InfoScreen, BoxAndTextLieOverTheFrameOnTheShownPage) {
 // Each pass with the button held shows the screen anew and waits the whole six seconds.
 TEST(InfoScreen, HeldButtonShowsItAgainEveryPassWithTheFullWait) {
     startProgram();
-    mouseAt(headlessNow(), infoX, infoY, 1);
+    mouseAt(headlessNow(), infoButton.x, infoButton.y, 1);
     std::int64_t passStart = headlessNow();
     std::vector<std::int64_t> passTimes;
     runPasses(3, {.beforeInput = [](int) { ASSERT_NE(pixelAt(2, 100, 100), frameBlue); },

@@ -17,6 +17,7 @@
 
 #include "app/controls.h"
 #include "app/simulation_state.h"
+#include "driver/panel_points.h"
 #include "platform/internal/events.h"
 #include "platform/screen.h"
 #include "support/golden.h"
@@ -37,12 +38,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t pageSize = static_cast<std::size_t>(screenWidth) * screenHeight;
 
-struct Point {
-    int x, y;
-};
-// Button centres straight from the panel's fixed geometry (left x + width / 2, row 453 + 10).
-constexpr Point narrowHumpButton = {27, 463};
-constexpr Point slowerButton = {287, 463};
+using Point = PagePoint;
+// Where a press on each button lands, from the shared table of panel points.
+const Point narrowHumpButton = panelPointsOf("gs").press;
+const Point slowerButton = panelPointsOf(slowerButtonName).press;
+const Point fixedEndButton = panelPointsOf("fest").press;
 
 std::vector<Colour> shownColours(std::vector<Colour> page) {
     for (Colour& c : page) c &= rgbMask;
@@ -284,7 +284,7 @@ TEST_F(RecorderTest, CsvHoldsTheWaveModelsValuesForEveryFrameAndPoint) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>((last - first + 1) * 41));
 
     // The same script by hand, reading the wave model after each frame step.
-    const std::map<int, Point> clicks = {{0, {760, 463}}, {1, narrowHumpButton}};  // "fest", then the hump
+    const std::map<int, Point> clicks = {{0, fixedEndButton}, {1, narrowHumpButton}};
     std::size_t row = 0;
     runClickScript(clicks, last + 2, [&](int pass) {
         const int frame = pass - 1;

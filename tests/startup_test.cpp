@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/selections.h"
 #include "app/simulation_state.h"
+#include "driver/panel_points.h"
 #include "platform/internal/headless.h"
 #include "platform/input.h"
 #include "platform/internal/pages.h"
@@ -88,9 +90,13 @@ TEST(StartUp, TheShownPictureFollowsAMovingRopeAndEveryButton) {
     state.pulseShape = PulseShape::sine;
     // Clicks on every button in turn (the info button too), then step mode with clicks beside the
     // panel, then run mode again: all scheduled ahead, 200 virtual ms apart.
-    constexpr int clickXs[] = {27, 67, 107, 147, 293, 304, 381, 522, 543, 565, 760, 810, 1000, 107, 335, 600, 600, 381};
-    for (std::size_t click = 0; click < std::size(clickXs); ++click)
-        quickClickAt(static_cast<std::int64_t>(click + 1) * 200, clickXs[click], 462);
+    constexpr std::string_view beside = "";  // a click on the page that hits no button
+    constexpr std::string_view clicks[] = {"gs", "g", "s", "t", "slower", "faster", "run", "1", "2",
+                                           "3", "fest", "lose", "i", "s", "step", beside, beside, "run"};
+    for (std::size_t click = 0; click < std::size(clicks); ++click) {
+        const PagePoint at = clicks[click] == beside ? offPanelPoint : panelPointsOf(clicks[click]).press;
+        quickClickAt(static_cast<std::int64_t>(click + 1) * 200, at.x, at.y);
+    }
     for (int pass = 0; pass < 160; ++pass) {
         runPass();
         const Colour* visible = pagePixels(visiblePage());
