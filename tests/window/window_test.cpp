@@ -30,6 +30,7 @@
 #include "platform/internal/headless.h"
 #include "platform/screen.h"
 #include "driver/driver.h"
+#include "driver/panel_points.h"
 #include "tools/icon/icon_picture.h"
 #include "tools/icon/resample.h"
 
@@ -51,21 +52,25 @@ constexpr milliseconds startTimeout{15000};   // generous: the sanitizer build s
 constexpr milliseconds settleTimeout{5000};
 constexpr milliseconds closeDeadline{1000};  // what a user waits for a closed window to go
 
-// A click point on each panel button and the button face's left x and width.
-struct PanelButton {
+// A click point on each panel button and the columns of its face's row that no label reaches,
+// from the shared table of panel points. Both rows are the same on every button.
+struct ClickedButton {
     const char* name;
     int clickX;
-    int faceX;
-    int faceWidth;
+    int faceFirstX, faceLastX;
 };
-constexpr int clickY = 462;
-constexpr int faceTopRow = 454;  // the first row of the flat face, above every label
-constexpr PanelButton narrowHump{"narrow hump", 27, 10, 35};
-constexpr PanelButton stepButton{"Step", 335, 315, 40};
-constexpr PanelButton runButton{"Run", 381, 361, 40};
-constexpr PanelButton twoAxes{"2", 543, 536, 14};
-constexpr PanelButton fixedEnd{"fest", 760, 740, 40};
-constexpr int infoClickX = 1000;
+ClickedButton clickedButton(const char* name) {
+    const PanelPoints points = panelPointsOf(name);
+    return {name, points.press.x, points.face.x, points.faceLastX};
+}
+const int clickY = panelPointsOf("gs").press.y;
+const int faceTopRow = panelPointsOf("gs").face.y;
+const ClickedButton narrowHump = clickedButton("gs");
+const ClickedButton stepButton = clickedButton("step");
+const ClickedButton runButton = clickedButton("run");
+const ClickedButton twoAxes = clickedButton("2");
+const ClickedButton fixedEnd = clickedButton("fest");
+const int infoClickX = panelPointsOf(infoButtonName).press.x;
 
 // ---- the program as a child process
 
@@ -402,9 +407,9 @@ const Picture& restingPicture() {
     return picture;
 }
 
-bool faceIs(const Picture& picture, const PanelButton& button, std::uint32_t colour, int scale = 1) {
+bool faceIs(const Picture& picture, const ClickedButton& button, std::uint32_t colour, int scale = 1) {
     if (picture.height < (faceTopRow + 1) * scale) return false;
-    for (int x = button.faceX + 1; x < button.faceX + button.faceWidth; ++x) {
+    for (int x = button.faceFirstX; x <= button.faceLastX; ++x) {
         if (picture.at(x * scale, faceTopRow * scale) != colour) return false;
     }
     return true;
@@ -560,7 +565,7 @@ TEST_F(WindowTest, ClickOnTheScaledPictureHitsTheScaledButton) {
 
 // A clicked selection button turns pink; the pulse buttons stay pink only while their pulse runs.
 TEST_F(WindowTest, ClickedButtonsTurnPink) {
-    for (const PanelButton& button : {stepButton, runButton, twoAxes, fixedEnd, narrowHump}) {
+    for (const ClickedButton& button : {stepButton, runButton, twoAxes, fixedEnd, narrowHump}) {
         SCOPED_TRACE(button.name);
         clickAt(button.clickX, clickY);
         EXPECT_TRUE(showsSoon([&](const Picture& picture) { return faceIs(picture, button, pink); }));
@@ -766,11 +771,9 @@ INSTANTIATE_TEST_SUITE_P(Window, FullscreenTest, testing::Values("F11", "alt+Ret
 // frees once the window changes: every change below is followed by a press that redraws the page,
 // and the window must show the headless program's picture, scaled as the window is, before and after.
 struct PagePress {
-    const char* name;  // the panel button's name for the headless program
-    int x;             // where the window's user clicks it, in page pixels, on clickY
+    const char* name;  // the panel button's name: the headless program presses it, the window's user clicks it
 };
-constexpr PagePress presses[] = {{"fest", 760}, {"2", 543}, {"lose", 809}, {"3", 565}, {"fest", 760},
-                                 {"1", 521},    {"lose", 809}, {"3", 565}};
+constexpr PagePress presses[] = {{"fest"}, {"2"}, {"lose"}, {"3"}, {"fest"}, {"1"}, {"lose"}, {"3"}};
 
 // The picture after each press of presses in turn, from the start, as the program draws it headless.
 const std::vector<Picture>& picturesAfterPresses() {
@@ -837,7 +840,8 @@ TEST_F(ManagedWindowTest, ShowsTheHeadlessPictureThroughEveryChangeOfItsSurface)
     };
     const auto pressAndExpect = [&](int index) {
         const WindowPoint size = windowSize();
-        const WindowPoint at = windowPointOf(presses[index].x, clickY, size.x, size.y);
+        const PagePoint page = panelPointsOf(presses[index].name).press;
+        const WindowPoint at = windowPointOf(page.x, page.y, size.x, size.y);
         clickInWindow(at.x, at.y);
         const Picture expected = scaledInto(pictures[index], size.x, size.y);
         Picture last;
