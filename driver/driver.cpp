@@ -47,6 +47,8 @@ void startHeadlessScreen() {
     openProgramScreen();
 }
 
+void keepShownPictures(bool on) { headlessKeepLastShown(on); }
+
 int runPasses(int count, const PassScript& script) {
     const CatchingTheEnd catching;
     for (int pass = 0; pass < count; ++pass) {

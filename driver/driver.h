@@ -13,6 +13,9 @@ struct PanelButton;
 void startProgram();
 // Only the platform, as startUp opens it: the reset backend, the screen and the text grid.
 void startHeadlessScreen();
+// Whether the backend keeps a copy of each picture it shows, for the tests that compare it (on
+// after each start). Whoever reads the visible page itself, as the recorder does, spares the copy.
+void keepShownPictures(bool on);
 
 // Hooks around the input step; pass counts from 0 at the first pass of the runPasses call.
 struct PassScript {

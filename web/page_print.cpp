@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "display/picture.h"
-#include "platform/backends/canvas_word.h"
-#include "platform/internal/pages.h"
+#include "platform/canvas_word.h"
+#include "platform/page_pixels.h"
 #include "platform/screen.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/simulation_state.h"
-#include "platform/internal/pages.h"
+#include "platform/page_pixels.h"
 #include "platform/screen.h"
 #include "record/encoders/gif_writer.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/canvas_word.h"
+#include "platform/canvas_word.h"
 #include "platform/internal/events.h"
 #include "platform/key_codes.h"
 

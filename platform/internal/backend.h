@@ -24,7 +24,7 @@ void backendReportStartupError(const char* line);
 // page), and the platform core calls this only when a tile of the page changed. pixels is the
 // visible page itself: a window may repaint from it until the next call.
 void backendShow(const Colour* pixels, std::span<const PageRect> changed);
-// Feeds pending window events into the core through the calls in platform/events.h.
+// Feeds pending window events into the core through the calls in platform/internal/events.h.
 void backendGatherEvents();
 // Waits ms milliseconds (real or virtual) while keeping the window alive.
 void backendWait(int ms);

@@ -12,7 +12,7 @@
 void headlessReset();
 // Virtual milliseconds since the last headlessReset.
 std::int64_t headlessNow();
-// Runs action (typically calls from platform/events.h) once the virtual clock reaches ms:
+// Runs action (typically calls from platform/internal/events.h) once the virtual clock reaches ms:
 // at the next event gathering, or inside a wait that passes ms.
 void headlessAt(std::int64_t ms, std::function<void()> action);
 // The next openScreen fails with this reason, as a window without a display would.

@@ -11,9 +11,8 @@
 #include "app/frame_delay.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
-#include "platform/internal/headless.h"
-#include "platform/internal/pages.h"
 #include "platform/messages.h"
+#include "platform/page_pixels.h"
 #include "platform/screen.h"
 #include "driver/driver.h"
 #include "record/text/fill_in.h"
@@ -167,7 +166,7 @@ void injectInput(const PassActions& actions) {
 // Takes the frame of each pass from the first frame on, then gives the pass its input.
 bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
     startProgram();
-    headlessKeepLastShown(false);  // each frame is read off the visible page itself
+    keepShownPictures(false);  // each frame is read off the visible page itself
     bool written = true;
     const int passes = static_cast<int>(plan.passes.size());
     const int run = runPasses(passes, {.beforeInput =

@@ -6,9 +6,9 @@
 #include "app/simulation_state.h"
 #include "display/background.h"
 #include "display/frame.h"
-#include "platform/internal/pages.h"
 #include "driver/driver.h"
 #include "display/picture.h"
+#include "platform/page_pixels.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A page pixel as the browser's canvas holds it: R, G, B, A in memory, always opaque (some of the
-// program's colours carry 0 in their top byte). Shared by the browser backend and the page's
-// print picture.
+// program's colours carry 0 in their top byte). Shared by the browser backend, which paints the
+// visible page, and the browser page's print picture.
 #pragma once
 
 #include <cstdint>
