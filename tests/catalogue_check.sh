@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$1"
 template=$(mktemp)
 trap 'rm -f "$template"' EXIT
-mapfile -t sources < <(find app platform record driver image display wave -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find app platform record driver image files display wave -name '*.cpp' -o -name '*.h' | sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=translatedWith:1 --keyword=N_ \
   --output="$template" "${sources[@]}"
 [[ -s $template ]] || { echo "no marked text found in the sources" >&2; exit 1; }
