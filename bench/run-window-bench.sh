@@ -31,10 +31,12 @@ fi
 pinned=()
 [[ -n ${PIN_CORE:-} ]] && pinned=(taskset -c "$PIN_CORE")
 
-# Window coordinates of the panel buttons: the sine, faster (32 -> 16 ms), Step.
-sine=107,462
-faster=304,462
-step=335,462
+# Window coordinates of the panel buttons, from the build's shared table of panel points: the sine,
+# faster (32 -> 16 ms), Step.
+source "$build/panel-points/panel_points.sh"
+sine=${panel_press_s[0]},${panel_press_s[1]}
+faster=${panel_press_faster[0]},${panel_press_faster[1]}
+step=${panel_press_step[0]},${panel_press_step[1]}
 
 declare -A results
 measure() {  # name, probe arguments...
