@@ -24,6 +24,7 @@
 #include "support/harness.h"
 #include "support/recorder_run.h"
 #include "record/encoders/csv_writer.h"
+#include "record/encoders/diagram_scale.h"
 #include "record/text/fill_in.h"
 #include "record/encoders/gif_writer.h"
 #include "record/command_line/options.h"
@@ -634,6 +635,16 @@ TEST(RecorderOutputName, SequenceNamesAreBuiltWithoutPrintf) {
         ASSERT_TRUE(parseOutputTarget(c.name, target, error)) << c.name << ": " << error;
         EXPECT_EQ(framePath(target, c.frame), c.path);
     }
+}
+
+// The recorder's diagrams and the page's live one both tick by this rule: the smallest of 1, 2, 5
+// and 10 times a power of ten that reaches a quarter of the range, a step at the quarter itself too.
+TEST(DiagramScale, TickStepIsTheSmallestRoundStepThatReachesAQuarterOfTheRange) {
+    const struct {
+        double range, step;
+    } cases[] = {{smallestDiagramRange, 5}, {4, 1}, {4.4, 2}, {8, 2}, {8.4, 5}, {20, 5}, {21, 10},
+                 {68.81, 20}, {120, 50}, {0.9, 0.5}, {1001, 500}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(tickStep(c.range), c.step) << "range " << c.range;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "app/simulation_state.h"
 #include "record/encoders/csv_writer.h"
+#include "record/encoders/diagram_scale.h"
 #include "record/text/pass_word.h"
 #include "record/encoders/trace_samples.h"
 
@@ -115,11 +116,13 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleRunShape() {
     return run.textAnswer.c_str();
 }
 
-// How the recorder's diagrams name a step and draw their curves, as JSON: the word, the last point,
-// the dash pattern, and each curve in drawing order with the wave (1..3) it draws.
+// How the recorder's diagrams name a step, scale and draw their curves, as JSON: the word, the
+// last point, the smallest range, the dash pattern, and each curve in drawing order with the wave
+// (1..3) it draws.
 EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
     std::string& json = run.textAnswer;
-    json = "{\"step\":" + quoted(passWord) + ",\"endPoint\":" + std::to_string(state.endPoint) + ",\"dash\":[" +
+    json = "{\"step\":" + quoted(passWord) + ",\"endPoint\":" + std::to_string(state.endPoint) +
+           ",\"smallestRange\":" + std::to_string(smallestDiagramRange) + ",\"dash\":[" +
            std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
     for (const TraceCurve& curve : traceCurves) {
         if (&curve != traceCurves) json += ',';
@@ -130,6 +133,9 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
     json += "]}";
     return json.c_str();
 }
+
+// The recorder's step between a diagram's ticks for that range, so that both diagrams tick alike.
+EMSCRIPTEN_KEEPALIVE double seilwelleTickStep(double range) { return tickStep(range); }
 
 // The point's y1, y2 and y3 in every kept frame of the run from frame `from` on, as the wave model
 // held them while the frame was shown: [count, then frame, y1, y2, y3 for each], px, upward positive.

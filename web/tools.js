@@ -25,7 +25,6 @@ const diagramGround = '#dcdcdc';  // the program's grey, as the recorder's diagr
 const printGround = '#ffffff';
 const gridColour = '#b4b4b4';
 const inkColour = '#000000';
-const smallestRange = 10;         // px: a rope at rest still gets a readable scale
 const savedDiagramSize = [900, 500];  // as the recorder's PNG at scale 1
 const shownFrames = 300;          // the live diagram scrolls once a run is longer
 const labelSpacing = 1.4;         // fonts' heights from one number on the value axis to the next
@@ -77,11 +76,9 @@ function stepText(step) {
 
 // --- The diagram ---
 
-function niceStep(range) {
-  const rough = range / 4;
-  const power = Math.pow(10, Math.floor(Math.log10(rough)));
-  for (const factor of [1, 2, 5]) if (factor * power >= rough) return factor * power;
-  return 10 * power;
+// The recorder's step between ticks for a range (record/encoders/diagram_scale.cpp).
+function tickStep(range) {
+  return program._seilwelleTickStep(range);
 }
 
 // The frames from first on, y3 under y1 and y2, upward displacement drawn upward; the title and
@@ -96,9 +93,9 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   const bottom = height - (words ? font * 3.6 : 4);
   const left = font * 3;
   const right = width - 8;
-  let largest = smallestRange;
+  let largest = style.smallestRange;
   for (const wave of trace.waves) for (let i = first; i < last; ++i) largest = Math.max(largest, Math.abs(wave[i]));
-  const tick = niceStep(largest);
+  const tick = tickStep(largest);
   const range = Math.ceil(largest / tick) * tick;
   const firstFrame = last > first ? trace.frames[first] : 0;
   const span = Math.max(1, (last > first ? trace.frames[last - 1] : 0) - firstFrame, Math.min(shownFrames, 50));
@@ -137,7 +134,7 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   context.fillStyle = inkColour;
   context.textAlign = 'center';
   context.textBaseline = 'top';
-  const stepTick = Math.max(1, niceStep(span / 2));
+  const stepTick = Math.max(1, tickStep(span / 2));
   for (let frame = Math.ceil(firstFrame / stepTick) * stepTick; frame <= firstFrame + span; frame += stepTick) {
     context.fillText(String(frame), x(frame), bottom + font * 0.3);
   }

@@ -4,6 +4,7 @@
 // print too.
 #include "record/cairo/trace_diagram.h"
 #include "platform/messages.h"
+#include "record/encoders/diagram_scale.h"
 #include "record/text/fill_in.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ constexpr double titleSize = 20;
 constexpr double labelSize = 14;
 constexpr double tickSize = 12;
 constexpr double tickLength = 5;
-constexpr int tickTarget = 4;       // steps from the zero line to the top, roughly
-constexpr double smallestRange = 10;  // px: a rope at rest still gets a readable scale
 // The plot reaches this much beyond the outermost tick, so that no curve runs along its frame.
 constexpr double headroom = 0.1;
 
@@ -50,15 +49,6 @@ PageLayout layoutFor(PageFormat format) {
 
 // The legend lists the curves in the program's order.
 constexpr int legendOrder[] = {1, 2, 0};
-
-// A round step of 1, 2 or 5 times a power of ten, so that about tickTarget of them reach range.
-double tickStep(double range) {
-    const double rough = range / tickTarget;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double factor : {1.0, 2.0, 5.0})
-        if (factor * power >= rough) return factor * power;
-    return 10 * power;
-}
 
 struct Scale {
     PageLayout page;
@@ -86,7 +76,7 @@ double largestValue(const TraceDiagram& diagram) {
 Scale scaleFor(const TraceDiagram& diagram, PageFormat format) {
     const int first = diagram.samples.front().frame, last = diagram.samples.back().frame;
     if (diagram.range) return {layoutFor(format), first, last, *diagram.range};
-    const double largest = std::max(largestValue(diagram), smallestRange);
+    const double largest = std::max(largestValue(diagram), smallestDiagramRange);
     const double step = tickStep(largest);
     return {layoutFor(format), first, last, std::ceil(largest / step) * step};
 }
