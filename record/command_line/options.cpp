@@ -37,8 +37,6 @@ bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
-
 // Splits "WHAT@N" at its last '@', so that a key may itself be '@'.
 bool parseAction(std::string_view text, std::string_view& what, int& pass) {
     const std::size_t at = text.rfind('@');

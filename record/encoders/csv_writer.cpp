@@ -7,6 +7,7 @@
 
 #include "app/simulation_state.h"
 #include "display/frame.h"
+#include "record/encoders/plain_zero.h"
 #include "record/encoders/shortest_number.h"
 
 namespace {
@@ -27,8 +28,7 @@ double roundedTo(double value, int digits) {
 
 void putNumber(std::FILE* file, double value, char after, const CsvStyle& style, char decimalMark) {
     if (style.digits) value = roundedTo(value, *style.digits);
-    // A negative zero reads back as zero anyway; "-0" only puzzles a reader.
-    if (value == 0) value = 0;
+    value = plainZero(value);
     char text[shortestNumberRoom + 1];
     char* last = style.digits ? putRounded(text, value, *style.digits) : writeShortestNumber(text, value);
     std::replace(text, last, '.', decimalMark);

@@ -1,12 +1,13 @@
 // Turns the wave model's screen displacements (positive downwards) into displacements counted upwards.
 #include "record/encoders/upward_waves.h"
 
+#include "record/encoders/plain_zero.h"
 #include "wave/rope.h"
 
 namespace {
 
-// 0 rather than -0 for a point at rest, so no reader meets a signed zero.
-double upward(double screenDisplacement) { return screenDisplacement == 0 ? 0 : -screenDisplacement; }
+// A point at rest is 0, not -0.
+double upward(double screenDisplacement) { return plainZero(-screenDisplacement); }
 
 }  // namespace
 

@@ -30,8 +30,6 @@ std::vector<std::string> splitAtNul(const std::uint8_t* data, std::size_t size) 
     return args;
 }
 
-bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
-
 // The error is one line of text a terminal shows as it is: no control byte in it.
 void checkError(const std::string& error, const std::vector<std::string>& args) {
     for (const char c : error) {

@@ -18,8 +18,6 @@ constexpr double largestChange = 2 * largestDisplacement;
 // Rounding in the wave equation's sums, far below a pixel.
 constexpr double rounding = 1e-9;
 
-bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
-
 std::string checkFrameDelay() {
     const int delay = state.frameDelay;
     if (!isPowerOfTwo(delay) || delay < fastestFrameDelay || delay > slowestFrameDelay)
