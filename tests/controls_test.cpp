@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -126,6 +127,33 @@ TEST(HeldButtons, SpeedButtonsStepOncePerPassUpToTheirBounds) {
         holdNow(c.button, 1);
         runPasses(static_cast<int>(c.delays.size()), {.afterPass = [&](int) { delays.push_back(state.frameDelay); }});
         EXPECT_EQ(delays, c.delays) << "button at x " << c.button.x;
+    }
+}
+
+// Each frame step sleeps the delay the speed buttons set, while a shape is fed as while the rope
+// rests: a click on "slower" makes the frames after it 64 ms, two on "faster" then 16 ms. A click
+// acts in its pass's input step, after that pass's frame step has slept.
+TEST(Speed, EachFrameStepSleepsTheDelayTheSpeedButtonsSet) {
+    struct SpeedCase {
+        const char* name;
+        std::string_view shape;  // clicked first; empty for none
+    };
+    const SpeedCase cases[] = {{"the sine fed", "s"}, {"the rope at rest", ""}};
+    const std::string_view clicks[] = {slowerButtonName, "", fasterButtonName, fasterButtonName, ""};
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        if (!c.shape.empty()) runPasses(1, {.beforeInput = [&](int) { clickNow(panelPointsOf(c.shape).press); }});
+        std::vector<std::int64_t> frameSteps;
+        for (const std::string_view click : clicks) {
+            const std::int64_t passStart = headlessNow();
+            runPasses(1, {.beforeInput = [&](int) {
+                              frameSteps.push_back(headlessNow() - passStart);
+                              if (!click.empty()) clickNow(panelPointsOf(click).press);
+                          }});
+        }
+        EXPECT_EQ(frameSteps, (std::vector<std::int64_t>{32, 64, 64, 32, 16}));
+        EXPECT_EQ(state.pulseShape, c.shape.empty() ? PulseShape::none : PulseShape::sine);
     }
 }
 
