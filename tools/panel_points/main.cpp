@@ -5,12 +5,13 @@
 // row that no label or picture reaches; and the point a press meaning no button lands on.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/controls.h"
 #include "driver/panel_points.h"
+#include "files/output_file.h"
 
 namespace {
 
@@ -53,21 +54,26 @@ std::string shell() {
     return text + "panel_off=" + shellPair(offPanelPoint) + "\n";
 }
 
-// Through a file beside it and a rename, so that a build stopped halfway leaves no half a table.
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path written = path.string() + ".part";
-    {
-        std::ofstream out(written, std::ios::binary);
-        out << text;
-        if (!out.flush()) {
-            std::cerr << programName << ": cannot write '" << written.string() << "'\n";
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(written, path, error);
-    if (error) std::cerr << programName << ": cannot rename '" << written.string() << "': " << error.message() << '\n';
-    return !error;
+// The text into a file that appears under path only when the table is written whole.
+bool writePending(std::vector<PendingFile>& files, const std::filesystem::path& path, const std::string& text,
+                  std::string& error) {
+    files.emplace_back();
+    PendingFile& file = files.back();
+    if (!openPending(file, path.string(), error)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file.file.get()) == text.size()) return true;
+    error = "cannot write '" + path.string() + "'";
+    return false;
+}
+
+// Both files or neither, so that the browser and the shell tests never read tables of two builds.
+bool writeTables(const std::filesystem::path& folder, std::string& error) {
+    std::vector<PendingFile> files;
+    files.reserve(2);
+    const bool written = writePending(files, folder / "panel_points.json", json(), error) &&
+                         writePending(files, folder / "panel_points.sh", shell(), error) &&
+                         commitAllPending(files, error);
+    for (PendingFile& file : files) discardPending(file);
+    return written;
 }
 
 }  // namespace
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
         std::cerr << programName << ": cannot make '" << folder.string() << "': " << error.message() << '\n';
         return 1;
     }
-    const bool written = writeFile(folder / "panel_points.json", json()) && writeFile(folder / "panel_points.sh", shell());
-    return written ? 0 : 1;
+    std::string message;
+    if (writeTables(folder, message)) return 0;
+    std::cerr << programName << ": " << message << '\n';
+    return 1;
 }
