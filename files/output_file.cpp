@@ -1,6 +1,7 @@
 // Temporary-file-then-rename: hidden names that fit the file-name limit, the mode the file
 // already had, and a group of files renamed all or none.
 #include "files/output_file.h"
+#include "files/file_calls.h"
 #include "platform/messages.h"
 
 #include <cerrno>
@@ -9,6 +10,17 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+constexpr FileCalls systemFileCalls = {
+    .makeUnique = [](char* nameTemplate) { return mkstemp(nameTemplate); },
+    .openStream = [](int fd, const char* mode) { return fdopen(fd, mode); },
+    .flush = [](std::FILE* file) { return std::fflush(file); },
+    .closeStream = [](std::FILE* file) { return std::fclose(file); },
+    .linkStatus = [](const char* path, struct stat* entry) { return lstat(path, entry); },
+    .rename = [](const char* from, const char* to) { return std::rename(from, to); },
+    .unlink = [](const char* path) { return unlink(path); },
+};
+FileCalls fileCalls = systemFileCalls;
 
 namespace {
 
@@ -45,7 +57,7 @@ std::string hiddenTemplate(const std::string& path, std::string_view tag) {
 
 // A new file with a unique name made from the template, in place; returns its descriptor, or -1.
 // Nothing asks for memory once the file exists, so that running out of it leaves no file behind.
-int createUnique(std::string& name) { return mkstemp(name.data()); }
+int createUnique(std::string& name) { return fileCalls.makeUnique(name.data()); }
 
 // mkstemp makes the file private; the finished file keeps the mode of the one it replaces, or
 // looks like any other the user writes.
@@ -69,7 +81,7 @@ struct Replaced {
 bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string& error) {
     replaced = Replaced{finalPath, {}};
     struct stat existing;
-    if (lstat(finalPath.c_str(), &existing) != 0) return true;
+    if (fileCalls.linkStatus(finalPath.c_str(), &existing) != 0) return true;
     // A unique name is reserved first, then the old file renamed over it.
     std::string kept = hiddenTemplate(finalPath, ".old");
     const int fd = createUnique(kept);
@@ -78,9 +90,9 @@ bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string&
         return false;
     }
     close(fd);
-    if (std::rename(finalPath.c_str(), kept.c_str()) != 0) {
+    if (fileCalls.rename(finalPath.c_str(), kept.c_str()) != 0) {
         const int cause = errno;
-        unlink(kept.c_str());
+        fileCalls.unlink(kept.c_str());
         error = describe(finalPath, cause);
         return false;
     }
@@ -91,9 +103,9 @@ bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string&
 void takeBack(const std::vector<Replaced>& done) {
     for (const Replaced& replaced : done) {
         if (replaced.keptOld.empty())
-            unlink(replaced.finalPath.c_str());
+            fileCalls.unlink(replaced.finalPath.c_str());
         else
-            std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
+            fileCalls.rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
     }
 }
 
@@ -105,7 +117,7 @@ bool followLinks(const std::string& path, std::string& target, std::string& erro
     target = path;
     for (int hop = 0; hop <= longestLinkChain; ++hop) {
         struct stat entry;
-        if (lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+        if (fileCalls.linkStatus(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
         std::error_code failure;
         const std::filesystem::path next = std::filesystem::read_symlink(target, failure);
         if (failure) {
@@ -190,11 +202,11 @@ bool openPending(PendingFile& pending, const std::string& path, std::string& err
         return false;
     }
     giveFinalMode(fd, target);
-    pending.file.reset(fdopen(fd, "wb"));
+    pending.file.reset(fileCalls.openStream(fd, "wb"));
     if (!pending.file) {
         const int cause = errno;
         close(fd);
-        unlink(pending.tempPath.c_str());
+        fileCalls.unlink(pending.tempPath.c_str());
         pending = PendingFile{};
         error = describe(path, cause);
         return false;
@@ -205,9 +217,9 @@ bool openPending(PendingFile& pending, const std::string& path, std::string& err
 bool closePending(PendingFile& pending, std::string& error) {
     if (!pending.file) return true;
     std::FILE* const file = pending.file.release();
-    const bool written = std::fflush(file) == 0 && !std::ferror(file);
+    const bool written = fileCalls.flush(file) == 0 && !std::ferror(file);
     const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
+    const bool closed = fileCalls.closeStream(file) == 0;
     if (!written || !closed) {
         failPending(pending, written ? errno : writeError, error);
         return false;
@@ -217,7 +229,7 @@ bool closePending(PendingFile& pending, std::string& error) {
 
 bool commitPending(PendingFile& pending, std::string& error) {
     if (!closePending(pending, error)) return false;
-    if (std::rename(pending.tempPath.c_str(), pending.finalPath.c_str()) != 0) {
+    if (fileCalls.rename(pending.tempPath.c_str(), pending.finalPath.c_str()) != 0) {
         failPending(pending, errno, error);
         return false;
     }
@@ -241,9 +253,9 @@ bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
                 undo();
                 return false;
             }
-            if (std::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
+            if (fileCalls.rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
                 const int cause = errno;
-                if (!replaced.keptOld.empty()) std::rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
+                if (!replaced.keptOld.empty()) fileCalls.rename(replaced.keptOld.c_str(), replaced.finalPath.c_str());
                 const std::string failed = std::move(replaced.finalPath);
                 undo();
                 error = describe(failed, cause);
@@ -257,13 +269,13 @@ bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
         throw;
     }
     for (const Replaced& replaced : done)
-        if (!replaced.keptOld.empty()) unlink(replaced.keptOld.c_str());
+        if (!replaced.keptOld.empty()) fileCalls.unlink(replaced.keptOld.c_str());
     files.clear();
     return true;
 }
 
 void discardPending(PendingFile& pending) {
     pending.file.reset();
-    if (!pending.tempPath.empty()) unlink(pending.tempPath.c_str());
+    if (!pending.tempPath.empty()) fileCalls.unlink(pending.tempPath.c_str());
     pending = PendingFile{};
 }

@@ -1,0 +1,136 @@
+// The file commit under failing calls, as SQLite's I/O-error tests run: for every N, the commit's
+// Nth call fails (an I/O error, a full disk), and a recording over older files leaves either every
+// new file or every old one exactly, with no temporary file behind, until an N beyond the calls
+// the recording makes lets it succeed.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/output_file.h"
+#include "support/failing_file_calls.h"
+#include "support/file_text.h"
+#include "support/recorder_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// More calls than any recording here makes: a loop that reaches it has lost its way.
+constexpr int mostCallsExpected = 1000;
+
+// Each file in a folder, by name, with its bytes.
+using FolderContents = std::map<std::string, std::string>;
+
+FolderContents contentsOf(const fs::path& folder) {
+    FolderContents contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = fileText(entry.path().string());
+    return contents;
+}
+
+// What a folder holds against what it was before and what a whole recording makes of it, one line
+// per name: "f-0.png old", "f-1.png new", or what else is there, so that a failure reads at once.
+std::vector<std::string> describe(const FolderContents& actual, const FolderContents& before,
+                                  const FolderContents& after) {
+    std::vector<std::string> lines;
+    for (const auto& [name, bytes] : actual) {
+        const auto old = before.find(name);
+        const auto made = after.find(name);
+        if (old != before.end() && old->second == bytes && made != after.end() && made->second == bytes)
+            lines.push_back(name + " unchanged");
+        else if (old != before.end() && old->second == bytes)
+            lines.push_back(name + " old");
+        else if (made != after.end() && made->second == bytes)
+            lines.push_back(name + " new");
+        else
+            lines.push_back(name + " other, " + std::to_string(bytes.size()) + " bytes");
+    }
+    return lines;
+}
+
+class FileCommitTest : public RecorderTest {
+protected:
+    fs::path folder(const std::string& name) const { return dir / name; }
+
+    // The old files, each holding its own name, in a folder emptied first.
+    FolderContents setUpOldFiles(const fs::path& where, const std::vector<std::string>& names) const {
+        fs::remove_all(where);
+        fs::create_directory(where);
+        FolderContents old;
+        for (const std::string& name : names) {
+            std::ofstream((where / name).string(), std::ios::binary) << "old " << name;
+            old[name] = "old " + name;
+        }
+        return old;
+    }
+
+    // The recording's arguments with its output named inside where.
+    RecorderRun recordInto(const fs::path& where, std::vector<std::string> args, const std::string& output) const {
+        args.push_back((where / output).string());
+        return record(args);
+    }
+};
+
+struct Recording {
+    const char* what;
+    std::vector<std::string> args;  // without the output
+    const char* output;
+    std::vector<std::string> oldFiles;
+};
+
+TEST_F(FileCommitTest, EachFailingCallLeavesEveryNewFileOrEveryOldOneAndNoTemporary) {
+    const Recording recordings[] = {
+        {"a PNG sequence over an older one, two of its names new and one old file beyond it",
+         {"--shape", "gs", "--frames", "0:5"}, "f-%d.png", {"f-0.png", "f-1.png", "f-2.png", "f-3.png", "f-9.png"}},
+        {"a PNG sequence of repeated frames where nothing was", {"--frames", "0:3"}, "g-%d.png", {}},
+        {"a single PNG over an old one", {"--shape", "gs", "--frames", "3:3"}, "p.png", {"p.png"}},
+        {"a GIF over an old one", {"--shape", "s", "--frames", "0:4"}, "r.gif", {"r.gif"}},
+        {"a CSV where none was", {"--shape", "gs", "--frames", "0:2"}, "w.csv", {}},
+    };
+    for (const Recording& recording : recordings) {
+        SCOPED_TRACE(recording.what);
+        // What the recording makes of the old files when nothing fails.
+        const fs::path reference = folder("reference");
+        FolderContents after = setUpOldFiles(reference, recording.oldFiles);
+        ASSERT_EQ(recordInto(reference, recording.args, recording.output).code, 0);
+        after = contentsOf(reference);
+        for (const auto& [name, bytes] : after) EXPECT_FALSE(name.starts_with(".")) << name << " left behind";
+
+        const fs::path out = folder("out");
+        int failAt = 1;
+        for (;; ++failAt) {
+            ASSERT_LT(failAt, mostCallsExpected);
+            SCOPED_TRACE("call " + std::to_string(failAt) + " failing");
+            const FolderContents before = setUpOldFiles(out, recording.oldFiles);
+            RecorderRun run;
+            std::string unlinkRefused;
+            bool failed = false;
+            {
+                const FailingFileCalls failing(failAt);
+                run = recordInto(out, recording.args, recording.output);
+                failed = failing.failed();
+                unlinkRefused = failing.unlinkRefused();
+            }
+            FolderContents left = contentsOf(out);
+            // An unlink refused leaves its file; nothing else may stay that should go.
+            if (!unlinkRefused.empty()) left.erase(fs::path(unlinkRefused).filename().string());
+            const FolderContents& expected = run.code == 0 ? after : before;
+            EXPECT_EQ(describe(left, before, after), describe(expected, before, after)) << run.err;
+            if (run.code != 0) {
+                EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            }
+            if (!failed) {
+                EXPECT_EQ(run.code, 0) << run.err;
+                break;
+            }
+        }
+        EXPECT_GT(failAt, 1) << "no call went through the file commit's table";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The counting calls stand in the commit's table; their count and the refused path are plain
+// globals, since a function pointer carries no state.
+#include "support/failing_file_calls.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include "files/file_calls.h"
+
+namespace {
+
+std::atomic<int> callCount{0};
+std::atomic<int> failingCall{0};
+std::atomic<bool> failedAlready{false};
+char refusedUnlink[PATH_MAX + 1] = {};
+
+// Counts the call; true when this one is to fail, with errno set as the system would set it.
+bool failsNow() {
+    const int number = callCount.fetch_add(1) + 1;
+    if (number != failingCall.load()) return false;
+    failedAlready = true;
+    errno = EIO;
+    return true;
+}
+
+constexpr FileCalls countingCalls = {
+    .makeUnique = [](char* nameTemplate) { return failsNow() ? -1 : systemFileCalls.makeUnique(nameTemplate); },
+    .openStream = [](int fd, const char* mode) { return failsNow() ? nullptr : systemFileCalls.openStream(fd, mode); },
+    // A flush that fails loses the bytes it had, as a full disk loses them.
+    .flush = [](std::FILE* file) {
+        if (!failsNow()) return systemFileCalls.flush(file);
+        __fpurge(file);
+        return EOF;
+    },
+    // A close that fails has still released the stream, as fclose does, and the bytes written
+    // before did not all reach the disk, as when a deferred write fails.
+    .closeStream = [](std::FILE* file) {
+        if (!failsNow()) return systemFileCalls.closeStream(file);
+        __fpurge(file);
+        if (ftruncate(fileno(file), 0) != 0) std::abort();
+        systemFileCalls.closeStream(file);
+        errno = EIO;
+        return EOF;
+    },
+    .linkStatus = [](const char* path, struct stat* entry) {
+        return failsNow() ? -1 : systemFileCalls.linkStatus(path, entry);
+    },
+    .rename = [](const char* from, const char* to) { return failsNow() ? -1 : systemFileCalls.rename(from, to); },
+    .unlink = [](const char* path) {
+        if (!failsNow()) return systemFileCalls.unlink(path);
+        std::strncpy(refusedUnlink, path, PATH_MAX);
+        return -1;
+    },
+};
+
+}  // namespace
+
+FailingFileCalls::FailingFileCalls(int failAt) {
+    callCount = 0;
+    failingCall = failAt;
+    failedAlready = false;
+    refusedUnlink[0] = '\0';
+    fileCalls = countingCalls;
+}
+
+FailingFileCalls::~FailingFileCalls() { fileCalls = systemFileCalls; }
+
+int FailingFileCalls::calls() const { return callCount; }
+
+bool FailingFileCalls::failed() const { return failedAlready; }
+
+std::string FailingFileCalls::unlinkRefused() const { return refusedUnlink; }
