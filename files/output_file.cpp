@@ -80,8 +80,14 @@ struct Replaced {
 
 bool moveOldAside(const std::string& finalPath, Replaced& replaced, std::string& error) {
     replaced = Replaced{finalPath, {}};
+    // Only a name that holds nothing has nothing to keep: an old file whose status cannot be read
+    // would be replaced unkept, and lost should a later file of the group fail.
     struct stat existing;
-    if (fileCalls.linkStatus(finalPath.c_str(), &existing) != 0) return true;
+    if (fileCalls.linkStatus(finalPath.c_str(), &existing) != 0) {
+        if (errno == ENOENT) return true;
+        error = describe(finalPath, errno);
+        return false;
+    }
     // A unique name is reserved first, then the old file renamed over it.
     std::string kept = hiddenTemplate(finalPath, ".old");
     const int fd = createUnique(kept);

@@ -133,4 +133,30 @@ TEST_F(FileCommitTest, EachFailingCallLeavesEveryNewFileOrEveryOldOneAndNoTempor
     }
 }
 
+// Should an old file's status fail to be read, it is not taken for absent: replaced unkept, a later
+// failure in the group would take the new file back and leave nothing of the old one.
+TEST_F(FileCommitTest, AnOldFileWhoseStatusCannotBeReadStopsTheGroupBeforeItIsReplaced) {
+    const fs::path out = folder("out");
+    setUpOldFiles(out, {"a.png"});
+    const char* names[] = {"a.png", "b.png", "c.png"};
+    std::vector<PendingFile> files(3);
+    std::string error;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(openPending(files[i], (out / names[i]).string(), error)) << error;
+        std::fputs("new", files[i].file.get());
+        ASSERT_TRUE(closePending(files[i], error)) << error;
+    }
+    fs::create_directory(out / "c.png");  // the last rename fails
+    {
+        const FailingFileCalls failing(1);  // the first call: the status of the old a.png
+        EXPECT_FALSE(commitAllPending(files, error));
+        EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_NE(error.find("a.png"), std::string::npos) << error;
+    const FolderContents left = contentsOf(out);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(fileText((out / "a.png").string()), "old a.png");
+    EXPECT_TRUE(fs::is_directory(out / "c.png"));
+}
+
 }  // namespace
