@@ -245,14 +245,15 @@ bool commitPending(PendingFile& pending, std::string& error) {
 
 bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
     std::vector<Replaced> done;
-    done.reserve(files.size());
-    // Whatever ends the commit midway, a rename refused or memory running out, takes back what was
-    // placed and removes every temporary file; doing so twice changes nothing.
+    // Whatever ends the commit, a rename refused or memory running out (for the list of what was
+    // placed too), takes back what was placed and removes every temporary file; doing so twice
+    // changes nothing.
     const auto undo = [&] {
         takeBack(done);
         for (PendingFile& left : files) discardPending(left);
     };
     try {
+        done.reserve(files.size());
         for (PendingFile& file : files) {
             Replaced replaced;
             if (!closePending(file, error) || !moveOldAside(file.finalPath, replaced, error)) {
