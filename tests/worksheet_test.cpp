@@ -373,7 +373,7 @@ InkBox inkBox(const std::vector<Colour>& page, int width) {
 
 // The frames are as large as the page allows: whichever of the page's width and height binds,
 // what is drawn reaches across it from margin to margin, in both orientations and for a grid of
-// any shape; and the README's handout gives frames wider than 85 mm.
+// any shape; and docs/recording.md's handout gives frames wider than 85 mm.
 TEST_F(RecorderTest, SheetFramesFillThePageInBothOrientations) {
     struct Case {
         std::vector<std::string> args;

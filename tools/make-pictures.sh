@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes every committed picture (docs/bilder/) with the recorder of a build directory (default
-# build/): the guide's frames, the README's animation, time diagrams, contact sheet and print
-# picture, and the finished worksheet's pictures; then the worksheet itself (docs/arbeitsblatt/,
-# by tools/make-worksheet.sh). The pictures are committed so that the guide and the README read on
-# any page that shows Markdown.
+# build/): the guide's frames, the recorder's animation, time diagrams, contact sheet and print
+# picture (docs/recording.md), and the finished worksheet's pictures; then the worksheet itself
+# (docs/arbeitsblatt/, by tools/make-worksheet.sh). The pictures are committed so that the README,
+# the guide and docs/ read on any page that shows Markdown.
 #   make-pictures.sh [BUILD]          writes them into docs/bilder/
 #   make-pictures.sh --check [BUILD]  makes them in a scratch folder and fails, naming each, where
 #                                     a committed picture is not what the recorder makes today
@@ -40,10 +40,10 @@ fi
 "$record" --end fest --shape s --frames 160:160 "$out/sinus-festes-ende.png"
 "$record" --end lose --shape s --frames 160:160 "$out/sinus-loses-ende.png"
 
-# --- The README's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
+# --- docs/recording.md's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
 "$record" --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
 
-# --- The worksheet examples: the end point's time diagram at both ends on one scale, a handout
+# --- docs/recording.md's worksheet examples: the end point's time diagram at both ends on one scale, a handout
 # sheet (shown as the page pdftoppm makes of its PDF) and a print picture.
 "$record" --end fest --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-fixed.png"
 "$record" --end lose --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-loose.png"
