@@ -19,6 +19,7 @@ function hideMessage() {
 // the canvas until the new one paints. The control bar follows whichever instance runs.
 function startProgram() {
   let running = false;
+  tellProgramState('starting');
   const program = {
     canvas,
     print: (text) => console.log(text),
@@ -31,14 +32,16 @@ function startProgram() {
       followProgram(program);
       window.dispatchEvent(new Event('seilwelle-started'));  // for a learning platform (scorm.js)
     },
-    onProgramListening: handOverKeptKeys,
+    onProgramListening: handOverKeptInput,
     onProgramEnded: () => {
       stopFollowingProgram();
+      tellProgramState('ended');
       showMessage(sentences.ended, true);
       window.dispatchEvent(new Event('seilwelle-ended'));
     },
     onAbort: (what) => {
       stopFollowingProgram();
+      tellProgramState('failed');
       console.error(what);
       showMessage(running ? sentences.crashed : sentences.loadFailed);
     },
@@ -46,10 +49,17 @@ function startProgram() {
   return createSeilwelle(program);
 }
 
+// Where the program is, on the page's root element as data-program, for whoever drives the page
+// from outside (the browser tests wait for "listening"): "starting" until it listens, then
+// "listening", and "ended" or "failed" once it has stopped.
+function tellProgramState(programState) {
+  document.documentElement.dataset.program = programState;
+}
+
 function restartProgram() {
   restartButton.blur();
   hideMessage();
-  keepKeysUntilTheProgramListens();
+  keepInputUntilTheProgramListens();
   try {
     startProgram().catch(() => location.reload());
   } catch (error) {
@@ -75,30 +85,46 @@ function keepPageKeys(event) {
 }
 document.addEventListener('keydown', keepPageKeys);
 
-// The program listens only once it runs: keys typed while the page loads or the program restarts
-// are kept and handed to it then, so that an "e" typed meanwhile ends it as soon as it runs. They
-// are taken where the program would take them, on the window, after the page has kept its own.
-let keepingKeys = true;
-let keptKeys = [];
+// The program listens only once it runs: keys typed and clicks made while the page loads or the
+// program restarts are kept and handed to it then, so that an "e" typed meanwhile ends it and a
+// click on a panel button takes effect as soon as it runs. They are taken where the program would
+// take them (keys and releases on the window, presses on the canvas), after the page has kept its
+// own keys, and handed over in the order they came.
+let keepingInput = true;
+let keptInput = [];
 
-function keepKeysUntilTheProgramListens() {
-  keepingKeys = true;
-  keptKeys = [];
+function keepInputUntilTheProgramListens() {
+  keepingInput = true;
+  keptInput = [];
 }
 
-function keepKeyForProgram(event) {
-  if (!keepingKeys) return;
-  const { key, code, ctrlKey, altKey, shiftKey, metaKey } = event;
-  keptKeys.push({ key, code, ctrlKey, altKey, shiftKey, metaKey });
+function keptKey({ key, code, ctrlKey, altKey, shiftKey, metaKey }) {
+  return () => window.dispatchEvent(new KeyboardEvent('keydown', { key, code, ctrlKey, altKey, shiftKey, metaKey }));
 }
-window.addEventListener('keydown', keepKeyForProgram);
 
-// Once the program's start has handed control back, as keys typed then would arrive.
-function handOverKeptKeys() {
-  keepingKeys = false;
-  const keys = keptKeys;
-  keptKeys = [];
-  setTimeout(() => keys.forEach((key) => window.dispatchEvent(new KeyboardEvent('keydown', key))), 0);
+function keptMouseEvent(target, { type, clientX, clientY, button, buttons, ctrlKey, altKey, shiftKey, metaKey }) {
+  const init = { clientX, clientY, button, buttons, ctrlKey, altKey, shiftKey, metaKey, bubbles: true, cancelable: true };
+  return () => target.dispatchEvent(new MouseEvent(type, init));
+}
+
+function keepInputFor(replay) {
+  return (event) => {
+    if (keepingInput) keptInput.push(replay(event));
+  };
+}
+window.addEventListener('keydown', keepInputFor(keptKey));
+canvas.addEventListener('mousedown', keepInputFor((event) => keptMouseEvent(canvas, event)));
+window.addEventListener('mouseup', keepInputFor((event) => keptMouseEvent(window, event)));
+
+// Once the program's start has handed control back, as input made then would arrive.
+function handOverKeptInput() {
+  keepingInput = false;
+  const input = keptInput;
+  keptInput = [];
+  setTimeout(() => {
+    input.forEach((replay) => replay());
+    tellProgramState('listening');
+  }, 0);
 }
 
 // A long press would open the context menu over the picture.
