@@ -123,10 +123,12 @@ stage "release check" "$root/tools/test-release.sh" "$root/dist"
 # The Debian packages, built from debian/ by Debian's tools: lintian, the validators, and the
 # autopkgtest against the package unpacked into a scratch root.
 stage "package tests" package_tests
-# The plain build's icon tool draws the web app's icons and its recorder makes the pictures the page
-# is compared with, so the browser build needs no third build; the Windows program takes its icon
-# from the same tool and is compared with the same recorder.
+# The plain build's icon tool draws the web app's icons, its recorder makes the pictures the page is
+# compared with and its table of panel points says where to click, so the browser build needs no
+# third build; the Windows program takes its icon from the same tool and is compared with the same
+# recorder.
 export SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record
+export SEILWELLE_PANEL_POINTS=$root/build/panel-points/panel_points.json
 stage "browser tests" "$root/tools/test-web.sh"
 stage "Windows tests" "$root/tools/test-windows.sh"
 

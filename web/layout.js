@@ -21,6 +21,7 @@ const besideWorth = 1.1;
 const pageLayout = document.getElementById('layout');
 const controlBar = document.getElementById('control-bar');
 const rotateHint = document.getElementById('rotate-hint');
+const runTools = document.getElementById('run-tools');
 
 // The widest picture inside width x height, whole CSS pixels, at least 1.
 function pictureWidthWithin(width, height, aspect) {
@@ -46,6 +47,10 @@ function layOutPage() {
   const roomBelow = width * (height - pictureHeight);
   const beside = besideIsWorth || (withToolsBeside === withToolsBelow && roomBeside > roomBelow);
   pageLayout.classList.toggle('tools-beside', beside);
+  // A tall room stacks the tools' buttons above the diagram, a flat one sets them beside it.
+  runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
+  // For whoever drives the page from outside (the browser tests): the window size laid out last.
+  pageLayout.dataset.laidOutFor = `${width}x${screenHeight}`;
 }
 
 addEventListener('resize', layOutPage);

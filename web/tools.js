@@ -11,7 +11,6 @@ const diagramCanvas = document.getElementById('diagram');
 const tracePoint = document.getElementById('trace-point');
 const saveButton = document.getElementById('save');
 const saveMenu = document.getElementById('save-menu');
-const runTools = document.getElementById('run-tools');
 const recordingStartItem = document.querySelector('#save-menu [data-save="recording"]');
 const recordingStopButton = document.getElementById('recording-stop');
 const printButton = document.getElementById('print');
@@ -212,7 +211,6 @@ function updateTools() {
     const full = program._seilwelleRecordingFull() ? ', voll' : '';
     recordingStopButton.textContent = `Aufnahme beenden (${frames}${full})`;
   }
-  runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
   const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
   if (shown === toolsShown) return false;
   toolsShown = shown;

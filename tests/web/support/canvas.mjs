@@ -1,0 +1,171 @@
+// Reading the program's canvas and pressing on it, in page pixels whatever the canvas's scale.
+import { check } from './checks.mjs';
+import { ground, groundPoint, pageHeight, pageWidth } from './picture.mjs';
+import { waitMs } from './waits.mjs';
+
+export function hex(colour) {
+  return '0x' + colour.toString(16).padStart(6, '0');
+}
+
+// Helpers every test page has (openPage puts them in before the page's own scripts), so that
+// what reads the canvas is said once and a wait can call it in the page.
+export function canvasHelpers() {
+  const pixels = (top = 0, rows = undefined) => {
+    const canvas = document.getElementById('canvas');
+    return canvas.getContext('2d').getImageData(0, top, canvas.width, rows ?? canvas.height).data;
+  };
+  let keptBand = null;
+  window.testCanvas = {
+    pixels,
+    rgbAt(x, y) {
+      const [r, g, b] = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
+      return (r << 16) | (g << 8) | b;
+    },
+    digest() {
+      const data = pixels();
+      let hash = 0x811c9dc5;
+      for (let i = 0; i < data.length; ++i) hash = Math.imul(hash ^ data[i], 0x01000193) >>> 0;
+      return hash;
+    },
+    keepBand(top, bottom) {
+      keptBand = { top, rows: bottom - top + 1, data: pixels(top, bottom - top + 1) };
+    },
+    // The mean x of the band's pixels that differ from when it was kept, -1 where none does.
+    changedColumnMean() {
+      const now = pixels(keptBand.top, keptBand.rows);
+      const width = document.getElementById('canvas').width;
+      let sum = 0;
+      let count = 0;
+      for (let i = 0; i < now.length; i += 4) {
+        if (now[i] !== keptBand.data[i] || now[i + 1] !== keptBand.data[i + 1] || now[i + 2] !== keptBand.data[i + 2]) {
+          sum += (i / 4) % width;
+          ++count;
+        }
+      }
+      return count ? sum / count : -1;
+    },
+    expected: null,
+    showsExpected() {
+      const data = pixels();
+      const expected = window.testCanvas.expected;
+      return expected !== null && expected.length === data.length && data.every((value, i) => value === expected[i]);
+    },
+  };
+}
+
+export async function rgbAt(page, [x, y]) {
+  return page.evaluate(([x, y]) => testCanvas.rgbAt(x, y), [x, y]);
+}
+
+export async function waitForColour(page, point, colour, what, timeout = waitMs) {
+  try {
+    await page.waitForFunction(([[x, y], colour]) => testCanvas.rgbAt(x, y) === colour, [point, colour],
+      { polling: 5, timeout });
+  } catch {
+    throw new Error(`${what}: (${point}) is ${hex(await rgbAt(page, point))}, not ${hex(colour)}`);
+  }
+}
+
+// The program's first frame: the grey ground, row 0 black, the canvas its own size.
+export async function firstFrame(page, where = '') {
+  await waitForColour(page, groundPoint, ground, `${where}the first frame shows the grey ground`);
+  const row0 = await page.evaluate(() => testCanvas.pixels(0, 1).every((value, i) => i % 4 === 3 || value === 0));
+  check(row0, `${where}row 0 is black`);
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(size[0] === pageWidth && size[1] === pageHeight, `${where}the canvas holds ${pageWidth} x ${pageHeight} pixels`);
+}
+
+// A band of rows as it shows now, kept in the page; then the mean x of the pixels that differ
+// from it (-1 where none does).
+export async function keepBand(page, { top, bottom }) {
+  await page.evaluate(([top, bottom]) => testCanvas.keepBand(top, bottom), [top, bottom]);
+}
+
+export async function changedColumnMean(page) {
+  return page.evaluate(() => testCanvas.changedColumnMean());
+}
+
+// Waits until the changed pixels' mean x passes `beyond`, and gives it.
+export async function waitForChangeBeyond(page, beyond, what) {
+  try {
+    const handle = await page.waitForFunction((beyond) => {
+      const mean = testCanvas.changedColumnMean();
+      return mean > beyond ? mean : false;
+    }, beyond, { polling: 10, timeout: waitMs });
+    return handle.jsonValue();
+  } catch {
+    throw new Error(`${what}: the changed pixels' mean x is ${(await changedColumnMean(page)).toFixed(0)}, ` +
+      `never beyond ${beyond.toFixed(0)}`);
+  }
+}
+
+// Page pixel to CSS pixel through the canvas's place and size in the window.
+export async function cssPointOf(page, [x, y]) {
+  const box = await page.evaluate((pageWidth) => {
+    const { left, top, width } = document.getElementById('canvas').getBoundingClientRect();
+    return { left, top, scale: width / pageWidth };
+  }, pageWidth);
+  return { x: box.left + (x + 0.5) * box.scale, y: box.top + (y + 0.5) * box.scale };
+}
+
+export async function clickPagePixel(page, point) {
+  const { x, y } = await cssPointOf(page, point);
+  await page.mouse.click(x, y);
+}
+
+// A tap as a finger gives it, through the DevTools protocol's touch events.
+export async function tapAt(cdp, point) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+export async function tapPagePixel(cdp, page, point) {
+  await tapAt(cdp, await cssPointOf(page, point));
+}
+
+// A digest of every canvas pixel, to compare whole pictures.
+export async function canvasDigest(page) {
+  return page.evaluate(() => testCanvas.digest());
+}
+
+export async function waitForDigest(page, digest, what) {
+  try {
+    await page.waitForFunction((digest) => testCanvas.digest() === digest, digest, { polling: 50, timeout: waitMs });
+  } catch {
+    throw new Error(what + ': the canvas never showed that picture');
+  }
+}
+
+// Waits until the canvas shows a PNG's picture (base64), which stays the expected one.
+export async function waitForPicture(page, pngBase64, what) {
+  await page.evaluate(async (base64) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    testCanvas.expected = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  }, pngBase64);
+  try {
+    await page.waitForFunction(() => testCanvas.showsExpected(), null, { polling: 50, timeout: waitMs });
+  } catch {
+    throw new Error(what + ': the canvas never showed the recorder\'s picture');
+  }
+}
+
+export async function stillShowsExpectedPicture(page) {
+  return page.evaluate(() => testCanvas.showsExpected());
+}
+
+// Whether a PNG's pixels are the canvas's, or another PNG's.
+export async function samePixels(page, png, otherPng = null) {
+  return page.evaluate(async ([base64, otherBase64]) => {
+    const pixels = async (data) => {
+      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+      const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      scratch.drawImage(bitmap, 0, 0);
+      return scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    };
+    const expected = await pixels(base64);
+    const shown = otherBase64 ? await pixels(otherBase64) : testCanvas.pixels();
+    return expected.length === shown.length && expected.every((value, i) => value === shown[i]);
+  }, [png.toString('base64'), otherPng && otherPng.toString('base64')]);
+}

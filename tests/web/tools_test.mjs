@@ -1,0 +1,216 @@
+// The page's tools against the recorder, from file://: after scripted clicks in step mode the step
+// number is the recorder's frame number of the picture shown; the time diagram's values and the
+// saved CSV are the recorder's to the last bit; the saved picture is the recorder's PNG; a recording
+// is the recorder's GIF of the same frames; the printed page is one A4 page with the picture and
+// the caption; the tools fit their room at the classroom's sizes; and the pulse of all four shapes
+// over 10,000 passes is the native build's.
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
+import { samePixels } from './support/canvas.mjs';
+import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
+import { recorded } from './support/recorder.mjs';
+import { pageFileUrl, screenshotPath } from './support/site.mjs';
+
+const run = promisify(execFile);
+const browser = sharedBrowser();
+
+const tracedPoint = 40;
+const steps = 45;              // "about 45 steps after the click": the crest at a fixed end
+const recordedFrom = 20;       // the recording takes frames recordedFrom..steps
+const identityPasses = 10000;
+// The control bar's classroom sizes, each with the least diagram that reads well there: on a phone
+// held sideways the picture keeps all the room it can have, and the diagram takes what is left.
+const toolSizes = [[844, 390, [100, 40]], [1180, 820, [300, 180]], [820, 1180, [300, 180]], [1920, 1080, [300, 180]],
+  [1366, 768, [300, 180]]];
+const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape table
+const toolsPage = { viewport: { width: 1180, height: 820 }, acceptDownloads: true };
+
+const shownStep = (page) => page.evaluate(() => program._seilwelleStep());
+
+// The recorder's files after the page's clicks: a fixed end, step mode, the narrow hump.
+const recordedRun = (name, ...args) => recorded(name, '--end', 'fest', '--step', '--shape', 'gs', ...args);
+
+// Whether the time diagram comes to be titled as the recorder titles it ("Punkt 40 – festes Ende"),
+// as its accessible name ends and as drawn from the same text.
+async function diagramTitled(page, title) {
+  const titled = await page.waitForFunction((wanted) => document.getElementById('diagram').getAttribute('aria-label')
+    .endsWith(`. ${wanted}`), title).then(() => true, () => false);
+  return { titled, name: await page.getAttribute('#diagram', 'aria-label') };
+}
+
+// "Weiter" until the step number is at least `step`, each press waited for; returns the step shown.
+// A press of "Weiter" is one press and release in one go, which the program's wait sees once.
+async function stepTo(page, step) {
+  for (let now = await shownStep(page); now < step; now = await shownStep(page)) {
+    await page.click('#advance');
+    await page.waitForFunction((before) => program._seilwelleStep() > before, now);
+  }
+  return shownStep(page);
+}
+
+async function download(page, trigger) {
+  const [file] = await Promise.all([page.waitForEvent('download'), trigger()]);
+  return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
+}
+
+async function save(page, what) {
+  return download(page, async () => {
+    await page.click('#save');
+    await page.click(`#save-menu [data-save="${what}"]`);
+  });
+}
+
+// The recorder's CSV rows of one point: [frame, y1, y2, y3] as the doubles they read back to.
+function csvRowsOf(text, point) {
+  return text.trim().split('\n').slice(1).map((line) => line.split(',')).filter((fields) => Number(fields[1]) === point)
+    .map((fields) => [Number(fields[0]), Number(fields[3]), Number(fields[4]), Number(fields[5])]);
+}
+
+async function toolsReady(page) {
+  await barReady(page);
+  await page.waitForSelector('#save:not([disabled])');
+}
+
+// The printed page as poppler reads it, with a picture of it beside the build.
+async function printedPage(page) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-print-'));
+  try {
+    const pdf = path.join(folder, 'print.pdf');
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    const [info, images, text] = await Promise.all([run('pdfinfo', [pdf]), run('pdfimages', ['-list', pdf]),
+      run('pdftotext', [pdf, '-'])]);
+    await run('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, screenshotPath('print').replace(/\.png$/, '')]);
+    return { info: info.stdout, images: images.stdout, text: text.stdout };
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+cases('the page\'s tools', 4, () => {
+  // The diagram's title names the point chosen and the end in force before a run too, however they
+  // were chosen: as the page starts, after a click on an end, after another point.
+  testCase('before a run the step number is "Schritt –" and the diagram\'s title follows the choices', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+    await toolsReady(page);
+    check((await page.textContent('#step-number')) === 'Schritt –', 'before a shape is clicked the step number is "Schritt –"');
+    const startEnd = (await page.getAttribute('#bar-fest', 'aria-pressed')) === 'true' ? 'festes Ende' : 'loses Ende';
+    const choices = [
+      ['as the page starts', () => {}, `Punkt ${tracedPoint} – ${startEnd}`],
+      ['after a click on "fest"', () => page.click('#bar-fest'), `Punkt ${tracedPoint} – festes Ende`],
+      ['after a click on "lose"', () => page.click('#bar-lose'), `Punkt ${tracedPoint} – loses Ende`],
+      ['after point 20 is chosen', () => page.selectOption('#trace-point', '20'), 'Punkt 20 – loses Ende'],
+      ['after a click on "fest" and point 40', async () => {
+        await page.click('#bar-fest');
+        await page.selectOption('#trace-point', String(tracedPoint));
+      }, `Punkt ${tracedPoint} – festes Ende`],
+    ];
+    for (const [when, choose, title] of choices) {
+      await choose();
+      const { titled, name } = await diagramTitled(page, title);
+      check(titled, `${when} the time diagram is titled "${title}" (${name})`);
+    }
+    noScriptErrors(page);
+  });
+
+  testCase('a traced run: its step number, recording, numbers, picture, diagram and print are the recorder\'s', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+    await toolsReady(page);
+    await page.click('#bar-fest');
+    await page.click('#bar-step');
+    await page.waitForSelector('#advance', { state: 'visible' });
+    await page.click('#bar-gs');
+    await page.waitForFunction(() => program._seilwelleStep() === 1);
+    const recordedFirst = (await stepTo(page, recordedFrom - 1)) + 1;
+    await page.click('#save');
+    await page.click('#save-menu [data-save="recording"]');
+    await page.waitForSelector('#recording-stop', { state: 'visible' });
+    const last = await stepTo(page, steps);
+    await page.waitForFunction((n) => document.getElementById('step-number').textContent === `Schritt ${n}`, last);
+    check(await samePixels(page, await recordedRun('frame.png', '--frames', `${last}:${last}`)),
+      `"Schritt ${last}" shows the recorder's frame ${last} after the same clicks`);
+    const { titled, name } = await diagramTitled(page, `Punkt ${tracedPoint} – festes Ende`);
+    check(titled, `while the run is traced the diagram is titled "Punkt ${tracedPoint} – festes Ende" (${name})`);
+
+    const gif = await download(page, () => page.click('#recording-stop'));
+    const recorderGif = await recordedRun('frames.gif', '--frames', `${recordedFirst}:${last}`);
+    check(gif.bytes.equals(recorderGif), `"Aufnahme" of steps ${recordedFirst} to ${last} is the recorder's GIF of those frames, ` +
+      `delays and all (${gif.name}, ${gif.bytes.length} bytes)`);
+
+    const csv = await save(page, 'numbers');
+    const recorderCsv = await recordedRun('numbers.csv', '--frames', `0:${last}`, '--csv-format', 'de');
+    check(csv.bytes.equals(recorderCsv), `the saved CSV is the recorder's German CSV byte for byte (${csv.name})`);
+    const exact = csvRowsOf((await recordedRun('exact.csv', '--frames', `0:${last}`)).toString(), tracedPoint);
+    const exported = await page.evaluate((point) => {
+      let at = program._seilwelleTrace(point, 0) / 8;
+      const rows = [];
+      for (let i = program.HEAPF64[at++]; i > 0; --i, at += 4) rows.push(Array.from(program.HEAPF64.subarray(at, at + 4)));
+      return rows;
+    }, tracedPoint);
+    check(exported.length === exact.length && exported.every((row, i) => row.every((value, j) => value === exact[i][j])),
+      `the time diagram's values of point ${tracedPoint} are the recorder's CSV's, value for value (${exported.length} frames)`);
+
+    const picture = await save(page, 'picture');
+    check(await samePixels(page, await recordedRun('saved.png', '--frames', `${last}:${last}`), picture.bytes),
+      `the saved picture is the recorder's PNG (${picture.name})`);
+    const diagram = await save(page, 'diagram');
+    check(diagram.bytes.subarray(1, 4).toString() === 'PNG' && diagram.name.endsWith('.png'), `the diagram saves as a PNG (${diagram.name})`);
+
+    await page.evaluate(() => { window.print = () => {}; });
+    await page.click('#print');
+    await page.emulateMedia({ media: 'print' });
+    const printed = await printedPage(page);
+    check(/Pages:\s+1\n/.test(printed.info) && /Page size:\s+841\.\d+ x 59[45]\.\d+ pts/.test(printed.info),
+      'the print layout is one A4 landscape page');
+    check(/\n\s*1\s+\d+\s+image\s+1022\s+480\s/.test(printed.images), 'the printed page holds the picture, 1022 x 480');
+    check(printed.text.includes(`Schritt ${last}`) && printed.text.includes('schmaler Buckel') &&
+      printed.text.includes(`Punkt ${tracedPoint} – festes Ende`),
+      `the printed caption names the step, the shape, the end and the point (${printed.text.trim().split('\n')[0]})`);
+    await page.emulateMedia({ media: 'screen' });
+
+    await page.click('#bar-lose');
+    await waitUntil(page.waitForFunction(() => document.getElementById('step-number').textContent === 'Schritt –'),
+      'a reset ("lose") ends the count: "Schritt –"');
+    const reset = await diagramTitled(page, `Punkt ${tracedPoint} – loses Ende`);
+    check(reset.titled, `after the reset the diagram is titled "Punkt ${tracedPoint} – loses Ende" (${reset.name})`);
+    noScriptErrors(page);
+  });
+
+  for (const [width, height, [leastWidth, leastHeight]] of toolSizes) {
+    testCase(`at ${width} x ${height} the diagram and the tools' controls fit the room`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+      await toolsReady(page);
+      await resizeTo(page, width, height);
+      const tools = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        const controls = [...document.querySelectorAll('#page-tools button, #page-tools select')].filter((c) => c.checkVisibility());
+        return { room: box('page-tools'), diagram: box('diagram'), controls: controls.map((c) => c.getBoundingClientRect().toJSON()) };
+      });
+      const within = (box) => box.left >= tools.room.left - 0.5 && box.right <= tools.room.right + 0.5 &&
+        box.top >= tools.room.top - 0.5 && box.bottom <= tools.room.bottom + 0.5;
+      check(tools.diagram.width >= leastWidth && tools.diagram.height >= leastHeight && within(tools.diagram) && tools.controls.every(within),
+        `at ${width} x ${height} the diagram (${tools.diagram.width.toFixed(0)} x ${tools.diagram.height.toFixed(0)}) and the tools' controls fit the room`);
+      await page.screenshot({ path: screenshotPath(`tools-${width}x${height}`) });
+      noScriptErrors(page);
+    });
+  }
+
+  for (const shape of shapes) {
+    testCase(`the page's pulse of "${shape}" is the native build's over ${identityPasses} passes`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+      const native = csvRowsOf((await recorded(`${shape}.csv`, '--shape', shape, '--frames', `0:${identityPasses}`)).toString(), 0)
+        .map((row) => row[1]);
+      const inPage = await page.evaluate(([row, passes]) => {
+        const at = program._seilwellePulseCheck(row, passes) / 8;
+        return Array.from(program.HEAPF64.subarray(at, at + passes));
+      }, [shapes.indexOf(shape), identityPasses]);
+      // Frame f shows the point where the generator put it in pass f - 1, counted upwards.
+      const differing = inPage.filter((value, i) => (value === 0 ? 0 : -value) !== native[i + 1]).length;
+      check(differing === 0, `the page's pulse of "${shape}" is the native build's over ${identityPasses} passes, to the last bit`);
+      noScriptErrors(page);
+    });
+  }
+});
