@@ -3,8 +3,9 @@
 # their names, or an earlier release's that its SHA256SUMS vouches for), keeps every other file
 # byte for byte with its time stamp, refuses in one line a folder where a file of someone else's
 # has one of the release's names, and leaves the folder as it was when a build or the writing
-# fails. The script runs in a scratch copy of the tree whose builders are stand-ins that write a
-# few bytes saying which run made them, so the whole test takes a few seconds.
+# fails; the Debian package's builder refuses to empty a folder of someone else's. The script runs
+# in a scratch copy of the tree whose builders are stand-ins that write a few bytes saying which
+# run made them, so the whole test takes a few seconds.
 # shellcheck disable=SC2016 # the stand-ins' bodies, in single quotes, expand when they run
 set -euo pipefail
 # shellcheck source=tests/support/script_check.sh
@@ -17,7 +18,7 @@ done
 scratch=$(mktemp -d)
 trap 'umount "$scratch/small" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 tree=$scratch/tree
-copy_tree "$tree" tools/release.sh tools/make_scorm.py tools/source-archive.sh \
+copy_tree "$tree" tools/release.sh tools/shown.sh tools/make_scorm.py tools/source-archive.sh \
   packaging/scorm/imsmanifest.xml.in debian/changelog
 debian_version=$(cd "$tree" && dpkg-parsechangelog -SVersion)
 version=${debian_version%-*}
@@ -133,6 +134,16 @@ mkdir -p "$folder"
 earlier_release "$scratch/same-source" 3
 cp "$scratch/same-source/${release[0]}" "$folder/" || true
 check "a copy of the very page the release makes is no one else's: it is replaced" release_into "$folder" 3
+
+# The package's own builder empties its folder: one named on its command line that holds
+# someone's files is refused at once, before anything is installed or built.
+folder=$scratch/desktop
+teachers_folder "$folder"
+snapshot "$folder" >"$scratch/snapshot"
+check "tools/build-deb.sh into a teacher's folder: refused in one line" \
+  bash -c '! "$0" "$1" >/dev/null 2>"$2" && [[ $(wc -l <"$2") -eq 1 ]]' \
+  "$source_root/tools/build-deb.sh" "$folder" "$scratch/err"
+check "  and the folder is as it was" unchanged "$folder"
 
 # ---- failures leave the folder as it was
 

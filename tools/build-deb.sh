@@ -2,7 +2,8 @@
 # Builds the Debian source and binary packages with Debian's own tools, from debian/, into
 # build-deb/ (or OUTDIR): the sources as they are now, without debian/, become
 # seilwelle_VERSION.orig.tar.gz (tools/source-archive.sh), are unpacked beside it with debian/ put
-# back and built there by dpkg-buildpackage, so the tree itself stays clean. Installs first what building the package needs, nothing for the tests.
+# back and built there by dpkg-buildpackage, so the tree itself stays clean. Installs first what
+# building the package needs, nothing for the tests.
 # Install the result with: apt install ./build-deb/seilwelle_*.deb
 #
 #   tools/build-deb.sh [OUTDIR]
@@ -10,12 +11,28 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${1:-$root/build-deb}
+
+# The folder is emptied and built anew each time, so it must be this script's: its own build-deb/,
+# a new or empty one, or one it built before (which holds its mark). Any other is refused, never
+# emptied: a folder named on the command line may be someone's desktop.
+mark=.seilwelle-build-deb
+is_ours() {
+  [[ -e $out ]] || return 0
+  [[ -d $out ]] || return 1
+  [[ $(realpath "$out") == "$(realpath -m "$root/build-deb")" || -e $out/$mark || -z $(ls -A "$out") ]]
+}
+is_ours || {
+  echo "build-deb.sh: $out is no folder of this script's (it holds what it did not make); name a new or empty one" >&2
+  exit 1
+}
+
 "$root/tools/install-deps.sh" --package
 version=$(cd "$root" && dpkg-parsechangelog -SVersion)
 upstream_version=${version%-*}
 
 rm -rf "$out"
 mkdir -p "$out"
+touch "$out/$mark"
 orig=$out/seilwelle_$upstream_version.orig.tar.gz
 "$root/tools/source-archive.sh" --without-debian "$orig"
 tar -xzf "$orig" -C "$out"
