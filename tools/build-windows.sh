@@ -74,5 +74,7 @@ cmake -S "$root" -B "$program" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD
   -DSDL2_DIR="$sdl_config" -DSEILWELLE_WINDOWS_ICON="$build/icon/seilwelle.ico" \
   -DSEILWELLE_RECORDER=OFF >/dev/null
 cmake --build "$program" --target seilwelle -j"$jobs"
-cp "$program/app/seilwelle.exe" "$build/seilwelle.exe"
+# Copied beside it first, so that a failed copy (a full disk) leaves no half program under its name.
+cp "$program/app/seilwelle.exe" "$build/seilwelle.exe.part" || { rm -f "$build/seilwelle.exe.part"; exit 1; }
+mv -f "$build/seilwelle.exe.part" "$build/seilwelle.exe"
 echo "built $build/seilwelle.exe"

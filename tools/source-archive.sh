@@ -16,7 +16,8 @@ if [[ ${1:-} == --without-debian ]]; then
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-archive=${1:?usage: source-archive.sh [--without-debian] ARCHIVE.tar.gz}
+[[ $# -eq 1 ]] || { echo "usage: source-archive.sh [--without-debian] ARCHIVE.tar.gz" >&2; exit 2; }
+archive=$1
 version=$(cd "$root" && dpkg-parsechangelog -SVersion | sed 's/-[^-]*$//')
 release_time=$(cd "$root" && dpkg-parsechangelog -STimestamp)
 
@@ -32,6 +33,8 @@ files() {
 }
 
 mkdir -p "$(dirname "$archive")"
+# A failure (a full disk, say) leaves no half-written archive behind.
+trap 'rm -f "$archive.part"' EXIT
 files | { grep -zv "$leave_out" || true; } | LC_ALL=C sort -z |
   tar --create --directory="$root" --transform="s,^,seilwelle-$version/," --sort=name --format=gnu \
     --owner=0 --group=0 --numeric-owner --mode=go-w,u+w --mtime="@$release_time" --null --files-from=- |
