@@ -18,7 +18,7 @@ stop_servers() {
 }
 trap stop_servers EXIT
 tree=$scratch/tree
-copy_tree "$tree" tools/serve-web.sh tools/serve_web.py
+copy_tree "$tree" tools/serve-web.sh tools/shown.sh tools/serve_web.py
 # The stand-in builds the page, fails when BUILD=fails, and reports success without a page when
 # BUILD=nothing; each run leaves a mark.
 stand_in "$tree" build-web.sh 'touch "$(dirname "$0")/../built"

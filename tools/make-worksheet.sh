@@ -17,12 +17,12 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/shown.sh
+source "$root/tools/shown.sh"
 name=reflexion-am-festen-und-losen-ende
 source_text=$root/docs/arbeitsblatt/reflexion.md
 latest_epoch=4354819199
 
-# A name or value as it is, or quoted where it holds characters a terminal would act on.
-shown() { if [[ $1 == *[[:cntrl:]]* ]]; then printf '%q' "$1"; else printf '%s' "$1"; fi; }
 fail() {
   echo "make-worksheet.sh: $*" >&2
   exit 1
@@ -67,8 +67,10 @@ step() {
   output=$("$@" 2>&1) || fail "$what failed${output:+: ${output##*$'\n'}}"
 }
 
-docx=$(mktemp --suffix=.docx "$out/.$name.XXXXXX" 2>&1) || { docx=; fail "cannot write into $(shown "$out"): ${docx##*: }"; }
-pdf=$(mktemp --suffix=.pdf "$out/.$name.XXXXXX" 2>&1) || { pdf=; fail "cannot write into $(shown "$out"): ${pdf##*: }"; }
+docx=$(mktemp --suffix=.docx "$out/.$name.XXXXXX" 2>"$work/error") ||
+  fail "cannot write into $(shown "$out"): $(sed 's/.*: //' "$work/error")"
+pdf=$(mktemp --suffix=.pdf "$out/.$name.XXXXXX" 2>"$work/error") ||
+  fail "cannot write into $(shown "$out"): $(sed 's/.*: //' "$work/error")"
 mkdir "$work/arbeitsblatt"
 step "copying the source" cp "$source_text" "$root/docs/arbeitsblatt/arbeitsblatt.css" "$work/arbeitsblatt/"
 ln -s "$pictures" "$work/bilder"

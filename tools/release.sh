@@ -21,7 +21,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/shown.sh
+source "$root/tools/shown.sh"
 dist=${SEILWELLE_DIST:-$root/dist}
+shown_dist=$(shown "$dist")
 web_build=${SEILWELLE_WEB_BUILD:-$root/build-web}
 windows_build=${SEILWELLE_WINDOWS_BUILD:-$root/build-windows}
 deb_build=$root/build-deb
@@ -89,12 +92,12 @@ refuse_others() {
   earlier=$(earlier_release_files)
   for name in "${release_files[@]}" "$sums"; do
     may_replace "$name" "${1:+$1/$name}" ||
-      fail "$dist/$name is not a file this script made; move it away or set SEILWELLE_DIST to another folder"
+      fail "$shown_dist/$name is not a file this script made; move it away or set SEILWELLE_DIST to another folder"
   done
 }
 
 if [[ -e $dist && ! -d $dist ]]; then
-  fail "$dist is not a folder"
+  fail "$shown_dist is not a folder"
 fi
 # Before the long builds, so that a refusal comes at once; again before anything is put in place.
 if [[ -d $dist ]]; then
@@ -110,31 +113,31 @@ if [[ -z $icon_tool ]]; then
   { cmake -S "$root" -B "$root/build-release/icon-tool" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_RECORDER=OFF >/dev/null &&
     cmake --build "$root/build-release/icon-tool" --target seilwelle-icon >/dev/null; } ||
-    fail "the icon tool could not be built; $dist is as it was"
+    fail "the icon tool could not be built; $shown_dist is as it was"
   icon_tool=$root/build-release/icon-tool/tools/seilwelle-icon
 fi
 export SEILWELLE_ICON_TOOL=$icon_tool
 
 step "the page"
 SEILWELLE_WEB_BUILD=$web_build "$root/tools/build-web.sh" >/dev/null ||
-  fail "the page could not be built; $dist is as it was"
+  fail "the page could not be built; $shown_dist is as it was"
 step "the Windows program"
 SEILWELLE_WINDOWS_BUILD=$windows_build "$root/tools/build-windows.sh" >/dev/null ||
-  fail "the Windows program could not be built; $dist is as it was"
+  fail "the Windows program could not be built; $shown_dist is as it was"
 step "the Debian package"
 "$root/tools/build-deb.sh" "$deb_build" >/dev/null ||
-  fail "the Debian package could not be built; $dist is as it was"
-[[ -f $deb_build/$deb ]] || fail "the Debian package build made no $deb; $dist is as it was"
+  fail "the Debian package could not be built; $shown_dist is as it was"
+[[ -f $deb_build/$deb ]] || fail "the Debian package build made no $deb; $shown_dist is as it was"
 
 # ---- the release, made beside the folder's files and then put in place
 
-step "$dist"
+step "$shown_dist"
 made_dist=false
 if [[ ! -d $dist ]]; then
-  mkdir -p "$dist" || fail "cannot make the folder $dist"
+  mkdir -p "$dist" 2>/dev/null || fail "cannot make the folder $shown_dist"
   made_dist=true
 fi
-stage=$(mktemp -d "$dist/.seilwelle-release.XXXXXX") || fail "cannot write into $dist"
+stage=$(mktemp -d "$dist/.seilwelle-release.XXXXXX" 2>/dev/null) || fail "cannot write into $shown_dist"
 finished=false
 clean_up() {
   rm -rf "$stage"
@@ -159,7 +162,7 @@ make_release() {
 # The tool's own reason, on a full disk for one, goes into the one line that says so.
 if ! errors=$(make_release 2>&1 >/dev/null); then
   reason=${errors##*$'\n'}
-  fail "the release could not be written into $dist${reason:+ ($reason)}; $dist is as it was"
+  fail "the release could not be written into $shown_dist${reason:+ ($reason)}; $shown_dist is as it was"
 fi
 
 # What the folder holds may have changed during the builds.
@@ -167,7 +170,7 @@ refuse_others "$stage"
 # The list last: after a stop in between, the files not yet replaced are still those the old list
 # vouches for, and the new ones are the bytes that the next run makes and may replace.
 for name in "${release_files[@]}" "$sums"; do
-  mv -fT "$stage/$name" "$dist/$name" || fail "could not put $name in place in $dist"
+  mv -fT "$stage/$name" "$dist/$name" || fail "could not put $name in place in $shown_dist"
 done
 # The earlier release's files that this one has no more (another version's).
 while IFS= read -r name; do

@@ -6,6 +6,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/shown.sh
+source "$root/tools/shown.sh"
 site=${SEILWELLE_WEB_BUILD:-$root/build-web}/site
 port=${1:-8000}
 
@@ -14,7 +16,6 @@ fail() {
   echo "serve-web.sh: $1 / $2" >&2
   exit 1
 }
-shown() { if [[ $1 == *[[:cntrl:]]* ]]; then printf '%q' "$1"; else printf '%s' "$1"; fi; }
 
 [[ $# -le 1 ]] || { echo "usage: serve-web.sh [PORT]" >&2; exit 2; }
 if [[ ! $port =~ ^[0-9]{1,5}$ ]] || ((10#$port > 65535)); then
