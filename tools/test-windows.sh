@@ -10,7 +10,8 @@ export SEILWELLE_WINDOWS_BUILD=$build
 program=$build/seilwelle.exe
 # SEILWELLE_RECORD_TOOL names a built native seilwelle-record; otherwise it is built here.
 recorder=${SEILWELLE_RECORD_TOOL:-}
-source "$root/tests/support/xvfb.sh"
+# shellcheck source=tests/support/wine.sh
+source "$root/tests/support/wine.sh"
 
 screen_size=2560x1200  # tests/support/xvfb.sh's screen
 # A display at 150 %: Windows' 144 dots per inch, where the window opens half as large again.
@@ -23,10 +24,22 @@ run_x=381
 narrow_hump_x=27
 off_panel=(500 200)
 step_clicks=10
-# What a user waits for: a window to open, a picture to settle, a program to end.
-open_seconds=20
+# What a user waits for: a picture to settle (a window's opening and a program's end: wine.sh).
 settle_seconds=5
-exit_seconds=5
+
+# ---- the test's folder and desktop, and their cleanup, set before either exists
+
+work=""
+# Whatever ended the script, everything it started is ended and its folder removed, and the
+# script ends with the code it had: a cleanup that failed part way would leave Xvfb behind.
+cleanup() {
+  local status=$?
+  stop_wine_desktop
+  [[ -z $work ]] || rm -rf "$work" || true
+  exit "$status"
+}
+trap cleanup EXIT
+work=$(mktemp -d)
 
 # ---- results
 
@@ -53,7 +66,6 @@ if [[ -z $recorder ]]; then
   cmake --build "$build/native" --target seilwelle-record -j"$(nproc)" >/dev/null
   recorder=$build/native/record/seilwelle-record
 fi
-work=$(mktemp -d)
 cp "$program" "$work/first.exe"
 rm -rf "$build/program-again"
 "$root/tools/build-windows.sh" "$build/program-again" >"$build/build-again.log" 2>&1 ||
@@ -81,42 +93,8 @@ types=$(awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' <<<"$headers" | tr '\n' ' '
 [[ $types == *0x000003*0x00000e*0x000010*0x000018* ]] && pass "icon, version and manifest resources" ||
   fail "resources are missing" "types $types"
 
-# Prints the data of the resource TYPE/1 (the first language) of a PE file, read through its
-# resource directory as Windows reads it.
-pe_resource() {
-  python3 - "$1" "$2" <<'PYTHON'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-wanted_type = int(sys.argv[2])
-pe = struct.unpack_from("<I", data, 0x3C)[0]
-sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
-optional = pe + 24
-resource_rva = struct.unpack_from("<I", data, optional + 112 + 2 * 8)[0]  # data directory 2, PE32+
-table = optional + optional_size
-def file_offset(rva):
-    for i in range(sections):
-        _, size, address, raw_size, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
-        if address <= rva < address + max(size, raw_size):
-            return rva - address + raw
-    sys.exit("no section holds the resources")
-base = file_offset(resource_rva)
-def entries(directory):
-    named, numbered = struct.unpack_from("<HH", data, base + directory + 12)
-    for i in range(named + numbered):
-        ident, target = struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
-        yield ident, target & 0x7FFFFFFF, bool(target & 0x80000000)
-def first_entry(directory, ident=None):
-    for entry_id, target, is_directory in entries(directory):
-        if ident is None or entry_id == ident:
-            return target, is_directory
-    sys.exit("no resource %s" % ident)
-names, _ = first_entry(0, wanted_type)
-languages, _ = first_entry(names, 1)
-leaf, _ = first_entry(languages)
-rva, size = struct.unpack_from("<II", data, base + leaf)
-sys.stdout.buffer.write(data[file_offset(rva):file_offset(rva) + size])
-PYTHON
-}
+# The data of the resource TYPE/1 of a PE file, read as Windows reads it.
+pe_resource() { python3 "$root/tests/support/pe_resource.py" "$1" "$2"; }
 
 # The manifest (type 24): per-monitor DPI awareness, made for Windows 10 and 11, UTF-8.
 manifest=$(pe_resource "$program" 24) || manifest=""
@@ -135,72 +113,8 @@ version_strings=$(pe_resource "$program" 16 | iconv -f UTF-16LE -t UTF-8 2>/dev/
 
 # ---- the desktop: Xvfb, openbox, a wine prefix of our own
 
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_loader=/usr/lib/wine/wine64
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [[ -n ${openbox_pid:-} ]] && kill "$openbox_pid" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-export DISPLAY=$xvfb_display
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
-wineboot -i >/dev/null 2>&1
+start_wine_desktop "$work"
 echo "== wine on $DISPLAY"
-
-# Starts the program (or another .exe given) in the background: program_pid, its stderr in
-# $work/stderr.
-start_program() {
-  local exe=${1:-$program}
-  "$wine_loader" "$exe" 2>"$work/stderr" &
-  program_pid=$!
-}
-
-# The program's viewable top-level window named after it, within open_seconds: window_id.
-find_window() {
-  window_id=""
-  for _ in $(seq $((open_seconds * 10))); do
-    window_id=$(xdotool search --onlyvisible --pid "$program_pid" --name '^seilwelle$' 2>/dev/null | head -n 1) || true
-    [[ -n $window_id ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-window_size() { xdotool getwindowgeometry "$window_id" | awk '/Geometry:/ { print $2 }'; }
-
-# Waits up to five seconds for the window to have the size WxH; a switch to the whole screen and
-# back takes wine a while under load. Returns whether it came.
-size_becomes() {
-  local wanted=$1
-  for _ in $(seq 50); do
-    [[ $(window_size) == "$wanted" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The program's exit code once it ended within exit_seconds, or "running": exit_code. (Not a
-# command substitution: only this shell may wait for its child.)
-wait_for_exit() {
-  exit_code=running
-  for _ in $(seq $((exit_seconds * 10))); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-      exit_code=0
-      wait "$program_pid" || exit_code=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
-stop_program() {
-  kill -9 "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-}
 
 # Waits until the window shows exactly the recorder's picture made with the given options; on a
 # mismatch keeps both pictures and names how many pixels differ.
@@ -228,34 +142,6 @@ check_picture() {
   if why=$(shows_recorded "$@"); then pass "$what"; else fail "$what" "$why"; fi
 }
 
-click() {
-  xdotool mousemove --window "$window_id" "$1" "$2" click 1
-  sleep 0.25  # one pass per click in step mode: the press must not fall into the last one
-}
-
-type_key() { xdotool windowactivate --sync "$window_id" key "$1"; }
-# A chord as a hand types it, the modifier down a moment before the key: pressed within the same
-# instant, wine now and then translated the key before it had seen the modifier.
-type_chord() {
-  local modifier=$1 key=$2
-  xdotool windowactivate --sync "$window_id" keydown "$modifier" sleep 0.1 key "$key" sleep 0.1 keyup "$modifier"
-}
-press_fullscreen_key() {
-  if [[ $1 == alt+Return ]]; then type_chord alt Return; else type_key "$1"; fi
-}
-# Wine under Xvfb loses a typed Alt chord now and then, and may then take Alt for still held: the
-# key is pressed again, up to three times, with Alt let go of between.
-tries=3
-switch_to() {  # key, the window size it must give
-  local key=$1 wanted=$2
-  for _ in $(seq "$tries"); do
-    press_fullscreen_key "$key"
-    size_becomes "$wanted" && return 0
-    xdotool keyup alt
-  done
-  return 1
-}
-
 expect_exit() {
   local what=$1 wanted=$2
   wait_for_exit
@@ -266,9 +152,9 @@ expect_exit() {
 
 # ---- the window, clicked and typed at
 
-start_program
+start_program "$program"
 if ! find_window; then
-  fail "a window opens" "none within ${open_seconds} s; stderr: $(cat "$work/stderr")"
+  fail "a window opens" "none within ${wine_open_seconds} s; stderr: $(cat "$work/stderr")"
   stop_program
 else
   size=$(window_size)
@@ -293,7 +179,7 @@ else
     elif [[ $key == alt+Return ]]; then
       # Some runs of wine here lose every Alt chord that xdotool types, while F11 in the same run
       # works; the program's own answer to Alt+Enter is checked in the native window tests.
-      skip "$key fills the screen" "wine took no Alt+Return in $tries tries"
+      skip "$key fills the screen" "wine took no Alt+Return in $wine_key_tries tries"
       continue
     else
       fail "$key fills the screen" "$(window_size)"
@@ -310,13 +196,13 @@ else
 fi
 
 # The close request openbox sends for Alt+F4, as for the close button.
-start_program
+start_program "$program"
 if find_window; then
-  for _ in $(seq "$tries"); do
+  for _ in $(seq "$wine_key_tries"); do
     type_chord alt F4
     wait_for_exit
     [[ $exit_code == running ]] || break
-    xdotool keyup alt
+    xdotool keyup alt || true
   done
   [[ $exit_code == 0 ]] && pass "a close request ends it with exit code 0" ||
     fail "a close request ends it with exit code 0" "exit code $exit_code"
@@ -330,15 +216,7 @@ fi
 # for the console subsystem (one field of the PE header) gets one and must end as on Linux.
 console_exe=$work/console.exe
 cp "$program" "$console_exe"
-python3 - "$console_exe" <<'PYTHON'
-import struct, sys
-path = sys.argv[1]
-with open(path, "r+b") as exe:
-    exe.seek(0x3C)
-    pe_header = struct.unpack("<I", exe.read(4))[0]
-    exe.seek(pe_header + 24 + 68)  # Subsystem, in the optional header after the COFF header
-    exe.write(struct.pack("<H", 3))  # IMAGE_SUBSYSTEM_WINDOWS_CUI
-PYTHON
+python3 "$root/tests/support/pe_console_subsystem.py" "$console_exe"
 start_program "$console_exe"
 if find_window; then
   kill -INT "$program_pid"
@@ -349,10 +227,10 @@ else
 fi
 
 # Without a way to open its window the program says so on stderr and in a message box.
-SDL_VIDEODRIVER=none-such start_program
+SDL_VIDEODRIVER=none-such start_program "$program"
 if find_window && [[ $(window_size) != "$window_size" ]]; then
   pass "a start-up error shows a message box"
-  xdotool windowactivate --sync "$window_id" key Return
+  type_key Return
   expect_exit "the message box closed, it ends with exit code 1" 1
 else
   fail "a start-up error shows a message box"
@@ -366,9 +244,9 @@ line=$(cat "$work/stderr")
 # says it in German, from the catalogue inside the program.
 mkdir -p "$work/locales"
 localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>/dev/null || true
-LOCPATH=$work/locales LANG=de_DE.UTF-8 SDL_VIDEODRIVER=none-such start_program
+LOCPATH=$work/locales LANG=de_DE.UTF-8 SDL_VIDEODRIVER=none-such start_program "$program"
 if find_window; then
-  xdotool windowactivate --sync "$window_id" key Return
+  type_key Return
   expect_exit "in German too, the message box closed, it ends with exit code 1" 1
 else
   fail "a start-up error in German shows a message box"
