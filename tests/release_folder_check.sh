@@ -120,20 +120,17 @@ refusal_case() {
   snapshot "$folder" >"$scratch/snapshot"
   check "$what: refused in one line" refused_in_one_line "$folder" 1
   check "  naming the file" grep -qF "$folder/$name" "$scratch/err"
+  check "  before anything is built" fails grep -q "the page" "$scratch/out"
   check "  and the folder is as it was" unchanged "$folder"
 }
 refusal_case "a teacher's own file under the page's name" "${release[0]}" "<html>my page</html>"
 refusal_case "a teacher's SHA256SUMS of other files" SHA256SUMS "$(printf '%064d  Notizen.txt' 0)"
+refusal_case "a teacher's own file under the Debian package's name" "${release[2]}" "my package"
 folder=$scratch/afile
 echo text >"$folder"
 check "a file, not a folder, is refused in one line" refused_in_one_line "$folder" 1
 check "  and kept" grep -qx text "$folder"
 
-folder=$scratch/same
-mkdir -p "$folder"
-earlier_release "$scratch/same-source" 3
-cp "$scratch/same-source/${release[0]}" "$folder/" || true
-check "a copy of the very page the release makes is no one else's: it is replaced" release_into "$folder" 3
 
 # The package's own builder empties its folder: one named on its command line that holds
 # someone's files is refused at once, before anything is installed or built.
@@ -156,6 +153,19 @@ for step in page program package; do
   check "  saying so in its last line" last_line_says "release.sh: the .* could not be built"
   check "  and the folder is as it was" unchanged "$folder"
 done
+
+# A stop while the files are swapped, stood in for by an mv that fails on the program: the page
+# is new by then and the program still the earlier one's; the next run takes both for its own.
+folder=$scratch/stopped
+stopping_bin=$scratch/stopping-bin
+mkdir -p "$stopping_bin"
+printf '#!/bin/sh\ncase "$*" in *.exe) exit 1 ;; esac\nexec %s "$@"\n' "$(command -v mv)" >"$stopping_bin/mv"
+chmod +x "$stopping_bin/mv"
+teachers_folder "$folder"
+earlier_release "$folder" 1
+check "a stop while the files are put in place: the run fails" fails release_into "$folder" 2 PATH="$stopping_bin:$PATH"
+check "  and the next run replaces the half-swapped release" release_into "$folder" 3
+check "  with its own" holds_release_of "$folder" 3
 
 # A disk with room for the old release and the teacher's files but not for the new page beside them.
 folder=$scratch/small

@@ -17,7 +17,8 @@
 # SHA256SUMS names and whose bytes it still vouches for. Everything is made in a hidden folder
 # beside them and put in place only once all of it is made, so a failure leaves the folder as it
 # was. A file of someone else's under one of the release's names is never overwritten: the run
-# stops before building, naming it.
+# stops before building, naming it (replacing it would lose it, and another name would make a
+# release whose checksums name files that are not there).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -68,15 +69,12 @@ earlier_release_files() {
 }
 
 # A name the release may put its file under: nothing is there, or what is there is the earlier
-# release's own file, or the very bytes of the new one, MADE (before the builds, with no MADE
-# yet, a plain file is let through, to be compared once it is made).
+# release's own file.
 may_replace() {
-  local name=$1 made=$2
+  local name=$1
   [[ -e $dist/$name || -L $dist/$name ]] || return 0
   [[ $name == "$sums" ]] && { is_release_list "$dist/$sums"; return; }
-  grep -qxF -- "$name" <<<"$earlier" && return 0
-  [[ -f $dist/$name && ! -L $dist/$name ]] || return 1
-  [[ -z $made ]] || cmp -s -- "$made" "$dist/$name"
+  grep -qxF -- "$name" <<<"$earlier"
 }
 
 is_release_file() {
@@ -85,13 +83,12 @@ is_release_file() {
   return 1
 }
 
-# Stops, naming the first file of someone else's that the release would overwrite; STAGE holds
-# the new files, once they are made.
+# Stops, naming the first file of someone else's that the release would overwrite.
 refuse_others() {
   local name
   earlier=$(earlier_release_files)
   for name in "${release_files[@]}" "$sums"; do
-    may_replace "$name" "${1:+$1/$name}" ||
+    may_replace "$name" ||
       fail "$shown_dist/$name is not a file this script made; move it away or set SEILWELLE_DIST to another folder"
   done
 }
@@ -101,7 +98,7 @@ if [[ -e $dist && ! -d $dist ]]; then
 fi
 # Before the long builds, so that a refusal comes at once; again before anything is put in place.
 if [[ -d $dist ]]; then
-  refuse_others ""
+  refuse_others
 fi
 
 # ---- the builds, each in its own script's folder
@@ -166,10 +163,15 @@ if ! errors=$(make_release 2>&1 >/dev/null); then
 fi
 
 # What the folder holds may have changed during the builds.
-refuse_others "$stage"
-# The list last: after a stop in between, the files not yet replaced are still those the old list
-# vouches for, and the new ones are the bytes that the next run makes and may replace.
-for name in "${release_files[@]}" "$sums"; do
+refuse_others
+# While the files are swapped, the list in place vouches for the earlier ones and the new ones
+# alike, so that a stop at any moment leaves no file of the release that the next run would take
+# for someone else's; the new list alone comes last.
+both=$stage/.both-lists
+{ if is_release_list "$dist/$sums"; then cat "$dist/$sums"; fi && cat "$stage/$sums"; } >"$both" 2>/dev/null ||
+  fail "the release could not be written into $shown_dist; $shown_dist is as it was"
+mv -fT "$both" "$dist/$sums" || fail "could not put $sums in place in $shown_dist"
+for name in "${release_files[@]}"; do
   mv -fT "$stage/$name" "$dist/$name" || fail "could not put $name in place in $shown_dist"
 done
 # The earlier release's files that this one has no more (another version's).
@@ -177,5 +179,6 @@ while IFS= read -r name; do
   [[ -n $name ]] || continue
   is_release_file "$name" || rm -f -- "${dist:?}/$name"
 done <<<"$earlier"
+mv -fT "$stage/$sums" "$dist/$sums" || fail "could not put $sums in place in $shown_dist"
 finished=true
 (cd "$dist" && ls -l -- "${release_files[@]}" "$sums")
