@@ -40,7 +40,11 @@ cp -a "$root/debian" "$out/seilwelle-$upstream_version/"
 # Every core unless the caller says otherwise; the log is kept beside the packages.
 (cd "$out/seilwelle-$upstream_version" &&
   DEB_BUILD_OPTIONS="parallel=${SEILWELLE_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc) \
-  >"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log" >&2; exit 1; }
+  >"$out/build.log" 2>&1 || {
+  tail -n 40 "$out/build.log" >&2
+  echo "build-deb.sh: dpkg-buildpackage failed; its whole log is $out/build.log" >&2
+  exit 1
+}
 # The guide as a web page with its pictures, as the build made it, for passing on beside the
 # Windows program and the page.
 build_dir=$out/seilwelle-$upstream_version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)

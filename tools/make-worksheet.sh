@@ -64,7 +64,7 @@ trap 'exit 143' TERM
 step() {
   local what=$1 output
   shift
-  output=$("$@" 2>&1) || fail "$what failed${output:+: ${output##*$'\n'}}"
+  output=$("$@" 2>&1) || fail "$what failed${output:+: $(shown "${output##*$'\n'}")}"
 }
 
 docx=$(mktemp --suffix=.docx "$out/.$name.XXXXXX" 2>"$work/error") ||

@@ -26,11 +26,16 @@ ZIP_EARLIEST = 315532800
 
 
 def fail(message):
-    sys.exit("make_worksheet.py: " + message)
+    # A folder's name may hold characters a terminal would act on: they are shown escaped.
+    shown = "".join(c if c.isprintable() else ascii(c)[1:-1] for c in message)
+    sys.exit("make_worksheet.py: " + shown)
 
 
 def epoch():
-    return int(os.environ["SOURCE_DATE_EPOCH"])
+    value = os.environ.get("SOURCE_DATE_EPOCH", "")
+    if not value.isdigit():
+        fail("SOURCE_DATE_EPOCH is %r, not whole seconds; tools/make-worksheet.sh checks and sets it" % value)
+    return int(value)
 
 
 def replaced(data, old, new, path):

@@ -158,7 +158,7 @@ make_release() {
 }
 # The tool's own reason, on a full disk for one, goes into the one line that says so.
 if ! errors=$(make_release 2>&1 >/dev/null); then
-  reason=${errors##*$'\n'}
+  reason=$(shown "${errors##*$'\n'}")
   fail "the release could not be written into $shown_dist${reason:+ ($reason)}; $shown_dist is as it was"
 fi
 

@@ -29,7 +29,7 @@ if [[ ! -f $site/seilwelle.html ]]; then
   "$root/tools/build-web.sh" >/dev/null ||
     fail "die Seite ließ sich nicht bauen (tools/build-web.sh)" "the page could not be built (tools/build-web.sh)"
   [[ -f $site/seilwelle.html ]] ||
-    fail "der Bau legte keine Seite $site/seilwelle.html an" "the build made no page $site/seilwelle.html"
+    fail "der Bau legte keine Seite $(shown "$site")/seilwelle.html an" "the build made no page $(shown "$site")/seilwelle.html"
 fi
 
 # Every address of this machine, not only 127.0.0.1, so the other devices reach it.

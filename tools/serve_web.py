@@ -38,7 +38,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 3 or not sys.argv[2].isdigit() or int(sys.argv[2]) > 65535:
         sys.exit(__doc__)
     site, port = sys.argv[1], int(sys.argv[2])
     handler = functools.partial(Handler, directory=site)
