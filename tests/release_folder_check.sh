@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=tests/support/script_check.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_check.sh"
+# The caller's own folders and date are not the test's.
+unset SEILWELLE_DIST SEILWELLE_WEB_BUILD SEILWELLE_WINDOWS_BUILD SOURCE_DATE_EPOCH
 
 for tool in dpkg-parsechangelog dpkg-architecture python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is not installed"; exit 77; }

@@ -7,6 +7,8 @@
 set -euo pipefail
 # shellcheck source=tests/support/script_check.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_check.sh"
+# The caller's page is not the test's.
+unset SEILWELLE_WEB_BUILD
 command -v python3 >/dev/null || { echo "skip: python3 is not installed"; exit 77; }
 
 scratch=$(mktemp -d)

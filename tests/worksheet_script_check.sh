@@ -6,6 +6,8 @@
 set -euo pipefail
 # shellcheck source=tests/support/script_check.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/script_check.sh"
+# The caller's date (a package build sets one) is not the test's.
+unset SOURCE_DATE_EPOCH
 
 script=$source_root/tools/make-worksheet.sh
 pictures=$source_root/docs/bilder
