@@ -233,8 +233,12 @@ bool closePending(PendingFile& pending, std::string& error) {
     return true;
 }
 
-bool commitPending(PendingFile& pending, std::string& error) {
+bool commitPending(PendingFile& pending, std::string& error, GiveUpFirst giveUp) {
     if (!closePending(pending, error)) return false;
+    if (giveUp && giveUp()) {
+        discardPending(pending);
+        return false;
+    }
     if (fileCalls.rename(pending.tempPath.c_str(), pending.finalPath.c_str()) != 0) {
         failPending(pending, errno, error);
         return false;
@@ -243,7 +247,7 @@ bool commitPending(PendingFile& pending, std::string& error) {
     return true;
 }
 
-bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
+bool commitAllPending(std::vector<PendingFile>& files, std::string& error, GiveUpFirst giveUp) {
     std::vector<Replaced> done;
     // Whatever ends the commit, a rename refused or memory running out (for the list of what was
     // placed too), takes back what was placed and removes every temporary file; doing so twice
@@ -254,9 +258,20 @@ bool commitAllPending(std::vector<PendingFile>& files, std::string& error) {
     };
     try {
         done.reserve(files.size());
+        // Every file is whole before the first is placed, so that a file that cannot be written
+        // out stops the group while nothing of it is in place.
+        for (PendingFile& file : files)
+            if (!closePending(file, error)) {
+                undo();
+                return false;
+            }
+        if (giveUp && giveUp()) {
+            undo();
+            return false;
+        }
         for (PendingFile& file : files) {
             Replaced replaced;
-            if (!closePending(file, error) || !moveOldAside(file.finalPath, replaced, error)) {
+            if (!moveOldAside(file.finalPath, replaced, error)) {
                 undo();
                 return false;
             }

@@ -28,11 +28,17 @@ bool checkWritablePath(const std::string& path, std::string& error);
 bool openPending(PendingFile& pending, const std::string& path, std::string& error);
 // Flushes and closes the temporary file, keeping it for commitPending; on failure it is removed.
 bool closePending(PendingFile& pending, std::string& error);
-// Closes (unless closed already) and renames into place; on failure the temporary file is removed.
-bool commitPending(PendingFile& pending, std::string& error);
-// Renames closed files into place all together: if one fails, those already renamed are taken
-// back and the files they replaced restored, so either all appear or none. Every temporary file
-// is gone afterwards.
-bool commitAllPending(std::vector<PendingFile>& files, std::string& error);
+// Asked once the files are closed, right before the first of them is placed: true gives up, and
+// nothing is placed. Once a file is placed the commit runs to its end, so that a stop (a signal)
+// comes either before the commit or after it, never halfway.
+using GiveUpFirst = bool (*)();
+
+// Closes (unless closed already) and renames into place; on failure, or when giveUp says so, the
+// temporary file is removed and the name keeps what it held.
+bool commitPending(PendingFile& pending, std::string& error, GiveUpFirst giveUp = nullptr);
+// Closes the files, then renames them into place all together: if one fails, those already renamed
+// are taken back and the files they replaced restored, so either all appear or none. Every
+// temporary file is gone afterwards. Given up (giveUp true), none appears and error stays as it was.
+bool commitAllPending(std::vector<PendingFile>& files, std::string& error, GiveUpFirst giveUp = nullptr);
 // Closes and removes the temporary file; harmless on one never opened or already committed.
 void discardPending(PendingFile& pending);

@@ -136,7 +136,8 @@ TEST_F(FileCommitMemoryTest, AFailureWhoseMessageFindsNoMemoryLeavesNoTemporary)
     };
     const Case cases[] = {
         {"a flush refused as the file is closed", 1, closePending},
-        {"a rename refused as the file is put in place", 3, commitPending},  // after the flush and the close
+        {"a rename refused as the file is put in place", 3,  // after the flush and the close
+         [](PendingFile& file, std::string& error) { return commitPending(file, error); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +161,7 @@ TEST_F(FileCommitMemoryTest, AFailureWhoseMessageFindsNoMemoryLeavesNoTemporary)
                     finished = false;
                 }
                 failed = failing.failed();
-                EXPECT_TRUE(refusing.failed());
+                EXPECT_TRUE(refusing.reached());
             }
             EXPECT_FALSE(finished);
             EXPECT_EQ(contents(), before);

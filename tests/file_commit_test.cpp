@@ -2,6 +2,8 @@
 // Nth call fails (an I/O error, a full disk), and a recording over older files leaves either every
 // new file or every old one exactly, with no temporary file behind, until an N beyond the calls
 // the recording makes lets it succeed.
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +115,7 @@ TEST_F(FileCommitTest, EachFailingCallLeavesEveryNewFileOrEveryOldOneAndNoTempor
             {
                 const FailingFileCalls failing(failAt);
                 run = recordInto(out, recording.args, recording.output);
-                failed = failing.failed();
+                failed = failing.reached();
                 unlinkRefused = failing.unlinkRefused();
             }
             FolderContents left = contentsOf(out);
@@ -130,6 +132,61 @@ TEST_F(FileCommitTest, EachFailingCallLeavesEveryNewFileOrEveryOldOneAndNoTempor
             }
         }
         EXPECT_GT(failAt, 1) << "no call went through the file commit's table";
+    }
+}
+
+void stopNow() { std::raise(SIGINT); }
+
+// A stop that came while a PNG sequence was put in place once let every frame be placed and then
+// said "nothing written" with the stop's exit code, the old frames gone. Now a stop before the
+// first file is placed leaves every old file and says so; one after it lets the commit finish,
+// and the recording says it was finished, with exit code 0.
+TEST_F(FileCommitTest, AStopAtEachCallLeavesEveryOldFileOrFinishesAndSaysWhich) {
+    const Recording recordings[] = {
+        {"a PNG sequence over an older one", {"--shape", "gs", "--frames", "0:4"}, "f-%d.png", {"f-0.png", "f-2.png", "f-7.png"}},
+        {"a PNG sequence where nothing was", {"--shape", "gs", "--frames", "0:3"}, "g-%d.png", {}},
+        {"a GIF over an old one", {"--shape", "s", "--frames", "0:4"}, "r.gif", {"r.gif"}},
+    };
+    for (const Recording& recording : recordings) {
+        SCOPED_TRACE(recording.what);
+        const fs::path reference = folder("reference");
+        setUpOldFiles(reference, recording.oldFiles);
+        ASSERT_EQ(recordInto(reference, recording.args, recording.output).code, 0);
+        const FolderContents after = contentsOf(reference);
+
+        const fs::path out = folder("out");
+        int keptOld = 0, finished = 0;
+        for (int stopAt = 1;; ++stopAt) {
+            ASSERT_LT(stopAt, mostCallsExpected);
+            SCOPED_TRACE("stopped at call " + std::to_string(stopAt));
+            const FolderContents before = setUpOldFiles(out, recording.oldFiles);
+            RecorderRun run;
+            bool reached = false;
+            {
+                const FailingFileCalls stopping(stopAt, stopNow);
+                run = recordInto(out, recording.args, recording.output);
+                reached = stopping.reached();
+            }
+            if (!reached) {
+                EXPECT_EQ(run.code, 0) << run.err;
+                break;
+            }
+            const FolderContents left = contentsOf(out);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            if (run.code == 0) {
+                ++finished;
+                EXPECT_EQ(describe(left, before, after), describe(after, before, after));
+                EXPECT_NE(run.err.find("SIGINT while the output was put in place: that was finished"), std::string::npos)
+                    << run.err;
+            } else {
+                ++keptOld;
+                EXPECT_EQ(run.code, 128 + SIGINT) << run.err;
+                EXPECT_EQ(describe(left, before, after), describe(before, before, after));
+                EXPECT_NE(run.err.find("stopped by SIGINT; nothing written"), std::string::npos) << run.err;
+            }
+        }
+        EXPECT_GT(keptOld, 0) << "no stop came before the commit";
+        EXPECT_GT(finished, 0) << "no stop came while the files were placed";
     }
 }
 
@@ -150,7 +207,7 @@ TEST_F(FileCommitTest, AnOldFileWhoseStatusCannotBeReadStopsTheGroupBeforeItIsRe
     {
         const FailingFileCalls failing(1);  // the first call: the status of the old a.png
         EXPECT_FALSE(commitAllPending(files, error));
-        EXPECT_TRUE(failing.failed());
+        EXPECT_TRUE(failing.reached());
     }
     EXPECT_NE(error.find("a.png"), std::string::npos) << error;
     const FolderContents left = contentsOf(out);

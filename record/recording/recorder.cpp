@@ -134,13 +134,16 @@ bool takeFrame(Recording& recording, int frame) {
     return outputKindRow(recording.options.output.kind).take(recording, frame, framePicture(recording, frame));
 }
 
-// Nothing is put in place once a stop was asked for, even one that came during the last drawing.
-// A sequence's frames appear together, only once every one of them is written, or none of them.
+// Nothing is put in place once a stop was asked for, even one that came during the last drawing
+// or while the files were closed. A sequence's frames appear together, only once every one of
+// them is written, or none of them. A stop that comes once the first file is placed lets the
+// commit finish: taking back thousands of frames would take as long, and a second stop in that
+// would leave neither the old sequence nor the new.
 bool finishOutput(Recording& recording) {
     if (!outputKindRow(recording.options.output.kind).finish(recording) || stopRequested()) return false;
     if (recording.options.output.kind == OutputKind::pngSequence)
-        return commitAllPending(recording.sequence, recording.error);
-    return commitPending(recording.file, recording.error);
+        return commitAllPending(recording.sequence, recording.error, stopRequested);
+    return commitPending(recording.file, recording.error, stopRequested);
 }
 
 void discardOutput(Recording& recording) {
@@ -199,6 +202,15 @@ int failed(Recording& recording, std::ostream& err) {
     return reportError(err, recording.error, recording.errorCode);
 }
 
+// The stop came while the output was put in place, and the commit went on to its end.
+int finishedThoughStopped(std::ostream& err) {
+    return reportError(err,
+                       fillIn(translated("stopped by {} while the output was put in place: that was finished, all of "
+                                         "it is written"),
+                              {signalName(stopSignalNumber())}),
+                       0);
+}
+
 int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& err) {
     if (!openOutput(recording)) return failed(recording, err);
     int endedInPass = -1;
@@ -212,9 +224,9 @@ int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& er
         recording.errorCode = recorderUsageError;
         return failed(recording, err);
     }
-    const bool finished = finishOutput(recording);
-    if (stopRequested()) return stopped(recording, err);
-    return finished ? 0 : failed(recording, err);
+    // Not placed means that whatever was at the names before is still there.
+    if (!finishOutput(recording)) return stopRequested() ? stopped(recording, err) : failed(recording, err);
+    return stopRequested() ? finishedThoughStopped(err) : 0;
 }
 
 // Memory or threads running out, wherever it happens, end the recording like any other failure

@@ -16,16 +16,22 @@
 namespace {
 
 std::atomic<int> callCount{0};
-std::atomic<int> failingCall{0};
-std::atomic<bool> failedAlready{false};
+std::atomic<int> chosenCall{0};
+std::atomic<int> failure{EIO};
+void (*happening)() = nullptr;  // set: the chosen call is made after it, not failed
+std::atomic<bool> reachedAlready{false};
 char refusedUnlink[PATH_MAX + 1] = {};
 
 // Counts the call; true when this one is to fail, with errno set as the system would set it.
 bool failsNow() {
     const int number = callCount.fetch_add(1) + 1;
-    if (number != failingCall.load()) return false;
-    failedAlready = true;
-    errno = EIO;
+    if (number != chosenCall.load()) return false;
+    reachedAlready = true;
+    if (happening) {
+        happening();
+        return false;
+    }
+    errno = failure;
     return true;
 }
 
@@ -45,7 +51,7 @@ constexpr FileCalls countingCalls = {
         __fpurge(file);
         if (ftruncate(fileno(file), 0) != 0) std::abort();
         systemFileCalls.closeStream(file);
-        errno = EIO;
+        errno = failure;
         return EOF;
     },
     .linkStatus = [](const char* path, struct stat* entry) {
@@ -61,18 +67,22 @@ constexpr FileCalls countingCalls = {
 
 }  // namespace
 
-FailingFileCalls::FailingFileCalls(int failAt) {
+FailingFileCalls::FailingFileCalls(int at, int error) {
     callCount = 0;
-    failingCall = failAt;
-    failedAlready = false;
+    chosenCall = at;
+    failure = error;
+    happening = nullptr;
+    reachedAlready = false;
     refusedUnlink[0] = '\0';
     fileCalls = countingCalls;
 }
+
+FailingFileCalls::FailingFileCalls(int at, void (*then)()) : FailingFileCalls(at) { happening = then; }
 
 FailingFileCalls::~FailingFileCalls() { fileCalls = systemFileCalls; }
 
 int FailingFileCalls::calls() const { return callCount; }
 
-bool FailingFileCalls::failed() const { return failedAlready; }
+bool FailingFileCalls::reached() const { return reachedAlready; }
 
 std::string FailingFileCalls::unlinkRefused() const { return refusedUnlink; }
