@@ -35,8 +35,37 @@ stage() {
   "$@" || { status=1; result=FAILED; }
   local took
   took=$(seconds_since "$start")
-  stage_times+=("$(printf '%-32s %7s s  %s' "$name" "$took" "$result")")
-  echo "== stage $name: $took s, $result"
+  stage_times+=("$(printf '%-32s %7s s  %s%s' "$name" "$took" "$result" "${beside:+, side by side}")")
+  echo "== stage $name: $took s, $result${beside:+, side by side}"
+}
+
+# stage_beside NAME COMMAND...: a stage that runs beside the ones after it, until join_stages;
+# its output waits in a file until then, so that no two stages' lines mix.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+beside_pids=()
+stage_beside() {
+  local output=$scratch/${#beside_pids[@]}
+  (
+    beside=yes
+    stage "$@" >"$output" 2>&1
+    echo "${stage_times[-1]}" >"$output.time"
+    exit $status
+  ) &
+  beside_pids+=($!)
+}
+
+# Waits for the stages beside, and prints their output and times in the order they started.
+join_stages() {
+  local i output
+  for i in "${!beside_pids[@]}"; do
+    output=$scratch/$i
+    wait "${beside_pids[$i]}" || status=1
+    cat "$output"
+    stage_times+=("$(cat "$output.time")")
+    rm -f "$output" "$output.time"
+  done
+  beside_pids=()
 }
 
 print_stage_times() {
@@ -70,9 +99,10 @@ headless_tests() {
   env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$1" --output-on-failure -j"$jobs" -LE window
 }
 
-# Each window test starts an X server of its own.
+# Each window test starts an X server of its own. They wait far more than they work (for the
+# program, for its window, for a signal's grace): three to a core keep the cores about half busy.
 window_tests() {
-  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$1" --output-on-failure -j"$jobs" -L window
+  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$1" --output-on-failure -j$((3 * jobs)) -L window
 }
 
 # The band team, the encoders' pool and the two writers that run on them; a race fails its test.
@@ -119,18 +149,23 @@ stage fuzzers "$root/tools/fuzz.sh" --check 20
 # the tests below take them from.
 export SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon
 stage release release
+# The release check installs the browser tests' npm package (playwright-core) if it is missing,
+# before the browser tests start beside the stages after it and would look for it too.
 stage "release check" "$root/tools/test-release.sh" "$root/dist"
-# The Debian packages, built from debian/ by Debian's tools: lintian, the validators, and the
-# autopkgtest against the package unpacked into a scratch root.
-stage "package tests" package_tests
+# The browser and the Windows tests mostly wait (for Chromium, for wine) and use a quarter and half
+# a core: they run side by side, and beside the package tests.
 # The plain build's icon tool draws the web app's icons, its recorder makes the pictures the page is
 # compared with and its table of panel points says where to click, so the browser build needs no
 # third build; the Windows program takes its icon from the same tool and is compared with the same
 # recorder.
 export SEILWELLE_RECORD_TOOL=$root/build/record/seilwelle-record
 export SEILWELLE_PANEL_POINTS=$root/build/panel-points/panel_points.json
-stage "browser tests" "$root/tools/test-web.sh"
-stage "Windows tests" "$root/tools/test-windows.sh"
+stage_beside "browser tests" "$root/tools/test-web.sh"
+stage_beside "Windows tests" "$root/tools/test-windows.sh"
+# The Debian packages, built from debian/ by Debian's tools: lintian, the validators, and the
+# autopkgtest against the package unpacked into a scratch root.
+stage "package tests" package_tests
+join_stages
 
 print_stage_times
 exit $status
