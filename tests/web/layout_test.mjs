@@ -3,7 +3,7 @@
 // where the tools go (beside the picture only where that makes it clearly larger); the hint to
 // turn the device only on a phone held upright; touch screens and a projector.
 import { barButton, barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
-import { firstFrame, tapAt, tapPagePixel, waitForColour } from './support/canvas.mjs';
+import { firstFrame, tapPagePixel, waitForColour } from './support/canvas.mjs';
 import { check, waitUntil } from './support/checks.mjs';
 import { facePoint, pageHeight, pageWidth, pressPoint, selectedFace, selectedLooseFace } from './support/picture.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';

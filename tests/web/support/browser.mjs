@@ -9,7 +9,6 @@ import { canvasHelpers } from './canvas.mjs';
 import { pageHeight, pageWidth } from './picture.mjs';
 import { caseTimeoutMs, waitMs, watchMs } from './waits.mjs';
 
-
 const chromiumArguments = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--no-first-run', '--disable-quic'];
 

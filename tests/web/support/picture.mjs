@@ -8,7 +8,6 @@ export const pageWidth = 1022;
 export const pageHeight = 480;
 
 export const ground = 0xdcdcdc;
-export const black = 0x000000;
 export const selectedFace = 0xff0080;
 export const selectedLooseFace = 0xdc0080;  // darker than every other selected face
 export const greyFace = 0xdcdcdc;
