@@ -1,5 +1,6 @@
 // The SDL2 window backend: one resizable window that shows the visible page scaled crisp with its
-// aspect kept, and the keyboard, mouse, close and signal events turned into the core's input.
+// aspect kept (picture_placement.cpp), the events turned into the core's input (sdl_events.cpp),
+// and what differs between systems in a file of each system's own (sdl_system.h).
 // The picture is written straight into the window's own surface and only its changed rectangles
 // are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
 // and presents the whole window every time, this costs a fraction (see bench/RESULTS.md). While
@@ -9,22 +10,21 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/backends/picture_placement.h"
+#include "platform/backends/sdl_events.h"
+#include "platform/backends/sdl_system.h"
 #include "platform/backends/sdl_x11.h"
 #include "platform/backends/sdl_x11_painter.h"
 #include "platform/internal/events.h"
 #include "platform/internal/lent_page.h"
-#include "platform/key_codes.h"
 #include "platform/messages.h"
 
 // The window icon drawn at build time by seilwelle-window-icon (Linux; Windows has its resources).
@@ -32,59 +32,13 @@
 #include "window_icon.inc"
 #endif
 
-// ---- Windows: the system header
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-// SDL's names for the keys without a character.
-struct SpecialKey {
-    SDL_Keycode key;
-    char code;
-};
-constexpr SpecialKey specialKeys[] = {
-    {SDLK_UP, keyCode::up},             {SDLK_DOWN, keyCode::down},         {SDLK_LEFT, keyCode::left},
-    {SDLK_RIGHT, keyCode::right},       {SDLK_HOME, keyCode::home},         {SDLK_END, keyCode::end},
-    {SDLK_PAGEUP, keyCode::pageUp},     {SDLK_PAGEDOWN, keyCode::pageDown}, {SDLK_INSERT, keyCode::insert},
-    {SDLK_DELETE, keyCode::del},        {SDLK_F1, keyCode::f1},             {SDLK_F2, keyCode::f2},
-    {SDLK_F3, keyCode::f3},             {SDLK_F4, keyCode::f4},             {SDLK_F5, keyCode::f5},
-    {SDLK_F6, keyCode::f6},             {SDLK_F7, keyCode::f7},             {SDLK_F8, keyCode::f8},
-    {SDLK_F9, keyCode::f9},             {SDLK_F10, keyCode::f10},           {SDLK_F11, keyCode::f11},
-    {SDLK_F12, keyCode::f12},
-};
-
-// Keys whose character is a control byte never arrive as text, so they come from the key events.
-struct ControlKey {
-    SDL_Keycode key;
-    char byte;
-};
-constexpr ControlKey controlKeys[] = {
-    {SDLK_RETURN, '\r'}, {SDLK_KP_ENTER, '\r'}, {SDLK_ESCAPE, '\x1b'},
-    {SDLK_BACKSPACE, '\b'}, {SDLK_TAB, '\t'},
-};
 
 // A window manager maps a new window within milliseconds; one that has not after this never will.
 constexpr std::chrono::milliseconds longestWaitForTheMap{500};
 
 // Without a display's bounds to go by, the window grows to this many times the page at most.
 constexpr int largestScaleWithoutBounds = 4;
-
-// Where the page lands in the window: scaled by the largest factor that fits, aspect kept,
-// centred between black bars. Window column picture.x + i shows page column i * pageWidth /
-// picture.w (rounded down), and likewise for rows, so every page pixel becomes a block of one size
-// or one more: nearest neighbour, never blurred.
-struct Placement {
-    SDL_Rect picture{};
-    std::vector<int> pageColumn;   // per window column of the picture
-    std::vector<int> pageRow;      // per window row of the picture
-    std::vector<int> firstColumn;  // per page column and one past: its first window column, from picture.x
-    std::vector<int> firstRow;
-};
 
 struct SdlState {
     SDL_Window* window = nullptr;
@@ -102,9 +56,7 @@ struct SdlState {
     int height = 0;
     int largestWidth = 0;  // the window's bound: a framebuffer for any size beyond is memory wasted
     int largestHeight = 0;
-    bool pointerInWindow = false;
-    bool focused = false;
-    bool overPicture = false;  // false over the letterbox bars beside or below the picture
+    PointerState pointer;
     std::string error;
 };
 SdlState sdl;
@@ -157,29 +109,8 @@ void leaveSurface() {
     sdl.shown = takeBackLentPage();
 }
 
-// Set by a signal handler or, on Windows, by the console's own control thread; both may touch
-// only a lock-free atomic.
-std::atomic<bool> closeSignalled = false;
-
-// A display that holds the program up (an X server stopped or never answering, a request SDL
-// waits on for good) keeps the main loop from ever reading the close request. So the first
-// close signal also starts this grace, and a second signal or the grace's end ends the process
-// at once, without closing the window, with 128 + the first signal's number.
-constexpr unsigned closeGraceSeconds = 2;
+// What a close signal's grace ends with when the display holds the program up (sdl_system.h).
 constexpr const char* heldUpMessage = N_("the display does not answer; ended without closing the window");
-// The line in the user's language, made before the handlers that write it are installed: a
-// signal handler may neither look it up nor allocate.
-std::string heldUpLine;
-std::atomic<int> firstCloseSignal = 0;
-
-bool isSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
-}
-
-// Each system's own, in its section below.
-std::string executablePath();
-extern const char* const pathSeparators;
 
 // A release's file carries its version ("seilwelle-1.0.0.exe"), the program's name does not.
 void dropVersionSuffix(std::string& name) {
@@ -199,185 +130,6 @@ std::string programName() {
     dropVersionSuffix(name);
     return name;
 }
-
-// ---- Windows: Ctrl+C, the executable's path, the display, the start-up error
-#ifdef _WIN32
-
-// A console's Ctrl+C and Ctrl+Break end the program like the window's close button; SDL's own
-// handlers are off, as on the other systems.
-[[noreturn]] void endHeldUp() {
-    std::fputs(heldUpLine.c_str(), stderr);
-    std::fflush(stderr);
-    ExitProcess(128 + SIGINT);
-}
-
-// Each event comes on a thread of its own, so the first one's grace does not hold up a second.
-BOOL WINAPI onConsoleControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    int none = 0;
-    if (!firstCloseSignal.compare_exchange_strong(none, SIGINT)) endHeldUp();
-    closeSignalled = true;
-    Sleep(closeGraceSeconds * 1000);
-    endHeldUp();
-}
-
-void installCloseSignals() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
-
-const char* const pathSeparators = "\\/";
-
-std::string executablePath() {
-    constexpr DWORD longestPath = 32768;  // the limit of a long path, in UTF-16 units
-    std::vector<wchar_t> path(longestPath, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), longestPath);
-    if (length == 0 || length >= longestPath) return {};
-    const int units = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), units, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return {};
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.data(), units, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
-// Only SDL's own driver opens a window on Windows; under wine DISPLAY is set as well, but asking
-// for "x11" there fails.
-std::string displayDrivers() { return "windows"; }
-
-std::string noDisplayReason() { return translatedWith("no display (Windows gives no desktop: {})", SDL_GetError()); }
-
-// What SDL's drivers print while starting is for a terminal, which a Windows program has not.
-struct HeldStderr {};
-HeldStderr holdStderr() { return {}; }
-std::string releaseStderr(HeldStderr&) { return {}; }
-
-// A program without a console has nowhere else to say why it did not start.
-void showStartupError(const char* line) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programName().c_str(), line, nullptr);
-}
-
-// The manifest declares the program aware of each display's scale, so Windows no longer stretches
-// its window blurrily; the window opens at the display's scale instead (1533 x 720 at 150 %),
-// drawn by the same nearest-neighbour scaling as a window resized by hand. Windows' own unscaled
-// resolution is 96 dots per inch.
-double displayScale(int display) {
-    constexpr float unscaledDpi = 96.0f;
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || dpi <= unscaledDpi) return 1.0;
-    return dpi / unscaledDpi;
-}
-
-// ---- POSIX: signals, the executable's path, the display, the start-up error
-#else
-
-// Where the held-up line goes: stderr, or where stderr was while SDL's start holds it back.
-std::atomic<int> heldUpLineFd = STDERR_FILENO;
-
-// Only calls that are safe in a signal handler.
-[[noreturn]] void endHeldUp(int signal) {
-    if (write(heldUpLineFd, heldUpLine.data(), heldUpLine.size()) < 0) {
-        // Nowhere left to say it; the exit code still does.
-    }
-    _exit(128 + signal);
-}
-
-void onCloseSignal(int signal) {
-    int none = 0;
-    if (!firstCloseSignal.compare_exchange_strong(none, signal)) endHeldUp(none);
-    closeSignalled = true;
-    alarm(closeGraceSeconds);
-}
-
-void onCloseGraceOver(int) { endHeldUp(firstCloseSignal); }
-
-// SDL's own handlers are off: a background job starts with SIGINT ignored, and SDL would then
-// install none, so Ctrl+C, kill and a closed terminal end the program the same way as the
-// window's close button.
-void installCloseSignals() {
-    struct sigaction action = {};
-    action.sa_handler = onCloseSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    action.sa_handler = onCloseGraceOver;
-    sigaction(SIGALRM, &action, nullptr);
-}
-
-const char* const pathSeparators = "/";
-
-std::string executablePath() {
-    std::vector<char> path(PATH_MAX + 1, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
-    if (length <= 0) return {};
-    return std::string(path.data(), static_cast<std::size_t>(length));
-}
-
-// Left to itself SDL falls back to its offscreen driver, a window nobody sees, and its Wayland
-// probe prints to stderr; so unless a driver was asked for, only the displays that exist are tried.
-std::string displayDrivers() {
-    std::string drivers;
-    if (isSet("DISPLAY")) drivers = "x11";
-    if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    return drivers;
-}
-
-std::string noDisplayReason() {
-    if (!isSet("DISPLAY")) return translated("no display (DISPLAY is not set)");
-    return translatedWith("no display (cannot open DISPLAY {})", std::getenv("DISPLAY"));
-}
-
-// The terminal already has the line.
-void showStartupError(const char*) {}
-
-// Xlib and SDL's drivers print reasons of their own while SDL starts (an X server refusing
-// authorization gives two lines of them), which would break the promise of one line: they are
-// held in a temporary file meanwhile, become part of the line on failure and pass on otherwise.
-struct HeldStderr {
-    int saved = -1;
-    std::FILE* held = nullptr;
-};
-
-HeldStderr holdStderr() {
-    std::fflush(stderr);
-    HeldStderr hold;
-    hold.held = std::tmpfile();
-    if (!hold.held) return hold;
-    hold.saved = dup(STDERR_FILENO);
-    if (hold.saved < 0) {
-        std::fclose(hold.held);
-        return {};
-    }
-    heldUpLineFd = hold.saved;
-    if (dup2(fileno(hold.held), STDERR_FILENO) < 0) {
-        heldUpLineFd = STDERR_FILENO;
-        close(hold.saved);
-        std::fclose(hold.held);
-        return {};
-    }
-    return hold;
-}
-
-std::string releaseStderr(HeldStderr& hold) {
-    if (!hold.held) return {};
-    std::fflush(stderr);
-    dup2(hold.saved, STDERR_FILENO);
-    heldUpLineFd = STDERR_FILENO;
-    close(hold.saved);
-    std::string text;
-    std::rewind(hold.held);
-    char buffer[512];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, hold.held)) > 0) text.append(buffer, got);
-    std::fclose(hold.held);
-    hold = {};
-    return text;
-}
-
-// An X server hands out real pixels and no scale of its own to follow: the window opens at the
-// page's size, and a user who wants it larger maximises it or goes fullscreen.
-double displayScale(int) { return 1.0; }
-
-#endif
-// ---- end of the systems' sections
 
 // Lines of text as one: each trimmed, the empty ones left out, the others joined by "; ", and any
 // other control character a space.
@@ -411,10 +163,10 @@ bool failWithSdl(const char* what) {
     return fail(std::move(reason));
 }
 
+// What SDL's drivers print while starting becomes part of the line on failure and passes on otherwise.
 bool startVideo() {
-    HeldStderr hold = holdStderr();
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    const std::string said = releaseStderr(hold);
+    bool started = false;
+    const std::string said = stderrHeldDuring([&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
     if (started) {
         std::fputs(said.c_str(), stderr);
         return true;
@@ -484,41 +236,6 @@ void setWindowIcon() {}
 
 // --- Placing and painting the picture ---
 
-// The first window position of each of count page positions and one past, for a picture size long.
-std::vector<int> firstPositions(int count, int size) {
-    std::vector<int> first(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i) first[i] = static_cast<int>((static_cast<long long>(i) * size + count - 1) / count);
-    return first;
-}
-
-std::vector<int> pagePositions(int count, int size) {
-    std::vector<int> page(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) page[i] = static_cast<int>(static_cast<long long>(i) * count / size);
-    return page;
-}
-
-Placement placePicture(int windowWidth, int windowHeight) {
-    Placement placement;
-    SDL_Rect& picture = placement.picture;
-    // Compared crosswise in integers, so an exact multiple of the page fills the window exactly.
-    if (static_cast<long long>(windowWidth) * sdl.height <= static_cast<long long>(windowHeight) * sdl.width) {
-        picture.w = windowWidth;
-        picture.h = static_cast<int>(static_cast<long long>(windowWidth) * sdl.height / sdl.width);
-    } else {
-        picture.h = windowHeight;
-        picture.w = static_cast<int>(static_cast<long long>(windowHeight) * sdl.width / sdl.height);
-    }
-    picture.w = std::max(picture.w, 1);
-    picture.h = std::max(picture.h, 1);
-    picture.x = (windowWidth - picture.w) / 2;
-    picture.y = (windowHeight - picture.h) / 2;
-    placement.pageColumn = pagePositions(sdl.width, picture.w);
-    placement.pageRow = pagePositions(sdl.height, picture.h);
-    placement.firstColumn = firstPositions(sdl.width, picture.w);
-    placement.firstRow = firstPositions(sdl.height, picture.h);
-    return placement;
-}
-
 // The picture painted through X11 is a surface of the window's size of our own.
 SDL_Surface* ownSurface() {
     int width = 0, height = 0;
@@ -544,7 +261,7 @@ bool fetchSurface() {
         sdl.surface = surface;
         sdl.surfaceWidth = surface->w;
         sdl.surfaceHeight = surface->h;
-        sdl.placement = placePicture(surface->w, surface->h);
+        sdl.placement = placePicture(sdl.width, sdl.height, surface->w, surface->h);
         sdl.wholeWindowStale = true;
     }
     return true;
@@ -670,128 +387,39 @@ void present(std::span<const PageRect> changed) {
     if (!sendToWindow(sdl.windowRects.data(), static_cast<int>(sdl.windowRects.size()))) sdl.wholeWindowStale = true;
 }
 
-void repaintWholeWindow() {
+void repaintWindow() {
     sdl.wholeWindowStale = true;
     present({});
 }
 
-// --- Window actions: keys that work the window itself, like its title bar's buttons ---
-
-// F11 and Alt+Enter switch between the window and the whole screen, for the projector.
-bool isFullscreenKey(const SDL_Keysym& key) {
-    if (key.sym == SDLK_F11) return true;
-    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
-}
+// --- Window actions: what the events ask of the window itself ---
 
 // The whole screen at the desktop's own resolution: no change of video mode, so the switch is
 // quick and the picture is scaled into it as into any other window size.
-void toggleFullscreen() {
+void switchFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0;
     leaveSurface();
     SDL_SetWindowFullscreen(sdl.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    repaintWholeWindow();
+    repaintWindow();
 }
 
-// Returns whether the key is a window action; the program never sees those. A key held down
-// switches once, not at every repeat.
-bool takeWindowAction(const SDL_KeyboardEvent& key) {
-    if (!isFullscreenKey(key.keysym)) return false;
-    if (!key.repeat) toggleFullscreen();
-    return true;
-}
-
-// --- Input ---
-
-void updateMouseInside() { setMouseInside(sdl.pointerInWindow && sdl.focused && sdl.overPicture); }
-
-// Window coordinates become the page pixel shown there; over the bars they fall outside.
-void movePointer(int windowX, int windowY) {
-    const SDL_Rect& picture = sdl.placement.picture;
-    const int x = windowX - picture.x;
-    const int y = windowY - picture.y;
-    sdl.overPicture = picture.w > 0 && x >= 0 && y >= 0 && x < picture.w && y < picture.h;
-    updateMouseInside();
-    if (sdl.overPicture) moveMouse(sdl.placement.pageColumn[x], sdl.placement.pageRow[y]);
-}
-
-struct NamedButton {
-    Uint8 sdlButton;
-    MouseButton button;
+struct SdlWindowActions final : WindowActions {
+    void toggleFullscreen() override { switchFullscreen(); }
+    void surfaceMayGo() override { leaveSurface(); }
+    void repaintWholeWindow() override { repaintWindow(); }
 };
-constexpr NamedButton namedButtons[] = {
-    {SDL_BUTTON_LEFT, MouseButton::left},
-    {SDL_BUTTON_RIGHT, MouseButton::right},
-    {SDL_BUTTON_MIDDLE, MouseButton::middle},
-};
+SdlWindowActions windowActions;
 
-// Buttons beyond the three (side buttons) are not the program's.
-void takeButton(Uint8 sdlButton, bool down) {
-    for (const NamedButton& named : namedButtons)
-        if (named.sdlButton == sdlButton) setMouseButton(named.button, down);
-}
-
-void handleWindowEvent(const SDL_WindowEvent& event) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_ENTER: sdl.pointerInWindow = true; break;
-        case SDL_WINDOWEVENT_LEAVE: sdl.pointerInWindow = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            sdl.focused = false;
-            // The release of a button held while focus goes may never reach us.
-            releaseMouseButtons();
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: leaveSurface(); return;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: leaveSurface(); return repaintWholeWindow();
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: repaintWholeWindow(); return;
-        default: return;
-    }
-    updateMouseInside();
-}
-
-void handleKeyDown(SDL_Keycode key) {
-    for (const ControlKey& control : controlKeys)
-        if (control.key == key) return queueControlKey(control.byte);
-    for (const SpecialKey& special : specialKeys)
-        if (special.key == key) return queueSpecialKey(special.code);
-}
-
-void handleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT: queueWindowClose(); break;
-        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
-        case SDL_KEYDOWN:
-            if (!takeWindowAction(event.key)) handleKeyDown(event.key.keysym.sym);
-            break;
-        case SDL_TEXTINPUT: queueTypedText(event.text.text); break;
-        case SDL_MOUSEMOTION: movePointer(event.motion.x, event.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            movePointer(event.button.x, event.button.y);
-            takeButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
-            addMouseWheel(flipped ? -event.wheel.y : event.wheel.y);
-            break;
-        }
-        default: break;
-    }
-}
+void takeEvent(const SDL_Event& event) { handleEvent(event, sdl.placement, sdl.pointer, windowActions); }
 
 void turnSignalIntoCloseKey() {
-    if (!closeSignalled.exchange(false)) return;
-    queueWindowClose();
+    if (takeCloseSignal()) queueWindowClose();
 }
 
 }  // namespace
 
 bool backendOpen(int width, int height) {
-    heldUpLine = std::string("seilwelle: ") + translated(heldUpMessage) + '\n';
-    installCloseSignals();
+    installCloseSignals(std::string("seilwelle: ") + translated(heldUpMessage) + '\n');
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without this SDL draws through a software OpenGL: dozens of threads and a whole core busy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -814,14 +442,14 @@ bool backendOpen(int width, int height) {
     setWindowIcon();
     boundWindowSize();
     watchForeignDestroy(sdl.window, queueWindowClose);
-    sdl.placement = placePicture(opening.x, opening.y);
+    sdl.placement = placePicture(width, height, opening.x, opening.y);
     SDL_StartTextInput();
     return true;
 }
 
 const char* backendError() { return sdl.error.c_str(); }
 
-void backendReportStartupError(const char* line) { showStartupError(line); }
+void backendReportStartupError(const char* line) { showStartupError(programName(), line); }
 
 void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     const bool first = !sdl.shown;
@@ -841,7 +469,7 @@ void backendGatherEvents() {
     gathering.lastAsked = Clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        handleEvent(event);
+        takeEvent(event);
         noteActivity();
     }
 }
@@ -865,7 +493,7 @@ void backendWait(int ms) {
         }
         SDL_Event event;
         const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(remaining);
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs.count()))) handleEvent(event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs.count()))) takeEvent(event);
     }
 }
 
