@@ -9,9 +9,6 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SEILWELLE_WEB_BUILD:-$root/build-web}
-# Debian's Emscripten runs its JavaScript tools with the node on PATH, which may not look where
-# Debian keeps their modules (acorn and friends).
-export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 command -v emcc >/dev/null || {
   echo "build-web.sh: building the page needs Emscripten (Debian package emscripten; tools/install-deps.sh --web installs it)" >&2
   exit 1
