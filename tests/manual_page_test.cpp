@@ -181,6 +181,8 @@ TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
         {"seilwelle-record.1", "with N from 1 to " + number(widestFrameNumber)},
         {"seilwelle-record.1", number(traceDiagramWidth) + " x " + number(traceDiagramHeight) + " pixels"},
         {"seilwelle-record.1", "at least " + number(shortestGifDelayCs) + ")"},
+        {"seilwelle-record.1", "in seconds from " + secondsText(shortestGifDelayCs * 10) + " to " +
+                                   secondsText(longestStepTimeMs) + " (default " + secondsText(defaultStepTimeMs) + ")"},
         {"seilwelle-record.1", "is one of " + buttonSentence() + "."},
         {"seilwelle.1", "from " + number(fastestFrameDelay) + " to " + number(slowestFrameDelay) + " milliseconds"},
         {"seilwelle.1", "The window is " + number(screenWidth) + " x " + number(screenHeight) + " pixels"},
@@ -199,6 +201,8 @@ TEST(ManualPages, StateTheNumbersAndNamesTheProgramUses) {
         {"de/seilwelle-record.1", "mit N von 1 bis " + number(widestFrameNumber)},
         {"de/seilwelle-record.1", number(traceDiagramWidth) + " x " + number(traceDiagramHeight) + " Bildpunkte"},
         {"de/seilwelle-record.1", "mindestens " + number(shortestGifDelayCs) + ")"},
+        {"de/seilwelle-record.1", "in Sekunden von " + secondsText(shortestGifDelayCs * 10) + " bis " +
+                                      secondsText(longestStepTimeMs) + " (Vorgabe " + secondsText(defaultStepTimeMs) + ")"},
     };
     for (const Fact& fact : facts) {
         const std::string text = runningText(readPage(fact.page));

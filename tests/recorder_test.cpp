@@ -227,6 +227,50 @@ TEST_F(RecorderTest, GifDelaysFollowTheFrameDelayOfEachPass) {
     }
 }
 
+// A frame of step mode shows for as long as a step is shown, --step-time, not the frame delay: a
+// click that turns step mode on or off changes the frames after its pass, and a frame taken of
+// every STEP passes stands for STEP steps.
+TEST_F(RecorderTest, GifShowsEachStepOfStepModeForTheStepTime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string frames;
+        std::vector<int> delaysCs;
+    };
+    const Case cases[] = {
+        {{"--step"}, "0:4", {50, 50, 50, 50, 50}},
+        {{"--step", "--step-time", "0.125"}, "0:4", {13, 12, 13, 12, 13}},  // 1/100 s, the rest carried on
+        {{"--step", "--step-time", "60"}, "0:1", {6000, 6000}},
+        {{"--step", "--step-time", "1.5"}, "0:8:4", {600, 600, 600}},
+        // The press on "run" ends frame 2's wait; from pass 3 the frame delay of 32 ms counts again.
+        {{"--step", "--click", "run@2"}, "0:4", {50, 50, 50, 3, 3}},
+        // Frame 2 is shown 32 ms before the click turns step mode on; its rounding is carried on.
+        {{"--click", "step@2", "--step-time", "2"}, "0:4", {3, 3, 4, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--shape", "gs", "--frames", c.frames, in("d.gif")});
+        std::string joined;
+        for (const std::string& arg : args) joined += arg + " ";
+        SCOPED_TRACE(joined);
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(decodeGif(in("d.gif")).delaysCs, c.delaysCs);
+    }
+}
+
+// Two bytes hold a frame's delay: a longer one is the longest they hold, not what is left of it
+// after it wraps round, and the product of a delay and its passes does not overflow on the way.
+TEST(GifDelay, StaysWithinWhatAGifHolds) {
+    int carry = 0;
+    EXPECT_EQ(gifDelayCentiseconds(longestGifDelayCs * 10, carry), longestGifDelayCs);
+    EXPECT_EQ(carry, 0);
+    EXPECT_EQ(gifDelayCentiseconds(longestGifDelayCs * 10 + 10, carry), longestGifDelayCs);
+    EXPECT_EQ(carry, 0);
+    EXPECT_EQ(gifDelayOfPasses(1024, 640), longestGifDelayCs * 10);
+    EXPECT_EQ(gifDelayOfPasses(longestStepTimeMs, largestPassNumber), longestGifDelayCs * 10);
+    EXPECT_EQ(gifDelayOfPasses(32, 4), 128);
+}
+
 TEST_F(RecorderTest, GifFramesHaveTheExactColoursOfThePages) {
     const std::vector<std::vector<Colour>> pages = programPages({{0, slowerButton}, {1, narrowHumpButton}}, 1, 12);
     for (int scale : {1, 2}) {
@@ -399,6 +443,16 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--csv-format", "de", "OUT/a.png"},
         {"OUT/missing/a.png"},
         {"OUT/adir.png"},
+        {"--step", "--step-time", "0.01", "OUT/a.gif"},
+        {"--step", "--step-time", "60.001", "OUT/a.gif"},
+        {"--step", "--step-time", "0.1234", "OUT/a.gif"},
+        {"--step", "--step-time", "1,5", "OUT/a.gif"},
+        {"--step", "--step-time", ".5", "OUT/a.gif"},
+        {"--step", "--step-time", "1.", "OUT/a.gif"},
+        {"--step", "--step-time", "-1", "OUT/a.gif"},
+        {"--step", "--step-time", "1.5s", "OUT/a.gif"},
+        {"--step-time", "1", "OUT/a.gif"},                 // no step mode for it to time
+        {"--step", "--step-time", "1", "OUT/a.png"},       // no GIF to show it
         {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame
     };
     for (std::vector<std::string> args : cases) {
@@ -502,6 +556,19 @@ TEST(RecorderOptionTable, WordsAreReadAsTheValuesAndButtonsTheyName) {
     const ParseResult trace = parseOptions(std::vector<std::string>{"--trace", "0", "out.svg"});
     EXPECT_EQ(trace.options.tracePoint, 0);  // point 0 is a point, not "none"
     EXPECT_EQ(outputMode(trace.options), OutputMode::trace);
+}
+
+// Seconds are read exactly, to the millisecond, and written back with the decimals they need.
+TEST(RecorderOptionTable, StepTimeIsReadToTheMillisecond) {
+    const std::pair<const char*, int> cases[] = {{"0.02", 20}, {"0.125", 125}, {"1.5", 1500}, {"2.50", 2500}, {"60", 60000}};
+    for (const auto& [text, ms] : cases) {
+        const ParseResult parsed = parseOptions(std::vector<std::string>{"--step", "--step-time", text, "out.gif"});
+        ASSERT_EQ(parsed.error, "") << text;
+        EXPECT_EQ(stepTimeMs(parsed.options), ms) << text;
+    }
+    EXPECT_EQ(stepTimeMs(parseOptions(std::vector<std::string>{"--step", "out.gif"}).options), defaultStepTimeMs);
+    for (const auto& [ms, text] : {std::pair{500, "0.5"}, {20, "0.02"}, {125, "0.125"}, {60000, "60"}, {1005, "1.005"}})
+        EXPECT_EQ(secondsText(ms), text);
 }
 
 // A small picture of the given number of distinct colours, with a top byte that must not matter.

@@ -13,6 +13,7 @@
 #include "app/selections.h"
 #include "record/cairo/cairo_output.h"
 #include "record/encoders/csv_writer.h"
+#include "record/encoders/gif_writer.h"
 #include "record/text/fill_in.h"
 #include "record/cairo/contact_sheet.h"
 #include "record/recording/output_kinds.h"
@@ -30,6 +31,25 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
     if (error != std::errc{} || end != text.data() + text.size()) return false;
     if (parsed < low || parsed > high) return false;
     value = parsed;
+    return true;
+}
+
+// "S" or "S.D" with at most stepTimeDecimals digits D, read exactly as milliseconds: a decimal point
+// in every language, as every number the recorder reads and writes.
+bool parseMilliseconds(std::string_view text, int low, int high, int& ms) {
+    const std::size_t point = text.find('.');
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (point != std::string_view::npos &&
+        (fraction.empty() || fraction.size() > stepTimeDecimals || fraction.find_first_not_of("0123456789") != std::string_view::npos))
+        return false;
+    int seconds = 0, thousandths = 0;
+    if (!parseInt(text.substr(0, point), 0, high / 1000, seconds)) return false;
+    std::string digits(fraction);
+    digits.resize(stepTimeDecimals, '0');
+    parseInt(digits, 0, 999, thousandths);
+    const int total = seconds * 1000 + thousandths;
+    if (total < low || total > high) return false;
+    ms = total;
     return true;
 }
 
@@ -81,6 +101,19 @@ std::string applyEnd(std::string_view value, RecordOptions& options) {
 
 std::string applyAxes(std::string_view value, RecordOptions& options) {
     return choose(value, curveSetWords, options.axes);
+}
+
+// The shortest step a GIF shows as asked, since viewers stretch shorter delays.
+constexpr int shortestStepTimeMs = shortestGifDelayCs * 10;
+
+std::string applyStepTime(std::string_view value, RecordOptions& options) {
+    int ms = 0;
+    if (!parseMilliseconds(value, shortestStepTimeMs, longestStepTimeMs, ms))
+        return fillIn(translated("expected seconds from {} to {} with at most {} decimals, such as {}"),
+                      {secondsText(shortestStepTimeMs), secondsText(longestStepTimeMs), std::to_string(stepTimeDecimals),
+                       secondsText(defaultStepTimeMs)});
+    options.stepTimeMs = ms;
+    return {};
 }
 
 std::string applyShape(std::string_view value, RecordOptions& options) {
@@ -341,6 +374,11 @@ std::vector<RecorderOption> makeOptionTable() {
          fillIn(translated("the CSV's numbers rounded to N decimals (0..{}); default: the\nshortest form that reads back exactly"),
                 {number(largestCsvDigits)}),
          std::string("--digits 2 ") + translated("waves.csv"), applyDigits},
+        {"--step-time", translated("SECONDS"), OptionGroup::frames,
+         fillIn(translated("how long a GIF shows each frame of step mode, in seconds ({} to {},\n"
+                           "default {}); rounded to the GIF's 1/100 s, the rest carried on"),
+                {secondsText(shortestStepTimeMs), secondsText(longestStepTimeMs), secondsText(defaultStepTimeMs)}),
+         "--step --step-time 1.5 " + std::string(translated("reflection.gif")), applyStepTime},
         {"--help", "", OptionGroup::frames, translated("this text (also -h)"), "--help", applyHelp},
     };
 }
@@ -428,6 +466,13 @@ bool parseSequenceName(const std::string& path, OutputTarget& target, std::strin
 
 // --- The arguments in order ---
 
+// Whether the recording turns step mode on, by --step or a click on its button.
+bool stepModeAsked(const RecordOptions& options) {
+    const PanelButton* stepButton = panelButtonOf(runModeWords, RunMode::step);
+    return options.step || std::any_of(options.clicks.begin(), options.clicks.end(),
+                                       [&](const ScriptClick& click) { return click.button == stepButton; });
+}
+
 struct Parser {
     std::span<const std::string> args;
     std::size_t next = 0;
@@ -494,6 +539,11 @@ struct Parser {
         if (csv && (cropped || options.print)) return fail(translated("--print and --crop change pictures: a CSV has none"));
         if (!csv && options.csvFormat != CsvFormat::english) return fail(translated("--csv-format needs a .csv OUTPUT"));
         if (!csv && options.csvDigits) return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT"));
+        if (options.stepTimeMs && options.output.kind != OutputKind::gif)
+            return fail(translated("--step-time sets how long a GIF shows a step: it needs a .gif OUTPUT"));
+        if (options.stepTimeMs && !stepModeAsked(options))
+            return fail(fillIn(translated("--step-time is for step mode: it needs --step or a --click {}@N"),
+                               {std::string(wordOf(runModeWords, RunMode::step))}));
         if (!trace && options.traceRange) return fail(translated("--range sets a time diagram's scale: it needs --trace"));
         if (!sheet && (options.page || options.answerLines > 0 || !options.predictedFrames.empty()))
             return fail(translated("--page, --lines and --predict lay out a contact sheet: they need --sheet"));
@@ -535,6 +585,20 @@ std::string panelButtonNames(std::string_view between) { return joinedNames(pane
 OutputMode outputMode(const RecordOptions& options) {
     if (options.tracePoint) return OutputMode::trace;
     return options.sheet ? OutputMode::sheet : OutputMode::frames;
+}
+
+int stepTimeMs(const RecordOptions& options) { return options.stepTimeMs.value_or(defaultStepTimeMs); }
+
+std::string secondsText(int ms) {
+    std::string text = std::to_string(ms / 1000);
+    int rest = ms % 1000;
+    if (rest == 0) return text;
+    text += '.';
+    for (int unit = 100; rest > 0; unit /= 10) {
+        text += static_cast<char>('0' + rest / unit);
+        rest %= unit;
+    }
+    return text;
 }
 
 bool frameWanted(const RecordOptions& options, int frame) {

@@ -66,6 +66,7 @@ struct RecordOptions {
     std::optional<CurveSet> axes;
     std::optional<int> speedMs;  // the frame delay to reach by clicking
     bool step = false;
+    std::optional<int> stepTimeMs;  // ms a GIF shows each frame of step mode; unset for defaultStepTimeMs
     std::optional<PulseShape> shape;
     std::vector<ScriptClick> clicks;
     std::vector<ScriptKey> keys;
@@ -117,11 +118,21 @@ struct ParseResult {
 };
 
 inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
+// How long a GIF shows a step of step mode: about what a hand takes from one press to the next;
+// no longer than a minute, which no one waits for in an animation.
+inline constexpr int defaultStepTimeMs = 500;
+inline constexpr int longestStepTimeMs = 60000;
+inline constexpr int stepTimeDecimals = 3;  // --step-time is read to the millisecond
 inline constexpr int largestScale = 8;
 inline constexpr int largestSheetSide = 12;  // frames across or down a contact sheet: a 1 x 12 strip
 inline constexpr int largestTraceRange = 1000;  // px; the page is 480 high
 inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
 inline constexpr std::string_view cropPictureWord = "picture";  // --crop's word for the rope's picture
+
+// How long a GIF shows each frame taken in step mode, in ms.
+int stepTimeMs(const RecordOptions& options);
+// ms as seconds with the decimals it needs and a decimal point: "0.5" for 500, "60" for 60000.
+std::string secondsText(int ms);
 
 // "fest|lose": the names a table's rows hold, in the table's order.
 template <typename Rows, typename Row, typename Name>

@@ -396,11 +396,16 @@ int gifDelayCentiseconds(int delayMs, int& carryMs) {
     const int wanted = delayMs + carryMs;
     int centiseconds = wanted > 0 ? (wanted + centisecondMs / 2) / centisecondMs : 0;
     carryMs = wanted - centiseconds * centisecondMs;
-    if (centiseconds < shortestGifDelayCs) {
-        centiseconds = shortestGifDelayCs;
+    if (centiseconds < shortestGifDelayCs || centiseconds > longestGifDelayCs) {
+        centiseconds = std::clamp(centiseconds, shortestGifDelayCs, longestGifDelayCs);
         carryMs = 0;
     }
     return centiseconds;
+}
+
+int gifDelayOfPasses(int delayMs, int passes) {
+    constexpr long long longestMs = static_cast<long long>(longestGifDelayCs) * centisecondMs;
+    return static_cast<int>(std::min(static_cast<long long>(delayMs) * passes, longestMs));
 }
 
 void GifFileClose::operator()(GifFileType* gif) const {

@@ -43,6 +43,7 @@ struct GifRecording {
 };
 
 inline constexpr int shortestGifDelayCs = 2;  // viewers stretch anything shorter to a tenth of a second
+inline constexpr int longestGifDelayCs = 65535;  // the most a frame's two bytes of delay hold
 
 bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale);
 bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs);
@@ -51,5 +52,9 @@ bool gifFinish(GifRecording& recording);
 void gifAbandon(GifRecording& recording);
 
 // The delay in hundredths of a second for a frame shown delayMs, carrying the rounding remainder so
-// that the total stays right; never below shortestGifDelayCs, and time lost to that floor is not repaid.
+// that the total stays right; never below shortestGifDelayCs, and time lost to that floor is not repaid;
+// never above longestGifDelayCs either, and what that ceiling cuts off is not carried.
 int gifDelayCentiseconds(int delayMs, int& carryMs);
+// The delay of a frame that stands for passes frames shown delayMs each, up to what a GIF can hold,
+// without overflowing on the way.
+int gifDelayOfPasses(int delayMs, int passes);

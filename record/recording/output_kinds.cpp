@@ -85,8 +85,10 @@ bool beginGif(Recording& recording) {
 }
 
 bool addGifFrame(Recording& recording, int, const Colour* pixels) {
-    // A frame taken of every STEP passes stands for all of them.
-    if (gifAddFrame(recording.gif, pixels, state.frameDelay * recording.options.frameStep)) return true;
+    // A frame of step mode shows until the press that ends its pass's wait: a step's time, not the
+    // frame delay. A frame taken of every STEP passes stands for all of them.
+    const int delayMs = state.runMode == RunMode::step ? stepTimeMs(recording.options) : state.frameDelay;
+    if (gifAddFrame(recording.gif, pixels, gifDelayOfPasses(delayMs, recording.options.frameStep))) return true;
     recording.error = recording.gif.error;
     return false;
 }
@@ -186,7 +188,7 @@ std::vector<OutputKindRow> makeKindTable() {
      writeLastFrame},
     {OutputKind::gif, OutputMode::frames, ".gif", false,
      fillIn(translated("every frame asked for, animated and looping, each shown for the frame\n"
-                       "delay of its pass (in 1/100 s, at least {})"),
+                       "delay of its pass, in step mode for --step-time (in 1/100 s, at least {})"),
             {number(shortestGifDelayCs)}),
      translated("reflection.gif"), beginGif, addGifFrame, finishGif},
     {OutputKind::pngSequence, OutputMode::frames, ".png", true,
