@@ -113,7 +113,7 @@ TEST_F(FileCommitMemoryTest, OpeningOutOfMemoryAtAnyAllocationLeavesTheFilePendi
             failed = failing.failed();
         }
         if (opened) {
-            EXPECT_TRUE(fs::exists(file.tempPath)) << file.tempPath;
+            EXPECT_TRUE(fs::exists(dir / file.tempName)) << file.tempName;
             EXPECT_EQ(contents().size(), 2u);
             discardPending(file);
         }
@@ -136,7 +136,7 @@ TEST_F(FileCommitMemoryTest, AFailureWhoseMessageFindsNoMemoryLeavesNoTemporary)
     };
     const Case cases[] = {
         {"a flush refused as the file is closed", 1, closePending},
-        {"a rename refused as the file is put in place", 3,  // after the flush and the close
+        {"a rename refused as the file is put in place", 4,  // after the flush, its write and the close
          [](PendingFile& file, std::string& error) { return commitPending(file, error); }},
     };
     for (const Case& c : cases) {

@@ -163,7 +163,7 @@ TEST_F(FileCommitTest, AStopAtEachCallLeavesEveryOldFileOrFinishesAndSaysWhich) 
             RecorderRun run;
             bool reached = false;
             {
-                const FailingFileCalls stopping(stopAt, stopNow);
+                const FailingFileCalls stopping({.at = stopAt, .happening = stopNow});
                 run = recordInto(out, recording.args, recording.output);
                 reached = stopping.reached();
             }
@@ -187,6 +187,74 @@ TEST_F(FileCommitTest, AStopAtEachCallLeavesEveryOldFileOrFinishesAndSaysWhich) 
         }
         EXPECT_GT(keptOld, 0) << "no stop came before the commit";
         EXPECT_GT(finished, 0) << "no stop came while the files were placed";
+    }
+}
+
+// Each name in a folder as "old" (the bytes it held before) or "new", which tells a finished
+// recording from one that changed nothing also for a PDF, whose every recording differs by its date.
+std::vector<std::string> oldOrNew(const FolderContents& actual, const FolderContents& before) {
+    std::vector<std::string> lines;
+    for (const auto& [name, bytes] : actual) {
+        const auto old = before.find(name);
+        lines.push_back(name + (old != before.end() && old->second == bytes ? " old" : " new"));
+    }
+    return lines;
+}
+
+// The folder being recorded into, and the name it is given as the chosen call is made.
+fs::path recordedFolder, renamedFolder;
+
+void renameTheFolder() { fs::rename(recordedFolder, renamedFolder); }
+
+// The output's folder renamed while the recording runs once kept a hidden temporary file in the
+// renamed folder (thousands of them for a sequence). Now the files are made, placed and removed
+// through a handle on the folder: whichever call the rename comes at, the recording either
+// finishes into the folder it began in, now renamed, or fails and leaves it as it was.
+TEST_F(FileCommitTest, AFolderRenamedAtEachCallGetsTheWholeOutputOrKeepsWhatItHad) {
+    const Recording recordings[] = {
+        {"a PNG sequence over an older one", {"--shape", "gs", "--frames", "0:4"}, "f-%d.png", {"f-0.png", "f-3.png", "f-9.png"}},
+        {"a GIF over an old one", {"--shape", "s", "--frames", "0:3"}, "r.gif", {"r.gif"}},
+        {"a CSV where none was", {"--shape", "gs", "--frames", "0:2"}, "w.csv", {}},
+        {"an SVG time diagram over an old one", {"--shape", "gs", "--frames", "0:5", "--trace", "40"}, "t.svg", {"t.svg"}},
+        {"a PDF contact sheet where none was", {"--shape", "gs", "--frames", "0:3", "--sheet", "2x2"}, "s.pdf", {}},
+    };
+    for (const Recording& recording : recordings) {
+        SCOPED_TRACE(recording.what);
+        const fs::path reference = folder("reference");
+        const FolderContents old = setUpOldFiles(reference, recording.oldFiles);
+        ASSERT_EQ(recordInto(reference, recording.args, recording.output).code, 0);
+        const std::vector<std::string> finished = oldOrNew(contentsOf(reference), old);
+
+        recordedFolder = folder("out");
+        renamedFolder = folder("moved");
+        int completed = 0;
+        for (int renameAt = 1;; ++renameAt) {
+            ASSERT_LT(renameAt, mostCallsExpected);
+            SCOPED_TRACE("renamed at call " + std::to_string(renameAt));
+            fs::remove_all(renamedFolder);
+            const FolderContents before = setUpOldFiles(recordedFolder, recording.oldFiles);
+            RecorderRun run;
+            bool reached = false;
+            {
+                const FailingFileCalls renaming({.at = renameAt, .happening = renameTheFolder});
+                run = recordInto(recordedFolder, recording.args, recording.output);
+                reached = renaming.reached();
+            }
+            if (!reached) {
+                EXPECT_EQ(run.code, 0) << run.err;
+                break;
+            }
+            EXPECT_FALSE(fs::exists(recordedFolder)) << "a folder made anew under the old name";
+            const std::vector<std::string> left = oldOrNew(contentsOf(renamedFolder), before);
+            if (run.code == 0) {
+                ++completed;
+                EXPECT_EQ(left, finished);
+            } else {
+                EXPECT_EQ(left, oldOrNew(before, before)) << run.err;
+                EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            }
+        }
+        EXPECT_GT(completed, 0) << "no recording went on into the renamed folder";
     }
 }
 

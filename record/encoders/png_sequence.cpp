@@ -30,7 +30,7 @@ bool writeFrame(PngSequenceFrame& frame, std::vector<PendingFile>& written, std:
     }
     const std::vector<unsigned char>& bytes = frame.sameAs ? frame.sameAs->bytes : frame.bytes;
     if (std::fwrite(bytes.data(), 1, bytes.size(), frame.file.file.get()) != bytes.size()) {
-        error = translated("PNG encoding failed: the file could not be written");
+        if (!pendingWriteFailed(frame.file, error)) error = translated("PNG encoding failed: the file could not be written");
         return false;
     }
     if (!closePending(frame.file, error)) return false;

@@ -57,13 +57,12 @@ bool beginSequence(Recording& recording) {
 }
 
 bool writeSequenceFrame(Recording& recording, int frame, const Colour* pixels) {
-    // Every name was found writable before the first frame; one that is no longer is still bad
-    // input, but memory running out while the file is opened is the recording's failure.
+    // Every name was found writable before the first frame: a file that cannot be made now (no
+    // inode free, a quota reached, memory running out) is a failure of writing, not bad input.
     PendingFile file;
     errno = 0;
-    if (!openPending(file, framePath(recording.options.output, frame), recording.error)) {
-        if (errno != ENOMEM) return usageFailure(recording);
-        recording.error = translated(outOfMemoryText);
+    if (!openPending(file, framePath(recording.options.output, frame), recording.error, &recording.folders)) {
+        if (errno == ENOMEM) recording.error = translated(outOfMemoryText);
         return false;
     }
     return pngSequenceAdd(recording.pngSequence, std::move(file), pixels, recording.sequence, recording.error);
@@ -108,9 +107,12 @@ bool beginCsv(Recording& recording) {
     return true;
 }
 
+// A refused write ends the recording at once rather than after every frame; the stream says why.
 bool addCsvFrame(Recording& recording, int frame, const Colour*) {
     writeCsvFrame(recording.file.file.get(), frame, csvStyle(recording.options));
-    return true;
+    if (!std::ferror(recording.file.file.get())) return true;
+    recording.error = translated("the file could not be written");
+    return false;
 }
 
 // --- The time diagram of one point ---

@@ -98,23 +98,27 @@ bool placeClick(RecordingPlan& plan, int pass, const PanelButton* button, std::s
 
 // Every frame's name is checked before the first is written, so a name that cannot be written
 // is bad input found at once, not a failure after hundreds of frames.
+// Their folders are opened then too, so that the frames go into the folders the recording began
+// in, whatever they are called by the time each frame is written.
 bool checkSequenceNames(Recording& recording) {
     const RecordOptions& options = recording.options;
     for (int frame = options.firstFrame; frame <= options.lastFrame; ++frame)
-        if (frameWanted(options, frame) && !checkWritablePath(framePath(options.output, frame), recording.error))
+        if (frameWanted(options, frame) &&
+            !checkWritablePath(framePath(options.output, frame), recording.error, &recording.folders))
             return usageFailure(recording);
     return true;
 }
 
-// A sequence opens each frame's file as it comes.
+// A sequence opens each frame's file as it comes. A name that cannot be written is bad input; a
+// file that cannot be made where it may be (no inode free, a quota reached) is a failure of writing.
 bool openOutput(Recording& recording) {
     const OutputTarget& target = recording.options.output;
     recording.picture = recording.options.crop;
     if (target.kind == OutputKind::pngSequence)
         return checkSequenceNames(recording) && outputKindRow(target.kind).begin(recording);
-    if (!openPending(recording.file, framePath(target, recording.options.firstFrame), recording.error))
-        return usageFailure(recording);
-    return outputKindRow(target.kind).begin(recording);
+    const std::string path = framePath(target, recording.options.firstFrame);
+    if (!checkWritablePath(path, recording.error)) return usageFailure(recording);
+    return openPending(recording.file, path, recording.error) && outputKindRow(target.kind).begin(recording);
 }
 
 // The page itself when all of it is written as shown, or else the part asked for, cut out. A
@@ -198,6 +202,9 @@ int stopped(Recording& recording, std::ostream& err) {
 }
 
 int failed(Recording& recording, std::ostream& err) {
+    // A writer stopped by a refused write says what it was doing; the system's words say why (a
+    // full disk, a quota), and it is a failure of writing whatever the writer took it for.
+    if (pendingWriteFailed(recording.file, recording.error)) recording.errorCode = recorderWriteError;
     discardOutput(recording);
     return reportError(err, recording.error, recording.errorCode);
 }

@@ -18,6 +18,7 @@ struct Recording {
     const RecordOptions& options;
     PendingFile file;                   // the single output file; a sequence opens one per frame instead
     std::vector<PendingFile> sequence;  // finished sequence frames, renamed together at the end
+    FolderHandles folders;              // the sequence's folders, opened as its names are checked
     PngSequence pngSequence;            // the sequence's frames being encoded
     GifRecording gif;
     PictureRect picture;                // the part of the page written, options.crop

@@ -1,9 +1,8 @@
-// The counting calls stand in the commit's table; their count and the refused path are plain
+// The counting calls stand in the commit's table; their count and the refused name are plain
 // globals, since a function pointer carries no state.
 #include "support/failing_file_calls.h"
 
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,68 +15,76 @@
 namespace {
 
 std::atomic<int> callCount{0};
-std::atomic<int> chosenCall{0};
-std::atomic<int> failure{EIO};
-void (*happening)() = nullptr;  // set: the chosen call is made after it, not failed
+FileCallFault chosen;  // set before the calls are counted, read only while they are
 std::atomic<bool> reachedAlready{false};
 char refusedUnlink[PATH_MAX + 1] = {};
 
-// Counts the call; true when this one is to fail, with errno set as the system would set it.
-bool failsNow() {
+// Counts a call of its kind; true when this one is to fail, with errno set as the system would
+// set it.
+bool failsNow(FileCall kind) {
+    if (chosen.kind != FileCall::any && chosen.kind != kind) return false;
     const int number = callCount.fetch_add(1) + 1;
-    if (number != chosenCall.load()) return false;
+    if (number != chosen.at) return false;
     reachedAlready = true;
-    if (happening) {
-        happening();
+    if (chosen.happening) {
+        chosen.happening();
         return false;
     }
-    errno = failure;
+    errno = chosen.error;
     return true;
 }
 
 constexpr FileCalls countingCalls = {
-    .makeUnique = [](char* nameTemplate) { return failsNow() ? -1 : systemFileCalls.makeUnique(nameTemplate); },
-    .openStream = [](int fd, const char* mode) { return failsNow() ? nullptr : systemFileCalls.openStream(fd, mode); },
+    .openFolder = [](const char* path) { return failsNow(FileCall::openFolder) ? -1 : systemFileCalls.openFolder(path); },
+    .createAt = [](int folder, const char* name, mode_t mode) {
+        return failsNow(FileCall::createAt) ? -1 : systemFileCalls.createAt(folder, name, mode);
+    },
+    .openStream = [](void* cookie, const char* mode, cookie_io_functions_t functions) {
+        return failsNow(FileCall::openStream) ? nullptr : systemFileCalls.openStream(cookie, mode, functions);
+    },
+    .write = [](int fd, const void* bytes, size_t count) {
+        return failsNow(FileCall::write) ? ssize_t{-1} : systemFileCalls.write(fd, bytes, count);
+    },
     // A flush that fails loses the bytes it had, as a full disk loses them.
     .flush = [](std::FILE* file) {
-        if (!failsNow()) return systemFileCalls.flush(file);
+        if (!failsNow(FileCall::flush)) return systemFileCalls.flush(file);
+        const int error = errno;
         __fpurge(file);
+        errno = error;
         return EOF;
     },
-    // A close that fails has still released the stream, as fclose does, and the bytes written
+    // A close that fails has still released the descriptor, as close does, and the bytes written
     // before did not all reach the disk, as when a deferred write fails.
-    .closeStream = [](std::FILE* file) {
-        if (!failsNow()) return systemFileCalls.closeStream(file);
-        __fpurge(file);
-        if (ftruncate(fileno(file), 0) != 0) std::abort();
-        systemFileCalls.closeStream(file);
-        errno = failure;
-        return EOF;
+    .close = [](int fd) {
+        if (!failsNow(FileCall::close)) return systemFileCalls.close(fd);
+        const int error = errno;
+        if (ftruncate(fd, 0) != 0) std::abort();
+        systemFileCalls.close(fd);
+        errno = error;
+        return -1;
     },
-    .linkStatus = [](const char* path, struct stat* entry) {
-        return failsNow() ? -1 : systemFileCalls.linkStatus(path, entry);
+    .statusAt = [](int folder, const char* name, struct stat* entry) {
+        return failsNow(FileCall::statusAt) ? -1 : systemFileCalls.statusAt(folder, name, entry);
     },
-    .rename = [](const char* from, const char* to) { return failsNow() ? -1 : systemFileCalls.rename(from, to); },
-    .unlink = [](const char* path) {
-        if (!failsNow()) return systemFileCalls.unlink(path);
-        std::strncpy(refusedUnlink, path, PATH_MAX);
+    .renameAt = [](int folder, const char* from, const char* to) {
+        return failsNow(FileCall::renameAt) ? -1 : systemFileCalls.renameAt(folder, from, to);
+    },
+    .unlinkAt = [](int folder, const char* name) {
+        if (!failsNow(FileCall::unlinkAt)) return systemFileCalls.unlinkAt(folder, name);
+        std::strncpy(refusedUnlink, name, PATH_MAX);
         return -1;
     },
 };
 
 }  // namespace
 
-FailingFileCalls::FailingFileCalls(int at, int error) {
+FailingFileCalls::FailingFileCalls(const FileCallFault& fault) {
     callCount = 0;
-    chosenCall = at;
-    failure = error;
-    happening = nullptr;
+    chosen = fault;
     reachedAlready = false;
     refusedUnlink[0] = '\0';
     fileCalls = countingCalls;
 }
-
-FailingFileCalls::FailingFileCalls(int at, void (*then)()) : FailingFileCalls(at) { happening = then; }
 
 FailingFileCalls::~FailingFileCalls() { fileCalls = systemFileCalls; }
 
