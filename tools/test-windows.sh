@@ -8,21 +8,17 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SEILWELLE_WINDOWS_BUILD:-$root/build-windows}
 export SEILWELLE_WINDOWS_BUILD=$build
 program=$build/seilwelle.exe
-# SEILWELLE_RECORD_TOOL names a built native seilwelle-record; otherwise it is built here.
+# SEILWELLE_RECORD_TOOL names a built native seilwelle-record and SEILWELLE_PANEL_POINTS that
+# build's panel-points/panel_points.json, whose shell form beside it gives the points the test
+# clicks; without them both are built here.
 recorder=${SEILWELLE_RECORD_TOOL:-}
+panel_points=${SEILWELLE_PANEL_POINTS:-}
 # shellcheck source=tests/support/wine.sh
 source "$root/tests/support/wine.sh"
 
 screen_size=2560x1200  # tests/support/xvfb.sh's screen
 # A display at 150 %: Windows' 144 dots per inch, where the window opens half as large again.
 scaled_dpi=144
-# A point on the panel buttons the test clicks.
-panel_y=462
-fest_x=760
-step_x=335
-run_x=381
-narrow_hump_x=27
-off_panel=(500 200)
 step_clicks=10
 # What a user waits for: a picture to settle (a window's opening and a program's end: wine.sh).
 settle_seconds=5
@@ -60,12 +56,16 @@ page_side() { sed -n "s/^SEILWELLE_PAGE_$1:INTERNAL=//p" "$build/program/CMakeCa
 window_size=$(page_side WIDTH)x$(page_side HEIGHT)
 [[ $window_size =~ ^[0-9]+x[0-9]+$ ]] || { echo "no page size in $build/program/CMakeCache.txt" >&2; exit 1; }
 scaled_window_size=$(($(page_side WIDTH) * scaled_dpi / 96))x$(($(page_side HEIGHT) * scaled_dpi / 96))
-if [[ -z $recorder ]]; then
+if [[ -z $recorder || -z $panel_points ]]; then
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
-  cmake --build "$build/native" --target seilwelle-record -j"$(nproc)" >/dev/null
-  recorder=$build/native/record/seilwelle-record
+  cmake --build "$build/native" --target seilwelle-record seilwelle_panel_points -j"$(nproc)" >/dev/null
+  recorder=${recorder:-$build/native/record/seilwelle-record}
+  panel_points=${panel_points:-$build/native/panel-points/panel_points.json}
 fi
+# panel_press_NAME for each button, panel_off beside the panel.
+# shellcheck source=/dev/null
+source "${panel_points%.json}.sh"
 cp "$program" "$work/first.exe"
 rm -rf "$build/program-again"
 "$root/tools/build-windows.sh" "$build/program-again" >"$build/build-again.log" 2>&1 ||
@@ -163,13 +163,13 @@ else
   type_key E
   sleep 0.5
   if kill -0 "$program_pid" 2>/dev/null; then pass "a capital E does nothing"; else fail "a capital E ended it"; fi
-  click "$fest_x" "$panel_y"
+  click "${panel_press_fest[@]}"
   check_picture "a click on fest gives the headless picture" fest --end fest --frames 0:0
-  click "$step_x" "$panel_y"
-  click "$narrow_hump_x" "$panel_y"
+  click "${panel_press_step[@]}"
+  click "${panel_press_gs[@]}"
   # In step mode the click that feeds the hump is answered by the frame of the pass after it.
   check_picture "step mode: the hump fed" step-1 --end fest --step --shape gs --frames 1:1
-  for _ in $(seq "$step_clicks"); do click "${off_panel[@]}"; done
+  for _ in $(seq "$step_clicks"); do click "${panel_off[@]}"; done
   check_picture "step mode: $step_clicks steps later" step-$((step_clicks + 1)) \
     --end fest --step --shape gs --frames $((step_clicks + 1)):$((step_clicks + 1))
   # F11 and Alt+Enter switch to the whole screen and back; the picture stays as it was.
@@ -190,7 +190,7 @@ else
   check_picture "back from fullscreen the picture is as it was" step-$((step_clicks + 1))-again \
     --end fest --step --shape gs --frames $((step_clicks + 1)):$((step_clicks + 1))
   # In step mode the wait for the next click reads the keys itself; back in run mode "e" ends it.
-  click "$run_x" "$panel_y"
+  click "${panel_press_run[@]}"
   type_key e
   expect_exit "e ends it with exit code 0" 0
 fi
