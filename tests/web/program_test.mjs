@@ -5,7 +5,7 @@ import { after, before } from 'node:test';
 import { barButton, cases, openPage, openProgram, programEnded, programListens, resizeTo, sharedBrowser, testCase, watch }
   from './support/browser.mjs';
 import {
-  canvasDigest, changedColumnMean, clickPagePixel, firstFrame, keepBand, rgbAt, waitForChangeBeyond, waitForColour,
+  canvasDigest, changedColumnMean, clickPagePixel, cssPointOf, firstFrame, keepBand, rgbAt, waitForChangeBeyond, waitForColour,
   waitForDigest,
 } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
@@ -139,6 +139,25 @@ cases('the program on the page', 4, () => {
     await waitForColour(page, facePoint('fest'), selectedFace, 'a click on the scaled "fest" button selects it');
     check((await rgbAt(page, facePoint('lose'))) === greyFace, '"lose" turns grey');
     await page.screenshot({ path: screenshotPath('scaled') });
+    noScriptErrors(page, { console: true });
+  });
+
+  // Holding a shape's button lets its disturbance run on. The release of a button held while the
+  // page loses the focus may never come, so the program lets go of it then: back in focus, nothing
+  // is held until it is pressed again.
+  testCase('a button held while the page loses the focus is let go', async (t) => {
+    const page = await openProgram(t, browser(), pageUrl());
+    await firstFrame(page);
+    const { x, y } = await cssPointOf(page, pressPoint('gs'));
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await waitForColour(page, facePoint('gs'), selectedFace, 'a held press on the narrow hump selects it');
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await waitForColour(page, facePoint('gs'), greyFace, 'back in focus, the disturbance ends as if let go');
+    await watch(page);
+    check((await rgbAt(page, facePoint('gs'))) === greyFace, 'and does not start again, for nothing is held');
+    await page.mouse.up();
     noScriptErrors(page, { console: true });
   });
 
