@@ -1,9 +1,13 @@
 // "Aufnahme" in the page: every frame shown from the start to the stop goes through the recorder's
-// own GIF writer, with the delay the recorder gives it, into memory the page then offers as a file.
+// own GIF writer into memory the page then offers as a file. A frame of the running program gets
+// the frame delay, as the recorder gives it; a frame of step mode is shown until the press that
+// lets the program draw the next one, so it is held until then and gets the time it was shown.
 #include "web/page_recording.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -19,6 +23,9 @@ constexpr int wholePageScale = 1;
 // Over two and a half minutes at the fastest speed, at most some 100 MB: a recording left running
 // stops taking frames here rather than run the page out of memory.
 constexpr int mostFrames = 10000;
+// A step shown longer, while the class talks it over, still plays for this long: the animation
+// goes on rather than stand still.
+constexpr double longestStepShownMs = 5000;
 
 struct PageRecording {
     bool running = false;
@@ -26,7 +33,10 @@ struct PageRecording {
     char* bytes = nullptr;      // the stream's buffer, valid once it is closed
     std::size_t size = 0;
     GifRecording gif;
-    int frames = 0;
+    int frames = 0;             // taken, the one held among them
+    bool holding = false;       // a step-mode frame waits for the time it is shown
+    std::vector<Colour> held;   // its pixels
+    double heldSince = 0;       // when it was shown, in emscripten_get_now's ms
     std::vector<unsigned char> finished;  // the last recording's file
 };
 PageRecording recording;
@@ -43,18 +53,33 @@ void fail() {
     gifAbandon(recording.gif);
     closeStream();
     recording.running = false;
+    recording.holding = false;
     recording.finished.clear();
+}
+
+// The held frame, if any, with the time since it was shown.
+bool addHeldFrame() {
+    if (!recording.holding) return true;
+    recording.holding = false;
+    const double shownMs = std::min(emscripten_get_now() - recording.heldSince, longestStepShownMs);
+    return gifAddFrame(recording.gif, recording.held.data(), static_cast<int>(std::lround(shownMs)));
 }
 
 }  // namespace
 
 void recordFrameShown() {
-    if (!recording.running || recording.frames >= mostFrames) return;
-    if (!gifAddFrame(recording.gif, pagePixels(visiblePage()), state.frameDelay)) {
-        fail();
+    if (!recording.running) return;
+    if (!addHeldFrame()) return fail();
+    if (recording.frames >= mostFrames) return;
+    ++recording.frames;
+    const Colour* pixels = pagePixels(visiblePage());
+    if (state.runMode == RunMode::step) {
+        recording.held.assign(pixels, pixels + static_cast<std::size_t>(screenWidth) * screenHeight);
+        recording.heldSince = emscripten_get_now();
+        recording.holding = true;
         return;
     }
-    ++recording.frames;
+    if (!gifAddFrame(recording.gif, pixels, state.frameDelay)) fail();
 }
 
 extern "C" {
@@ -84,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFull() { return recording.running && 
 EMSCRIPTEN_KEEPALIVE const unsigned char* seilwelleRecordingStop() {
     if (!recording.running) return recording.finished.data();
     recording.running = false;
-    const bool written = recording.frames > 0 && gifFinish(recording.gif);
+    const bool written = recording.frames > 0 && addHeldFrame() && gifFinish(recording.gif);
     if (!written) gifAbandon(recording.gif);
     std::fclose(recording.file);
     recording.file = nullptr;

@@ -1,7 +1,7 @@
 // The page's tools against the recorder, from file://: after scripted clicks in step mode the step
 // number is the recorder's frame number of the picture shown; the time diagram's values and the
 // saved CSV are the recorder's to the last bit; the saved picture is the recorder's PNG; a recording
-// is the recorder's GIF of the same frames; the printed page is one A4 page with the picture and
+// is the recorder's GIF of the same frames, each step shown for its own time; the printed page is one A4 page with the picture and
 // the caption; the tools fit their room at the classroom's sizes; and the pulse of all four shapes
 // over 10,000 passes is the native build's.
 import { execFile } from 'node:child_process';
@@ -12,6 +12,7 @@ import { promisify } from 'node:util';
 import { barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
 import { samePixels } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
+import { gifDelays } from './support/gif.mjs';
 import { recorded } from './support/recorder.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
 
@@ -28,6 +29,12 @@ const toolSizes = [[844, 390, [100, 40]], [1180, 820, [300, 180]], [820, 1180, [
   [1366, 768, [300, 180]]];
 const shapes = ['gs', 'g', 's', 't'];  // in the order of the panel's shape table
 const toolsPage = { viewport: { width: 1180, height: 820 }, acceptDownloads: true };
+
+// The page's step-mode frames: each plays for the time it was shown, from the GIF's shortest delay
+// up to the page's longest (page_recording.cpp); the last is held this long before the stop.
+const shortestGifDelayCs = 2;
+const longestStepShownCs = 500;
+const heldStepMs = 300;
 
 const shownStep = (page) => page.evaluate(() => program._seilwelleStep());
 
@@ -135,10 +142,15 @@ cases('the page\'s tools', 4, () => {
     const { titled, name } = await diagramTitled(page, `Punkt ${tracedPoint} – festes Ende`);
     check(titled, `while the run is traced the diagram is titled "Punkt ${tracedPoint} – festes Ende" (${name})`);
 
-    const gif = await download(page, () => page.click('#recording-stop'));
-    const recorderGif = await recordedRun('frames.gif', '--frames', `${recordedFirst}:${last}`);
-    check(gif.bytes.equals(recorderGif), `"Aufnahme" of steps ${recordedFirst} to ${last} is the recorder's GIF of those frames, ` +
-      `delays and all (${gif.name}, ${gif.bytes.length} bytes)`);
+    // The last step is shown a while before the stop: a step-mode frame plays for as long as it was shown.
+    await page.waitForTimeout(heldStepMs);
+    const gif = gifDelays((await download(page, () => page.click('#recording-stop'))).bytes);
+    const recorderGif = gifDelays(await recordedRun('frames.gif', '--frames', `${recordedFirst}:${last}`));
+    check(gif.picturesOnly.equals(recorderGif.picturesOnly), `"Aufnahme" of steps ${recordedFirst} to ${last} is the ` +
+      `recorder's GIF of those frames but for the delays (${gif.picturesOnly.length} bytes)`);
+    check(gif.delays.every((cs) => cs >= shortestGifDelayCs && cs <= longestStepShownCs) &&
+      gif.delays.at(-1) >= heldStepMs / 10, `each step plays for the time it was shown, at most ` +
+      `${longestStepShownCs / 100} s, the last at least ${heldStepMs / 1000} s (${gif.delays.join(' ')})`);
 
     const csv = await save(page, 'numbers');
     const recorderCsv = await recordedRun('numbers.csv', '--frames', `0:${last}`, '--csv-format', 'de');
