@@ -445,6 +445,16 @@ TEST_F(RecorderFilesTest, HelpThatCannotBeWrittenFails) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// The summary is said once the file is in place: a stdout that takes nothing leaves it as good.
+TEST_F(RecorderFilesTest, SummaryThatCannotBeWrittenLeavesTheFileWritten) {
+    FullDevice device;
+    std::ostream out(&device);
+    std::ostringstream errors;
+    EXPECT_EQ(runRecorder(std::vector<std::string>{"--frames", "0:2", in("a.gif")}, out, errors), 0);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"a.gif"});
+}
+
 TEST_F(RecorderFilesTest, BadValuesGiveOneLineWithControlCharactersAndStrayBytesEscaped) {
     struct Case {
         std::vector<std::string> args;

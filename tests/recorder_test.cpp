@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -256,6 +257,44 @@ TEST_F(RecorderTest, GifShowsEachStepOfStepModeForTheStepTime) {
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(decodeGif(in("d.gif")).delaysCs, c.delaysCs);
     }
+}
+
+// One line on stdout once the file is in place: its name, its frames and, for a GIF, how long it
+// plays once through, which is the sum of the delays it holds; nothing there when it fails.
+TEST_F(RecorderTest, SummaryLineNamesTheFileItsFramesAndAGifsPlayTime) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string name;
+        std::string said;  // after the name
+    };
+    const Case cases[] = {
+        {{"--frames", "0:4"}, "d.gif", " written: 5 frames, once through in 0.16 s"},
+        {{"--step", "--frames", "0:19"}, "d.gif", " written: 20 frames, once through in 10.00 s"},
+        {{"--step", "--step-time", "0.125", "--frames", "0:4"}, "d.gif", " written: 5 frames, once through in 0.63 s"},
+        {{"--frames", "0:0"}, "d.gif", " written: 1 frame, once through in 0.03 s"},
+        {{"--frames", "3:9"}, "f.png", " written: 1 frame"},  // a single PNG keeps the last frame
+        {{"--frames", "3:9:3"}, "f%d.png", " written: 3 frames"},
+        {{"--frames", "0:9"}, "w.csv", " written: 10 frames"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(in(c.name));
+        SCOPED_TRACE(c.name + " " + c.args.back());
+        const RecorderRun run = record(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, in(c.name) + c.said + "\n");
+        EXPECT_EQ(run.err, "");
+        if (c.name.ends_with(".gif")) {
+            const std::vector<int> delays = decodeGif(in(c.name)).delaysCs;
+            const int total = std::accumulate(delays.begin(), delays.end(), 0);
+            const std::string seconds = std::to_string(total / 100) + "." + std::to_string(total % 100 / 10) +
+                                        std::to_string(total % 10);
+            EXPECT_NE(run.out.find("in " + seconds + " s"), std::string::npos) << run.out;
+        }
+    }
+    const RecorderRun failed = record({"--key", "e@2", "--frames", "5:9", in("a.gif")});
+    EXPECT_EQ(failed.code, 2);
+    EXPECT_EQ(failed.out, "");
 }
 
 // Two bytes hold a frame's delay: a longer one is the longest they hold, not what is left of it

@@ -466,6 +466,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     job->colourCount = palette.count;
     std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
+    recording.playCs += job->delayCs;
     rememberFirstFrame(recording, pixels);
     orderedPoolHand(*recording.pool, std::move(job));
     return writeFramesBeyond(recording, orderedPoolJobsInFlight(*recording.pool));

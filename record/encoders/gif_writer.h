@@ -36,6 +36,7 @@ struct GifRecording {
     int height = 0;
     int scale = 1;
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
+    long long playCs = 0;           // the frames' delays so far: how long the animation plays once
     std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
     std::unique_ptr<GifEncoderPool, GifEncoderPoolStop> pool;
     std::unique_ptr<GifBands, GifBandsStop> bands;  // released before the pool, as declared after it

@@ -20,6 +20,7 @@
 #include "record/recording/output_kinds.h"
 #include "record/recording/recording.h"
 #include "record/recording/stop_request.h"
+#include "record/recording/summary_line.h"
 
 namespace {
 
@@ -218,7 +219,13 @@ int finishedThoughStopped(std::ostream& err) {
                        0);
 }
 
-int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& err) {
+// Once the file is in place, what it holds. A line that cannot be printed leaves the file as good
+// as it is, so it changes nothing.
+void printSummary(const Recording& recording, std::ostream& out) {
+    out << oneLine(summaryLine(recording)) << '\n' << std::flush;
+}
+
+int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& out, std::ostream& err) {
     if (!openOutput(recording)) return failed(recording, err);
     int endedInPass = -1;
     const bool ran = recordPasses(recording, plan, endedInPass);
@@ -233,19 +240,20 @@ int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& er
     }
     // Not placed means that whatever was at the names before is still there.
     if (!finishOutput(recording)) return stopRequested() ? stopped(recording, err) : failed(recording, err);
+    printSummary(recording, out);
     return stopRequested() ? finishedThoughStopped(err) : 0;
 }
 
 // Memory or threads running out, wherever it happens, end the recording like any other failure
 // (the pools' workers hand theirs on as their jobs' errors).
-int recordUntilDone(const RecordOptions& options, std::ostream& err) {
+int recordUntilDone(const RecordOptions& options, std::ostream& out, std::ostream& err) {
     Recording recording(options);
     // The line for memory running out then fits the room the error already has.
     recording.error.reserve(failureLineRoom);
     try {
         RecordingPlan plan;
         if (!buildPlan(options, plan, recording.error)) return reportError(err, recording.error, recorderUsageError);
-        return recordInto(recording, plan, err);
+        return recordInto(recording, plan, out, err);
     } catch (const std::bad_alloc&) {
         recording.error = translated(outOfMemoryText);
     } catch (const std::system_error& failure) {
@@ -255,9 +263,9 @@ int recordUntilDone(const RecordOptions& options, std::ostream& err) {
     return failed(recording, err);
 }
 
-int record(const RecordOptions& options, std::ostream& err) {
+int record(const RecordOptions& options, std::ostream& out, std::ostream& err) {
     const SignalHandlers saved = catchStopSignals();
-    const int code = recordUntilDone(options, err);
+    const int code = recordUntilDone(options, out, err);
     restoreSignalHandlers(saved);
     return code;
 }
@@ -289,5 +297,5 @@ int runRecorder(std::span<const std::string> args, std::ostream& out, std::ostre
     const ParseResult parsed = parseOptions(args);
     if (!parsed.error.empty()) return reportError(err, parsed.error, recorderUsageError);
     if (parsed.options.help) return writeHelp(out, err);
-    return record(parsed.options, err);
+    return record(parsed.options, out, err);
 }
