@@ -39,8 +39,15 @@ struct PendingFile {
     std::shared_ptr<const FolderHandle> folder;  // finalPath's folder
     std::string finalName;  // in folder
     std::string tempName;   // in folder; empty once it is placed
-    std::unique_ptr<PendingStream> stream;  // outlives file, which writes through it
+    // The file writes through the stream, so it is closed first: before the stream when one is
+    // moved over another (in the members' order), and when the file goes (by the destructor).
     std::unique_ptr<std::FILE, FileClose> file;  // open while it is written
+    std::unique_ptr<PendingStream> stream;
+
+    PendingFile() = default;
+    PendingFile(PendingFile&&) = default;
+    PendingFile& operator=(PendingFile&&) = default;
+    ~PendingFile() { file.reset(); }
 };
 
 // Whether a file may be written under path: its folder exists and takes new files, and path

@@ -1,5 +1,5 @@
 // A write that fails says why in the user's language, and is a failure of writing (exit 1): a full
-// disk, a quota reached or no inode free, at a write, at the close or as a file is made, for every
+// disk, a quota reached, an I/O error, a file system made read-only or no inode free, at a write, at the close or as a file is made, for every
 // kind of output. A full disk once said "the file could not be written", "Write Error" or "error
 // while writing to output stream" (only the CSV said the disk was full), and no inode free exited
 // 2, as if the input were bad.
@@ -41,6 +41,8 @@ std::string germanReason(int error) {
     switch (error) {
     case ENOSPC: return "Auf dem Gerät ist kein Speicherplatz mehr verfügbar";
     case EDQUOT: return "Der zugewiesene Plattenplatz (Quota) ist überschritten";
+    case EIO: return "Eingabe-/Ausgabefehler";
+    case EROFS: return "Das Dateisystem ist nur lesbar";
     }
     return "?";
 }
@@ -73,6 +75,8 @@ TEST_F(RecorderWriteFailureTest, ARefusedWriteSaysWhyInTheUsersLanguageAndExitsW
         {"a full disk at the first write", "write", 1, ENOSPC, 0, false},
         {"a quota reached at the first write", "write", 1, EDQUOT, 0, false},
         {"a quota found only at the close, as a network file system finds it", "close", 1, EDQUOT, 0, false},
+        {"a disk failing at the first write", "write", 1, EIO, 0, false},
+        {"a file system made read-only under the recording, after its errors", "write", 1, EROFS, 0, false},
         {"no inode free for the file", "createAt", 1, ENOSPC, 0, false},
         {"no inode free in the middle of a sequence", "createAt", 3, ENOSPC, 2, true},
     };
