@@ -10,7 +10,7 @@ export SEILWELLE_WINDOWS_BUILD=$build
 program=$build/seilwelle.exe
 # SEILWELLE_RECORD_TOOL names a built native seilwelle-record and SEILWELLE_PANEL_POINTS that
 # build's panel-points/panel_points.json, whose shell form beside it gives the points the test
-# clicks; without them both are built here.
+# clicks; without them both are built here, into build-windows/native-recorder/.
 recorder=${SEILWELLE_RECORD_TOOL:-}
 panel_points=${SEILWELLE_PANEL_POINTS:-}
 # shellcheck source=tests/support/wine.sh
@@ -56,12 +56,13 @@ page_side() { sed -n "s/^SEILWELLE_PAGE_$1:INTERNAL=//p" "$build/program/CMakeCa
 window_size=$(page_side WIDTH)x$(page_side HEIGHT)
 [[ $window_size =~ ^[0-9]+x[0-9]+$ ]] || { echo "no page size in $build/program/CMakeCache.txt" >&2; exit 1; }
 scaled_window_size=$(($(page_side WIDTH) * scaled_dpi / 96))x$(($(page_side HEIGHT) * scaled_dpi / 96))
+# Not in build-windows.sh's native/, whose build of the icon tool alone has the recorder off.
 if [[ -z $recorder || -z $panel_points ]]; then
-  cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
+  cmake -S "$root" -B "$build/native-recorder" -DCMAKE_BUILD_TYPE=Release -DSEILWELLE_WINDOW=OFF \
     -DSEILWELLE_TESTS=OFF -DSEILWELLE_BENCH=OFF >/dev/null
-  cmake --build "$build/native" --target seilwelle-record seilwelle_panel_points -j"$(nproc)" >/dev/null
-  recorder=${recorder:-$build/native/record/seilwelle-record}
-  panel_points=${panel_points:-$build/native/panel-points/panel_points.json}
+  cmake --build "$build/native-recorder" --target seilwelle-record seilwelle_panel_points -j"$(nproc)" >/dev/null
+  recorder=${recorder:-$build/native-recorder/record/seilwelle-record}
+  panel_points=${panel_points:-$build/native-recorder/panel-points/panel_points.json}
 fi
 # panel_press_NAME for each button, panel_off beside the panel.
 # shellcheck source=/dev/null
