@@ -133,6 +133,7 @@ struct Limits {
     rlim_t addressSpace = RLIM_INFINITY;
     rlim_t fileSize = RLIM_INFINITY;
     int cores = 0;  // 0: all there are
+    rlim_t descriptors = 0;  // the soft limit of open files, the hard one left; 0: as it is
 };
 
 struct Started {
@@ -161,6 +162,10 @@ Started startRecorder(const std::vector<std::string>& args, const Limits& limits
         const rlimit fileSize = {limits.fileSize, limits.fileSize};
         setrlimit(RLIMIT_AS, &addressSpace);
         setrlimit(RLIMIT_FSIZE, &fileSize);
+        rlimit descriptors{};
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+        if (limits.descriptors > 0) descriptors.rlim_cur = limits.descriptors;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
         sched_setaffinity(0, sizeof cores, &cores);
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
@@ -187,6 +192,13 @@ Finished finish(Started& started) {
 Finished recordLimited(const std::vector<std::string>& args, const Limits& limits) {
     Started started = startRecorder(args, limits);
     return finish(started);
+}
+
+// The names in a folder, as the directory lists them.
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
 }
 
 // Nothing but the files asked for, and no hidden temporary among them.
@@ -316,6 +328,18 @@ TEST_F(RecorderFilesTest, SequenceWithAnUnwritableNameWritesNothingAndExitsWithT
         EXPECT_EQ(readFile("f-3.png"), "old");
         EXPECT_TRUE(fs::is_empty(dir / "d0"));
     }
+}
+
+// A sequence holds a handle on each of its frames' folders until the frames are placed: one frame
+// in each of more folders than the soft limit of open files allows still gets written whole.
+TEST_F(RecorderFilesTest, SequenceIntoMoreFoldersThanTheSoftDescriptorLimitIsWritten) {
+    constexpr int folders = 80;
+    for (int i = 0; i < folders; ++i) fs::create_directory(dir / ("d" + std::to_string(i)));
+    const Finished finished = recordLimited({"--shape", "gs", "--frames", "0:" + std::to_string(folders - 1), in("d%d/f.png")},
+                                            {.descriptors = folders / 2});
+    EXPECT_EQ(finished.code, 0) << finished.err;
+    for (int i = 0; i < folders; ++i)
+        EXPECT_EQ(filesIn(dir / ("d" + std::to_string(i))), std::vector<std::string>{"f.png"}) << i;
 }
 
 // A rename that fails midway takes back the files already in place and restores what they replaced.
