@@ -20,12 +20,18 @@ done
 scratch=$(mktemp -d)
 trap 'umount "$scratch/small" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 tree=$scratch/tree
-copy_tree "$tree" tools/release.sh tools/shown.sh tools/make_scorm.py tools/source-archive.sh \
-  packaging/scorm/imsmanifest.xml.in debian/changelog
+mkdir -p "$tree/docs/arbeitsblatt"
+copy_tree "$tree" tools/release.sh tools/shown.sh tools/make_scorm.py tools/make_materials.py \
+  tools/release_files.py tools/source-archive.sh packaging/scorm/imsmanifest.xml.in debian/changelog
+# The worksheet as a few bytes, so that a small disk has room for a release.
+for kind in pdf docx; do
+  echo "worksheet $kind" >"$tree/docs/arbeitsblatt/reflexion-am-festen-und-losen-ende.$kind"
+done
 debian_version=$(cd "$tree" && dpkg-parsechangelog -SVersion)
 version=${debian_version%-*}
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 release=("seilwelle-$version.html" "seilwelle-$version.exe" "seilwelle_${debian_version}_$arch.deb"
+  "seilwelle_${debian_version}_$arch.buildinfo" "seilwelle-$version-unterrichtsmaterial.zip"
   "seilwelle-$version-scorm.zip" "seilwelle-$version.tar.gz" SHA256SUMS)
 
 # Each stand-in writes what names this run (RUN) and fails when FAIL names it; the page is
@@ -33,14 +39,23 @@ release=("seilwelle-$version.html" "seilwelle-$version.exe" "seilwelle_${debian_
 stand_in "$tree" install-deps.sh 'exit 0'
 stand_in "$tree" build-web.sh '[[ ${FAIL:-} != page ]] || { echo "stand-in: the page fails" >&2; exit 1; }
 mkdir -p "$SEILWELLE_WEB_BUILD/site"
-{ echo "page of run $RUN"; head -c "${PAGE_BYTES:-0}" /dev/zero; } >"$SEILWELLE_WEB_BUILD/site/seilwelle.html"'
+{ echo "<html data-beside=\"app\">page of run $RUN"; head -c "${PAGE_BYTES:-0}" /dev/zero; } >"$SEILWELLE_WEB_BUILD/site/seilwelle.html"
+for file in seilwelle.webmanifest seilwelle-192.png seilwelle-512.png seilwelle-sw.js; do
+  echo "$file of run $RUN" >"$SEILWELLE_WEB_BUILD/site/$file"
+done'
 stand_in "$tree" build-windows.sh '[[ ${FAIL:-} != program ]] || { echo "stand-in: the program fails" >&2; exit 1; }
 mkdir -p "$SEILWELLE_WINDOWS_BUILD"
 echo "MZ program of run $RUN" >"$SEILWELLE_WINDOWS_BUILD/seilwelle.exe"'
 stand_in "$tree" build-deb.sh '[[ ${FAIL:-} != package ]] || { echo "stand-in: the package fails" >&2; exit 1; }
 mkdir -p "$1"
 version=$(cd "$(dirname "$0")/.." && dpkg-parsechangelog -SVersion)
-echo "package of run $RUN" >"$1/seilwelle_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"'
+name=seilwelle_${version}_$(dpkg-architecture -qDEB_HOST_ARCH)
+echo "package of run ${PACKAGE_RUN:-$RUN}" >"$1/$name.deb"
+{ echo "Build-Date: run $RUN"; sha256sum "$1/$name.deb" | cut -d " " -f 1; } >"$1/$name.buildinfo"
+mkdir -p "$1/share/doc/seilwelle"
+echo "guide of run $RUN" >"$1/share/doc/seilwelle/anleitung.html"'
+stand_in "$tree" scorm-schemas.sh 'mkdir -p "$1"
+for schema in imscp_rootv1p1p2 adlcp_rootv1p2 imsmd_rootv1p2p1 ims_xml; do echo "$schema" >"$1/$schema.xsd"; done'
 
 # tools/release.sh into FOLDER as run RUN; its output in $scratch/out and $scratch/err.
 release_into() {
@@ -64,7 +79,7 @@ teachers_folder() {
 holds_release_of() {
   local name
   for name in "${release[@]}"; do [[ -f $1/$name ]] || return 1; done
-  (cd "$1" && sha256sum --quiet -c SHA256SUMS) && grep -qx "page of run $2" "$1/${release[0]}"
+  (cd "$1" && sha256sum --quiet -c SHA256SUMS) && grep -qx '<html data-beside="">page of run '"$2" "$1/${release[0]}"
 }
 
 teachers_files_kept() { diff <(snapshot "$scratch/before") <(snapshot "$1" | grep -v 'seilwelle[-_][0-9]\|SHA256SUMS'); }
@@ -111,6 +126,16 @@ check "  the earlier version's files are gone, but for one changed since, which 
   diff <(cd "$folder" && printf '%s\n' *0.9.0*) <(echo seilwelle-0.9.0.tar.gz)
 rm -f "$folder/seilwelle-0.9.0.tar.gz"
 check "  the teacher's files are there byte for byte" teachers_files_kept "$folder"
+
+# ---- the package's .buildinfo: an earlier one is kept while it differs in the build's date alone
+
+folder=$scratch/rebuilt
+buildinfo_of_run() { grep -qx "Build-Date: run $2" "$1/${release[3]}"; }
+earlier_release "$folder" 1
+check "the package built again to the same bytes: the run succeeds" release_into "$folder" 2 PACKAGE_RUN=1
+check "  and the earlier .buildinfo stays, so that the release is the same bytes" buildinfo_of_run "$folder" 1
+check "the package built again to other bytes: the run succeeds" release_into "$folder" 3
+check "  with the new package's own .buildinfo" buildinfo_of_run "$folder" 3
 
 # ---- refusals, in one line, before anything is touched
 

@@ -66,6 +66,8 @@ test_packages=(
   # The finished worksheet: its one source made into an editable DOCX and an HTML page, which
   # Chromium prints as the PDF.
   "pandoc              command pandoc"
+  # The SCORM package's manifest checked against SCORM 1.2's schemas.
+  "libxml2-utils       command xmllint"
   # The validators for the desktop entry, the metainfo, the manual pages and the package.
   "desktop-file-utils  command desktop-file-validate"
   "appstream           command appstreamcli"
@@ -93,14 +95,21 @@ windows_packages=(
   "dpkg-dev            command dpkg-source"
 )
 
+# The release's own: npm fetches SCORM 1.2's schema files for the SCORM package (tools/scorm-schemas.sh).
+release_packages=(
+  "npm                 command npm"
+)
+
 case ${1:-} in
   --run) wanted=("${run_packages[@]}") ;;
   --package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   "") wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}") ;;
   --web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
   --windows) wanted=("${run_packages[@]}" "${windows_packages[@]}") ;;
-  --release) wanted=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}") ;;
-  --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  --release) wanted=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}"
+    "${release_packages[@]}") ;;
+  --test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${build_packages[@]}" "${windows_packages[@]}"
+    "${release_packages[@]}" "${test_packages[@]}") ;;
   *) echo "usage: $0 [--run | --package | --web | --windows | --release | --test]" >&2; exit 2 ;;
 esac
 

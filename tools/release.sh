@@ -4,11 +4,19 @@
 #   seilwelle-VERSION.html             the one-file page: a browser, a USB stick, a web server
 #   seilwelle-VERSION.exe              the Windows program, copied and double-clicked
 #   seilwelle_VERSION-REVISION_ARCH.deb  the Debian package (Debian's own name for it)
-#   seilwelle-VERSION-scorm.zip        the page as a SCORM 1.2 package for learning platforms
+#   seilwelle_VERSION-REVISION_ARCH.buildinfo  what it was built from: Debian's record of the
+#                                      build, with every package installed then, to build it again
+#   seilwelle-VERSION-unterrichtsmaterial.zip  the lesson: the guide for teachers as a web page
+#                                      with its pictures, the worksheet as PDF and DOCX, and the
+#                                      page with its app files beside them (tools/make_materials.py)
+#   seilwelle-VERSION-scorm.zip        the page as a SCORM 1.2 package for learning platforms, with
+#                                      the guide and SCORM's schema files (tools/make_scorm.py)
 #   seilwelle-VERSION.tar.gz           the sources, with debian/, as they are now
 #   SHA256SUMS                         the checksums of all of them (sha256sum -c SHA256SUMS)
 # Installs first what that needs (tools/install-deps.sh --release). A second run gives the same
 # bytes: every file is made reproducibly, dated with the release's time from debian/changelog.
+# The .buildinfo alone says when its package was built: an earlier release's is kept while it
+# says all else the same, since it is then as true of the new package, which is the same bytes.
 # The page, the Windows program and the package are built in their own scripts' folders
 # (build-web/, build-windows/, build-deb/), which a later run reuses.
 #
@@ -44,11 +52,17 @@ export SOURCE_DATE_EPOCH=$release_time
 
 page=seilwelle-$version.html
 program=seilwelle-$version.exe
-deb=seilwelle_${debian_version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
+deb_name=seilwelle_${debian_version}_$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=$deb_name.deb
+buildinfo=$deb_name.buildinfo
+materials=seilwelle-$version-unterrichtsmaterial.zip
 scorm=seilwelle-$version-scorm.zip
 sources=seilwelle-$version.tar.gz
 sums=SHA256SUMS
-release_files=("$page" "$program" "$deb" "$scorm" "$sources")
+release_files=("$page" "$program" "$deb" "$buildinfo" "$materials" "$scorm" "$sources")
+# The guide's web page with its pictures and the worksheet it links, as the package's build made it.
+guide=$deb_build/share/doc/seilwelle
+schemas=$root/build-release/scorm-schemas
 
 # ---- which files in the folder are an earlier release's
 
@@ -97,6 +111,7 @@ if [[ -e $dist && ! -d $dist ]]; then
   fail "$shown_dist is not a folder"
 fi
 # Before the long builds, so that a refusal comes at once; again before anything is put in place.
+earlier=
 if [[ -d $dist ]]; then
   refuse_others
 fi
@@ -124,7 +139,11 @@ SEILWELLE_WINDOWS_BUILD=$windows_build "$root/tools/build-windows.sh" >/dev/null
 step "the Debian package"
 "$root/tools/build-deb.sh" "$deb_build" >/dev/null ||
   fail "the Debian package could not be built; $shown_dist is as it was"
-[[ -f $deb_build/$deb ]] || fail "the Debian package build made no $deb; $shown_dist is as it was"
+[[ -f $deb_build/$deb && -f $deb_build/$buildinfo ]] ||
+  fail "the Debian package build made no $deb with its $buildinfo; $shown_dist is as it was"
+[[ -f $guide/anleitung.html ]] || fail "the Debian package build made no guide in $guide; $shown_dist is as it was"
+step "SCORM's schema files"
+"$root/tools/scorm-schemas.sh" "$schemas" || fail "SCORM's schema files could not be had; $shown_dist is as it was"
 
 # ---- the release, made beside the folder's files and then put in place
 
@@ -146,11 +165,24 @@ trap clean_up EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The earlier release's .buildinfo when it says all the new one says but the build's date.
+keep_earlier_buildinfo() {
+  grep -qxF -- "$buildinfo" <<<"$earlier" &&
+    cmp -s <(grep -v '^Build-Date:' "$dist/$buildinfo") <(grep -v '^Build-Date:' "$stage/$buildinfo") &&
+    cp "$dist/$buildinfo" "$stage/$buildinfo"
+}
+
 make_release() {
-  cp "$web_build/site/seilwelle.html" "$stage/$page" &&
+  local site=$web_build/site
+  # The page alone has nothing beside it: it links no guide and offers no app.
+  python3 "$root/tools/release_files.py" page-beside "$site/seilwelle.html" "$stage/$page" &&
     cp "$windows_build/seilwelle.exe" "$stage/$program" &&
-    cp "$deb_build/$deb" "$stage/$deb" &&
-    python3 "$root/tools/make_scorm.py" "$stage/$page" "$version" "$release_time" "$stage/$scorm" &&
+    cp "$deb_build/$deb" "$deb_build/$buildinfo" "$stage/" &&
+    { keep_earlier_buildinfo || true; } &&
+    python3 "$root/tools/make_materials.py" "$site/seilwelle.html" "$guide" "$root/docs/arbeitsblatt" "$site" \
+      "$version" "$release_time" "$stage/$materials" &&
+    python3 "$root/tools/make_scorm.py" "$site/seilwelle.html" "$version" "$release_time" "$stage/$scorm" \
+      --guide "$guide" --schemas "$schemas" &&
     "$root/tools/source-archive.sh" "$stage/$sources" &&
     (cd "$stage" && sha256sum "${release_files[@]}" >"$sums") &&
     # Copied files keep the build's time stamps; the release's own is theirs.

@@ -1,6 +1,6 @@
 'use strict';
 // The page around the program: starting and restarting it, the keys the page keeps for itself,
-// fullscreen, and, when served, the app manifest and the offline copy.
+// fullscreen, the link to the guide beside it, and, when served, the app manifest and the offline copy.
 
 // The program's own error lines start with its name; everything else the runtime says is
 // for developers and goes to the console.
@@ -30,14 +30,16 @@ function startProgram() {
     onRuntimeInitialized: () => {
       running = true;
       followProgram(program);
-      window.dispatchEvent(new Event('seilwelle-started'));  // for a learning platform (scorm.js)
+      // For a learning platform, which asks the program what the learner has done (scorm.js).
+      window.dispatchEvent(new CustomEvent('seilwelle-started', { detail: program }));
     },
     onProgramListening: handOverKeptInput,
     onProgramEnded: () => {
+      // Said from inside the program's last call, while it still answers.
+      window.dispatchEvent(new CustomEvent('seilwelle-ended', { detail: program }));
       stopFollowingProgram();
       tellProgramState('ended');
       showMessage(sentences.ended, true);
-      window.dispatchEvent(new Event('seilwelle-ended'));
     },
     onAbort: (what) => {
       stopFollowingProgram();
@@ -154,10 +156,17 @@ document.addEventListener('fullscreenchange', offerFullscreen);
 document.addEventListener('webkitfullscreenchange', offerFullscreen);
 offerFullscreen();
 
-// Served over HTTP(S), the page can be installed as an app and kept for offline use; opened
-// as a file, it runs without either. The files sit beside the page; where they are missing
-// (a page uploaded alone) it runs all the same.
+// What lies beside the page where it is packed with more (the root's data-beside): only then does
+// it ask for those files, so that a page that goes alone asks for none that is not there.
+const besidePage = (document.documentElement.dataset.beside || '').split(' ');
+
+// The guide for teachers, where it lies beside the page.
+document.getElementById('guide-link').hidden = !besidePage.includes('guide');
+
+// Served over HTTP(S) with its app files beside it, the page can be installed as an app and kept
+// for offline use; opened as a file, or without them, it runs without either.
 function offerAppWhenServed() {
+  if (!besidePage.includes('app')) return;
   if (location.protocol !== 'http:' && location.protocol !== 'https:') return;
   const links = [['manifest', 'seilwelle.webmanifest'], ['icon', 'seilwelle-192.png'], ['apple-touch-icon', 'seilwelle-192.png']];
   for (const [rel, href] of links) {

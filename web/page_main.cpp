@@ -5,6 +5,7 @@
 #include "display/frame.h"
 #include "platform/input.h"
 #include "web/page_recording.h"
+#include "web/page_reflections.h"
 #include "web/page_run.h"
 
 int main() {
@@ -13,6 +14,7 @@ int main() {
         frameStep();
         noteFrameShown();
         recordFrameShown();
+        noteReflectionShown();
         const PassMark before = markBeforeInput();
         handleInput();
         noteInputDone(before);
