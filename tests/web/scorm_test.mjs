@@ -200,6 +200,26 @@ cases('the SCO on a learning platform', 3, () => {
     finishedCleanly(page, list, 'both ends');
   });
 
+  // The SCO asks the program four times a second; a reflection come back just before "e" ends the
+  // program is asked for as it ends. The SCO's own asking is stopped here, so that only that counts.
+  testCase('a reflection come back just before the program is ended with "e" counts', async (t) => {
+    const { page, frame } = await openPlatform(t, '?status=incomplete&suspend=fest');
+    await barReady(frame);
+    await frame.evaluate(() => clearInterval(scormSession.asking));
+    await frame.click(barButton('lose'));
+    await frame.waitForSelector(`${barButton('lose')}[aria-pressed="true"]`);
+    await frame.click(barButton('gs'));
+    await waitUntil(frame.waitForFunction(() => JSON.parse(program.UTF8ToString(program._seilwelleReflectionsBack())).lose),
+      'the reflection at the loose end comes back');
+    check(!(await value(page, 'cmi.suspend_data')).includes('lose'), 'not yet asked for: the loose end is not yet kept');
+    await frame.click('#canvas', { position: { x: groundPoint[0], y: groundPoint[1] } });
+    await page.keyboard.press('e');
+    await programEnded(frame);
+    check((await value(page, 'cmi.core.lesson_status')) === 'completed', 'ended with "e", the lesson is completed');
+    await leave(page);
+    finishedCleanly(page, await calls(page), 'ended with "e" just after');
+  });
+
   // A visit's kept ends and status: what a returning learner brings, and what it must give.
   const returns = [
     { what: 'who did the fixed end last time needs only the loose end', status: 'incomplete', suspend: 'fest', end: 'lose',
