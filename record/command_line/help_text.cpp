@@ -46,7 +46,8 @@ frame change nothing. Bad input (an unwritable name or a sheet's title that does
 among them, found before the first frame; curves beyond --range or a drawing cairo refuses,
 found at the end) exits with {}, a failure while writing with {}; SIGINT, SIGTERM, SIGHUP
 or SIGXFSZ (the file size limit) stop the recording with 128 + the signal's number. In every
-case no file is left behind and an existing file of the name stays as it was.
+case no file is left behind; an existing file of the name stays as it was, unless the stop
+came while the files were being put in place: then they all are, and the exit status is 0.
 
 Example: the narrow hump reflected at a fixed end, twice as slow as at the start:
   seilwelle-record --end fest --speed 64 --shape gs --frames 0:100 reflection.gif
