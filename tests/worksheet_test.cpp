@@ -19,6 +19,7 @@
 #include "support/recorder_run.h"
 #include "display/picture.h"
 #include "platform/internal/pages.h"
+#include "record/cairo/cairo_output.h"
 #include "record/cairo/contact_sheet.h"
 #include "record/command_line/options.h"
 #include "record/recording/recorder.h"
@@ -254,6 +255,133 @@ TEST_F(RecorderTest, TimeDiagramPngHasThePagesGroundAndScale) {
     EXPECT_EQ(width, 1800);
     EXPECT_EQ(height, 1000);
     EXPECT_EQ(png.at(0), groundGrey & rgbMask);
+}
+
+// ---- What the PDFs say of themselves
+
+// A quoted shell word.
+std::string quoted(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// One line of pdfinfo -isodates after its label ("Title:"), spaces trimmed; empty when missing.
+std::string pdfInfoLine(const std::string& info, const std::string& label) {
+    const std::size_t at = info.find("\n" + label);
+    if (at == std::string::npos) return {};
+    const std::size_t value = info.find_first_not_of(' ', at + 1 + label.size());
+    return info.substr(value, info.find('\n', value) - value);
+}
+
+// The catalogue's dictionary of a PDF whose trailer's startxref leads to its cross-reference
+// table, found through the table's entry for the object the trailer names as its root; empty
+// where any of that does not hold.
+std::string pdfCatalogue(const std::string& pdf) {
+    const std::size_t startxref = pdf.rfind("startxref\n");
+    if (startxref == std::string::npos) return {};
+    const std::size_t xref = std::stoul(pdf.substr(startxref + 10));
+    if (pdf.compare(xref, 5, "xref\n") != 0) return {};
+    const std::size_t root = pdf.find("/Root ", pdf.find("trailer", xref));
+    const int object = std::stoi(pdf.substr(root + 6));
+    std::istringstream table(pdf.substr(xref));
+    std::string line;
+    for (int skip = 0; skip < 2 + object; ++skip) std::getline(table, line);  // "xref", "0 N", the entries before
+    std::getline(table, line);
+    const std::size_t at = std::stoul(line.substr(0, 10));
+    if (pdf.compare(at, std::to_string(object).size() + 7, std::to_string(object) + " 0 obj\n") != 0) return {};
+    return pdf.substr(at, pdf.find("endobj", at) - at);
+}
+
+// Each PDF carries its title (the --title given, its line break a space, or a default naming the
+// shape and the end), German as its language, and SOURCE_DATE_EPOCH as both its dates, so that two
+// runs of the recorder give the same bytes; the diagram's SVG is the same twice too. The large
+// sheet's end is written after more than cairo's first pieces, held back for the language.
+TEST_F(RecorderTest, PdfsCarryTheirTitleLanguageAndSourceDateAndRepeatByteForByte) {
+    struct Case {
+        std::string args;
+        std::string title;  // empty for an SVG
+        std::size_t largerThan = 0;
+    };
+    constexpr std::size_t heldBack = 128 * 1024;  // what cairo_output.cpp holds back at most
+    const Case cases[] = {
+        {"--end fest --shape gs --frames 40:45:5 --sheet 2x1 --title 'Reflexion\n\u00dcbung 1' s.pdf",
+         "Reflexion \u00dcbung 1"},
+        {"--end fest --shape gs --frames 30:85:5 --sheet 4x3 s.pdf", "Schmaler Wellenberg am festen Ende", heldBack},
+        {"--shape s --click gs@20 --frames 10:30:10 --sheet 3x1 s.pdf", "Sinuswelle, dann schmaler Wellenberg am losen Ende"},
+        {"--frames 0:1 --sheet 2x1 s.pdf", "Seil am losen Ende"},
+        {"--end fest --shape g --frames 0:100 --click lose@60 --trace 40 t.pdf",
+         "Breiter Wellenberg am festen Ende, ab Schritt 61 am losen Ende, Punkt 40"},
+        {"--end fest --shape t --frames 0:100 --trace 40 t.svg", ""},
+    };
+    const std::string epoch = "SOURCE_DATE_EPOCH=1700000000 ";
+    const std::string date = "2023-11-14T22:13:20Z";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string name = c.args.substr(c.args.rfind(' ') + 1);
+        std::string files[2];
+        for (int run = 0; run < 2; ++run) {
+            const std::string args = c.args.substr(0, c.args.rfind(' ') + 1) + quoted(in(name));
+            ASSERT_EQ(runCommand(epoch + SEILWELLE_RECORDER + " " + args + " >/dev/null").code, 0);
+            files[run] = fileText(in(name));
+        }
+        EXPECT_TRUE(files[0] == files[1]) << "two runs give different bytes";
+        EXPECT_GT(files[0].size(), c.largerThan);
+        if (c.title.empty()) continue;
+        const std::string info = "\n" + commandOutput("pdfinfo -isodates " + quoted(in(name)));
+        EXPECT_EQ(pdfInfoLine(info, "Title:"), c.title) << info;
+        EXPECT_EQ(pdfInfoLine(info, "CreationDate:"), date) << info;
+        EXPECT_EQ(pdfInfoLine(info, "ModDate:"), date) << info;
+        EXPECT_EQ(commandOutput("pdfinfo " + quoted(in(name)) + " 2>&1 >/dev/null"), "") << "poppler reads it without a complaint";
+        const std::string catalogue = pdfCatalogue(files[0]);
+        EXPECT_NE(catalogue.find("/Type /Catalog"), std::string::npos) << catalogue;
+        EXPECT_NE(catalogue.find("/Lang (de)"), std::string::npos) << catalogue;
+    }
+}
+
+TEST_F(RecorderTest, SourceDateEpochThatIsNoTimeIsRefusedWithNothingWritten) {
+    for (const char* value : {"12x", "-1", "+5", " 5", "1.5", "253402300800", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        const CommandRun run = runCommand("SOURCE_DATE_EPOCH=" + quoted(value) + " " + SEILWELLE_RECORDER +
+                                          " --frames 0:1 --trace 40 " + quoted(in("t.pdf")) + " 2>&1");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out.rfind("seilwelle-record: SOURCE_DATE_EPOCH is '", 0), 0u) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+    }
+    // Set but empty is not set, as the shell's ${SOURCE_DATE_EPOCH:-...} reads it.
+    EXPECT_EQ(runCommand("SOURCE_DATE_EPOCH= " + std::string(SEILWELLE_RECORDER) + " --frames 0:1 --trace 40 " +
+                         quoted(in("t.pdf")) + " >/dev/null").code, 0);
+}
+
+// The language goes into the catalogue only where cairo laid the end out as expected: the
+// catalogue the last object, right before the cross-reference that startxref names, counted from
+// where the held bytes begin in the file.
+TEST(PdfLanguage, GoesIntoALastCatalogueAndMovesOnlyTheCrossReference) {
+    const std::string objects = "endobj\n7 0 obj\n<< /Type /Catalog\n   /Pages 1 0 R\n>>\nendobj\n";
+    const std::string end = "xref\n0 8\ntrailer\n<< /Size 8\n   /Root 7 0 R\n>>\nstartxref\n";
+    const long long start = 5000;
+    const long long xref = start + static_cast<long long>(objects.size());
+    std::string tail = objects + end + std::to_string(xref) + "\n%%EOF\n";
+    ASSERT_TRUE(addPdfLanguage(tail, start, "de"));
+    const std::string entry = "   /Lang (de)\n";
+    EXPECT_EQ(tail, "endobj\n7 0 obj\n<< /Type /Catalog\n" + entry + "   /Pages 1 0 R\n>>\nendobj\n" + end +
+                        std::to_string(xref + static_cast<long long>(entry.size())) + "\n%%EOF\n");
+
+    const std::string info = "endobj\n8 0 obj\n<< /Producer (cairo)\n>>\nendobj\n";
+    const std::string misplaced[] = {
+        objects + info + end + std::to_string(xref) + "\n%%EOF\n",       // startxref is not at the table
+        objects + info + end + std::to_string(xref + static_cast<long long>(info.size())) + "\n%%EOF\n",  // not last
+        objects + end + std::to_string(xref) + "x\n%%EOF\n",
+        objects + end + "4999\n%%EOF\n",                                   // before the held bytes
+        objects + end,
+        "7 0 obj\n<< /Type /Catalog\n>>\nendobj\n" + end + std::to_string(start) + "\n%%EOF\n",  // its start not held
+    };
+    for (const std::string& original : misplaced) {
+        std::string unchanged = original;
+        EXPECT_FALSE(addPdfLanguage(unchanged, start, "de")) << original;
+        EXPECT_EQ(unchanged, original);
+    }
 }
 
 // The recorder's own PNG of one frame, the reference for every sheet picture.
@@ -504,7 +632,7 @@ TEST(ContactSheetDrawing, TextCairoRefusesFailsThePage) {
         std::FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
         std::string error;
-        EXPECT_EQ(writeContactSheet(file, format, sheet, error), PageOutcome::drawingFailed);
+        EXPECT_EQ(writeContactSheet(file, format, sheet, "", error), PageOutcome::drawingFailed);
         EXPECT_NE(error.find("drawing failed"), std::string::npos) << error;
         std::fclose(file);
     }

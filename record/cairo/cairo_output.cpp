@@ -5,6 +5,10 @@
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -39,6 +43,29 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// Enough for a PDF's end from its catalogue on: the cross-reference of a few thousand objects.
+constexpr std::size_t heldPdfBytes = 64 * 1024;
+
+// Writes all but the last heldPdfBytes or more, so that the catalogue cairo writes last can still
+// be given its language.
+cairo_status_t writeHeldBack(void* closure, const unsigned char* data, unsigned int length) {
+    if (stopRequested()) return CAIRO_STATUS_WRITE_ERROR;
+    CairoPage& page = *static_cast<CairoPage*>(closure);
+    page.held.append(reinterpret_cast<const char*>(data), length);
+    if (page.held.size() < 2 * heldPdfBytes) return CAIRO_STATUS_SUCCESS;
+    const std::size_t out = page.held.size() - heldPdfBytes;
+    if (std::fwrite(page.held.data(), 1, out, page.file) != out) return CAIRO_STATUS_WRITE_ERROR;
+    page.held.erase(0, out);
+    page.heldFrom += static_cast<long long>(out);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeHeldEnd(CairoPage& page) {
+    addPdfLanguage(page.held, page.heldFrom, pageLanguage);
+    return writeToFile(page.file, reinterpret_cast<const unsigned char*>(page.held.data()),
+                       static_cast<unsigned int>(page.held.size()));
+}
+
 cairo_font_face_t* labelFont(std::string& error) {
     FT_Face face = nullptr;
     if (!freeType() || FT_New_Face(freeType(), fontPath, 0, &face) != 0) {
@@ -59,19 +86,43 @@ cairo_font_face_t* labelFont(std::string& error) {
     return font;
 }
 
-cairo_surface_t* newSurface(PageFormat format, std::FILE* file, double width, double height) {
-    switch (format) {
-    case PageFormat::svg:
-        return cairo_svg_surface_create_for_stream(writeToFile, file, width, height);
-    case PageFormat::pdf: {
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, file, width, height);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "seilwelle-record");
-        return surface;
+// Cairo writes the moment the page is finished as its creation date unless it is given one.
+cairo_surface_t* newPdfSurface(CairoPage& page, double width, double height, const std::string& title,
+                               const std::string& date) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeHeldBack, &page, width, height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "seilwelle-record");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    if (!date.empty()) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
     }
+    return surface;
+}
+
+cairo_surface_t* newSurface(CairoPage& page, double width, double height, const std::string& title,
+                            const std::string& date) {
+    switch (page.format) {
+    case PageFormat::svg:
+        return cairo_svg_surface_create_for_stream(writeToFile, page.file, width, height);
+    case PageFormat::pdf:
+        return newPdfSurface(page, width, height, title, date);
     case PageFormat::png:
         return cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
     }
     return nullptr;
+}
+
+// The last second of 9999: a PDF date has four digits for the year.
+constexpr long long lastSourceSecond = 253402300799;
+
+// Where the last object before the cross-reference at xrefAt starts in text; npos where no object
+// ends right there, or where it may start before text does.
+std::size_t lastObjectAt(std::string_view text, std::size_t xrefAt) {
+    constexpr std::string_view objectEnd = "endobj\n";
+    if (xrefAt <= objectEnd.size() || text.substr(xrefAt - objectEnd.size(), objectEnd.size()) != objectEnd)
+        return std::string_view::npos;
+    const std::size_t previousEnd = text.rfind(objectEnd, xrefAt - objectEnd.size() - 1);
+    return previousEnd == std::string_view::npos ? previousEnd : previousEnd + objectEnd.size();
 }
 
 // The first status of the drawing that is not success, the context's before the font's before
@@ -95,15 +146,70 @@ void releasePage(CairoPage& page) {
     page.cr = nullptr;
     page.surface = nullptr;
     page.font = nullptr;
+    page.held = {};
 }
 
 }  // namespace
 
+bool sourceDate(std::string& date, std::string& error) {
+    date.clear();
+    const char* set = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string_view value = set ? set : "";
+    if (value.empty()) return true;
+    long long seconds = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (value[0] < '0' || value[0] > '9' || failure != std::errc{} || end != value.data() + value.size() ||
+        seconds > lastSourceSecond) {
+        error = fillIn(translated("SOURCE_DATE_EPOCH is '{}', not whole seconds from 0 (1970) to {} (the end of 9999)"),
+                       {std::string(value), std::to_string(lastSourceSecond)});
+        return false;
+    }
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    date = text;
+    return true;
+}
+
+// Cairo 1.16 has no way to name a document's language. It writes the catalogue as the last object,
+// right before the cross-reference: "/Lang" added inside it moves nothing but the cross-reference,
+// whose offset the trailer's startxref then gives anew. Every object's offset stays as it was.
+bool addPdfLanguage(std::string& tail, long long start, std::string_view language) {
+    constexpr std::string_view catalogue = "<< /Type /Catalog\n";
+    constexpr std::string_view startxref = "startxref\n";
+    const std::size_t startxrefAt = tail.rfind(startxref);
+    if (startxrefAt == std::string::npos) return false;
+    const std::size_t numberAt = startxrefAt + startxref.size();
+    const std::size_t numberEnd = tail.find('\n', numberAt);
+    long long xref = 0;
+    const auto [end, failure] = std::from_chars(tail.data() + numberAt, tail.data() + std::min(numberEnd, tail.size()), xref);
+    if (numberEnd == std::string::npos || failure != std::errc{} || end != tail.data() + numberEnd || xref < start ||
+        xref - start >= static_cast<long long>(tail.size()))
+        return false;
+    const auto xrefAt = static_cast<std::size_t>(xref - start);
+    if (tail.compare(xrefAt, 5, "xref\n") != 0) return false;
+    // "17 0 obj", then the catalogue's dictionary.
+    const std::size_t object = lastObjectAt(tail, xrefAt);
+    const std::size_t header = object == std::string::npos ? object : tail.find('\n', object);
+    const std::size_t catalogueAt = header == std::string::npos ? header : header + 1;
+    if (catalogueAt == std::string::npos || header < object + 6 || tail.compare(header - 6, 6, " 0 obj") != 0 ||
+        tail.compare(catalogueAt, catalogue.size(), catalogue) != 0)
+        return false;
+    const std::string entry = "   /Lang (" + std::string(language) + ")\n";
+    tail.insert(catalogueAt + catalogue.size(), entry);
+    tail.replace(numberAt + entry.size(), numberEnd - numberAt, std::to_string(xref + static_cast<long long>(entry.size())));
+    return true;
+}
+
 PageOutcome openPage(CairoPage& page, PageFormat format, std::FILE* file, double width, double height,
-                     std::string& error) {
-    page = {format, file, nullptr, nullptr, labelFont(error)};
+                     const std::string& title, std::string& error) {
+    std::string date;
+    if (!sourceDate(date, error)) return PageOutcome::drawingFailed;
+    page = {format, file, nullptr, nullptr, labelFont(error), {}, 0};
     if (!page.font) return PageOutcome::drawingFailed;
-    page.surface = newSurface(format, file, width, height);
+    page.surface = newSurface(page, width, height, title, date);
     page.cr = cairo_create(page.surface);
     cairo_set_font_face(page.cr, page.font);
     const cairo_status_t status = firstFailure(page);
@@ -119,6 +225,7 @@ PageOutcome closePage(CairoPage& page, std::string& error) {
         status = cairo_surface_write_to_png_stream(page.surface, writeToFile, page.file);
     cairo_surface_finish(page.surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(page.surface);
+    if (status == CAIRO_STATUS_SUCCESS && page.format == PageFormat::pdf) status = writeHeldEnd(page);
     releasePage(page);
     return status == CAIRO_STATUS_SUCCESS ? PageOutcome::written : failed(status, error);
 }

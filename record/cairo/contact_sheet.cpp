@@ -231,10 +231,11 @@ SheetPlace sheetPlace(const ContactSheet& sheet, PageFormat format, int index) {
     return placeIn(sheet, metricsFor(sheet, format), index);
 }
 
-PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, std::string& error) {
+PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, const std::string& title,
+                              std::string& error) {
     const SheetMetrics m = metricsFor(sheet, format);
     CairoPage page;
-    const PageOutcome opened = openPage(page, format, file, m.width, m.height, error);
+    const PageOutcome opened = openPage(page, format, file, m.width, m.height, title, error);
     if (opened != PageOutcome::written) return opened;
     cairo_t* cr = page.cr;
     setColour(cr, paper);

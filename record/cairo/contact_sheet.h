@@ -48,4 +48,6 @@ bool sheetFitsLimits(const ContactSheet& sheet, PageFormat format, int frameCoun
                      std::string& error);
 // Where frame number index (0 for the first, row by row) is drawn on a sheet of that format.
 SheetPlace sheetPlace(const ContactSheet& sheet, PageFormat format, int index);
-PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, std::string& error);
+// title is the PDF's document title.
+PageOutcome writeContactSheet(std::FILE* file, PageFormat format, const ContactSheet& sheet, const std::string& title,
+                              std::string& error);

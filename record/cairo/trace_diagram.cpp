@@ -175,12 +175,13 @@ bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
     return false;
 }
 
-PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error) {
+PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, const std::string& title,
+                              std::string& error) {
     const Scale plotScale = scaleFor(diagram, format);
     const PageLayout& layout = plotScale.page;
     const int scale = format == PageFormat::png ? diagram.scale : 1;
     CairoPage page;
-    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, error);
+    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
     if (opened != PageOutcome::written) return opened;
     cairo_t* cr = page.cr;
     cairo_scale(cr, scale, scale);

@@ -16,4 +16,6 @@ inline constexpr int traceDiagramHeight = 500;
 
 // Whether every value lies within the range asked for; false with error set if not.
 bool traceFitsRange(const TraceDiagram& diagram, std::string& error);
-PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, std::string& error);
+// title is the PDF's document title.
+PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, const std::string& title,
+                              std::string& error);

@@ -12,6 +12,7 @@
 #include "record/text/fill_in.h"
 #include "record/text/out_of_memory.h"
 #include "record/cairo/contact_sheet.h"
+#include "record/cairo/document_title.h"
 #include "record/encoders/csv_writer.h"
 #include "record/encoders/png_sequence.h"
 #include "image/png_writer.h"
@@ -128,7 +129,10 @@ bool drawTrace(Recording& recording, PageFormat format) {
     recording.trace.print = recording.options.print;
     recording.trace.range = recording.options.traceRange;
     if (!traceFitsRange(recording.trace, recording.error)) return usageFailure(recording);
-    return pageWritten(recording, writeTraceDiagram(recording.file.file.get(), format, recording.trace, recording.error));
+    return pageWritten(recording, writeTraceDiagram(recording.file.file.get(), format, recording.trace,
+                                                    traceDocumentTitle(recording.scenes, recording.options.firstFrame,
+                                                                       recording.trace.point),
+                                                    recording.error));
 }
 
 bool drawTraceSvg(Recording& recording) { return drawTrace(recording, PageFormat::svg); }
@@ -167,6 +171,8 @@ bool addSheetFrame(Recording& recording, int frame, const Colour* pixels) {
 
 bool drawSheet(Recording& recording) {
     return pageWritten(recording, writeContactSheet(recording.file.file.get(), sheetFormat(recording), recording.sheet,
+                                                    sheetDocumentTitle(recording.options.title, recording.scenes,
+                                                                       recording.options.firstFrame),
                                                     recording.error));
 }
 

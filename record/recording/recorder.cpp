@@ -180,6 +180,7 @@ bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInP
     const int run = runPasses(passes, {.beforeInput =
                                            [&](int pass) {
                                                const int frame = pass - plan.setupPasses;
+                                               noteScene(recording.scenes, frame, state.pulseShape, state.endType);
                                                if (frameWanted(recording.options, frame))
                                                    written = takeFrame(recording, frame);
                                                injectInput(plan.passes[static_cast<std::size_t>(pass)]);

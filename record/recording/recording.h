@@ -6,6 +6,7 @@
 
 #include "platform/screen.h"
 #include "record/cairo/contact_sheet.h"
+#include "record/cairo/document_title.h"
 #include "record/encoders/gif_writer.h"
 #include "record/command_line/options.h"
 #include "files/output_file.h"
@@ -26,6 +27,7 @@ struct Recording {
     std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
     TraceDiagram trace;                 // the time diagram's values, drawn at the end
     ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
+    std::vector<SceneChange> scenes;    // the shape and the end as the passes showed them, each change once
     int framesTaken = 0;
     std::string error;
     int errorCode = recorderWriteError;  // what error means for the exit code
