@@ -426,7 +426,7 @@ TEST_F(RecorderTest, SheetPdfIsA4LandscapeWithEveryFrameAsItsExactPixels) {
 TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
     const std::vector<std::string> script = {"--shape", "gs", "--scale", "2"};
     std::vector<std::string> args = script;
-    args.insert(args.end(), {"--frames", "10:30:10", "--sheet", "2x2", "--title", "Schmaler Buckel", in("s.png")});
+    args.insert(args.end(), {"--frames", "10:30:10", "--sheet", "2x2", "--title", "Schmaler Wellenberg", in("s.png")});
     const RecorderRun run = record(args);
     ASSERT_EQ(run.code, 0) << run.err;
     int sheetWidth = 0, sheetHeight = 0;
@@ -437,7 +437,7 @@ TEST_F(RecorderTest, SheetPngHoldsEachFrameAsTheRecordersPngOfIt) {
     sheet.height = screenHeight;
     sheet.scale = 2;
     std::string error;
-    ASSERT_TRUE(layOutSheet(sheet, PageFormat::png, "Schmaler Buckel", error)) << error;
+    ASSERT_TRUE(layOutSheet(sheet, PageFormat::png, "Schmaler Wellenberg", error)) << error;
     for (int n = 0; n < 3; ++n) {
         const int frame = 10 + 10 * n;
         SCOPED_TRACE("frame " + std::to_string(frame));

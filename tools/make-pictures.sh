@@ -50,7 +50,7 @@ fi
 sheet=$(mktemp -d)
 "$record" --end fest --shape gs --frames 40:65:5 --sheet 2x3 --page portrait \
   --lines 2 --predict 60 --crop picture --print \
-  --title "Reflexion des schmalen Buckels am festen Ende" "$sheet/worksheet-sheet.pdf"
+  --title "Reflexion des schmalen Wellenbergs am festen Ende" "$sheet/worksheet-sheet.pdf"
 pdftoppm -r 90 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-sheet"
 rm -rf "$sheet"
 "$record" --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"

@@ -9,8 +9,8 @@
 // (with the panel's own word where the button has one), the visible face, the panel's heading
 // it stands under, and what the live region says once the press has taken effect.
 const barButtonWords = {
-  gs: { name: 'schmaler Buckel', face: 'narrowHump', group: 'shape', said: (s) => shapeSaid('Schmaler Buckel', s) },
-  g: { name: 'breiter Buckel', face: 'wideHump', group: 'shape', said: (s) => shapeSaid('Breiter Buckel', s) },
+  gs: { name: 'schmaler Wellenberg', face: 'narrowHump', group: 'shape', said: (s) => shapeSaid('Schmaler Wellenberg', s) },
+  g: { name: 'breiter Wellenberg', face: 'wideHump', group: 'shape', said: (s) => shapeSaid('Breiter Wellenberg', s) },
   s: { name: 'Sinuswelle', face: 'sine', group: 'shape', said: (s) => shapeSaid('Sinuswelle', s) },
   t: { name: 'Trapez', face: 'trapezoid', group: 'shape', said: (s) => shapeSaid('Trapez', s) },
   slower: { name: 'langsamer', face: '◄', group: 'speed', said: (s) => speedSaid('Langsamer', s) },

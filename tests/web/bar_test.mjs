@@ -12,7 +12,7 @@ const browser = sharedBrowser();
 // The fourteen panel buttons, left to right as the panel shows them, with the German name a
 // screen reader says for each.
 const panelOrder = [
-  ['gs', 'schmaler Buckel'], ['g', 'breiter Buckel'], ['s', 'Sinuswelle'], ['t', 'Trapez'],
+  ['gs', 'schmaler Wellenberg'], ['g', 'breiter Wellenberg'], ['s', 'Sinuswelle'], ['t', 'Trapez'],
   ['slower', 'langsamer'], ['faster', 'schneller'], ['step', 'Step (Einzelschritt)'], ['run', 'Run (laufen lassen)'],
   ['1', '1 Achse'], ['2', '2 Achsen'], ['3', '3 Achsen'], ['fest', 'fest (festes Ende)'], ['lose', 'lose (loses Ende)'],
   ['i', 'Info'],
@@ -151,7 +151,7 @@ cases('the control bar', 4, () => {
     check(missing.length === 0, 'the accessibility tree names the fourteen in German' + missing.map(([, g]) => ': ' + g).join(''));
     const pressed = (german) => buttons.get(german);
     check(pressed('Run (laufen lassen)') === 'true' && pressed('3 Achsen') === 'true' && pressed('lose (loses Ende)') === 'true' &&
-      pressed('Step (Einzelschritt)') === 'false' && pressed('fest (festes Ende)') === 'false' && pressed('schmaler Buckel') === 'false',
+      pressed('Step (Einzelschritt)') === 'false' && pressed('fest (festes Ende)') === 'false' && pressed('schmaler Wellenberg') === 'false',
       'at the start Run, 3 Achsen and lose are pressed, the rest not');
 
     await keyControl(page, barButton('fest'), 'Enter');

@@ -178,7 +178,7 @@ cases('the page\'s tools', 4, () => {
     check(/Pages:\s+1\n/.test(printed.info) && /Page size:\s+841\.\d+ x 59[45]\.\d+ pts/.test(printed.info),
       'the print layout is one A4 landscape page');
     check(/\n\s*1\s+\d+\s+image\s+1022\s+480\s/.test(printed.images), 'the printed page holds the picture, 1022 x 480');
-    check(printed.text.includes(`Schritt ${last}`) && printed.text.includes('schmaler Buckel') &&
+    check(printed.text.includes(`Schritt ${last}`) && printed.text.includes('schmaler Wellenberg') &&
       printed.text.includes(`Punkt ${tracedPoint} – festes Ende`),
       `the printed caption names the step, the shape, the end and the point (${printed.text.trim().split('\n')[0]})`);
     await page.emulateMedia({ media: 'screen' });
