@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -47,15 +48,25 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 constexpr std::size_t heldPdfBytes = 64 * 1024;
 
 // Writes all but the last heldPdfBytes or more, so that the catalogue cairo writes last can still
-// be given its language.
+// be given its language: what is held first, then as much of data as goes too, so that a large
+// piece is never copied whole.
 cairo_status_t writeHeldBack(void* closure, const unsigned char* data, unsigned int length) {
     if (stopRequested()) return CAIRO_STATUS_WRITE_ERROR;
     CairoPage& page = *static_cast<CairoPage*>(closure);
-    page.held.append(reinterpret_cast<const char*>(data), length);
-    if (page.held.size() < 2 * heldPdfBytes) return CAIRO_STATUS_SUCCESS;
-    const std::size_t out = page.held.size() - heldPdfBytes;
-    if (std::fwrite(page.held.data(), 1, out, page.file) != out) return CAIRO_STATUS_WRITE_ERROR;
-    page.held.erase(0, out);
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const std::size_t total = page.held.size() + length;
+    if (total < 2 * heldPdfBytes) {
+        page.held.append(bytes, length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+    const std::size_t out = total - heldPdfBytes;
+    const std::size_t outOfHeld = std::min(out, page.held.size());
+    const std::size_t outOfData = out - outOfHeld;
+    if (std::fwrite(page.held.data(), 1, outOfHeld, page.file) != outOfHeld ||
+        std::fwrite(bytes, 1, outOfData, page.file) != outOfData)
+        return CAIRO_STATUS_WRITE_ERROR;
+    page.held.erase(0, outOfHeld);
+    page.held.append(bytes + outOfData, length - outOfData);
     page.heldFrom += static_cast<long long>(out);
     return CAIRO_STATUS_SUCCESS;
 }
