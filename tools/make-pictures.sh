@@ -55,20 +55,32 @@ pdftoppm -r 90 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-she
 rm -rf "$sheet"
 "$record" --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"
 
-# --- The finished worksheet's pictures, in the print look and at twice the size for print: the
-# crest on its way to the end above an empty frame for the prediction, the end point's time
-# diagrams on one scale, the standing wave, and for the solutions the frames predicted.
-print=(--print --scale 2)
-"$record" --end fest --axes 1 --shape gs --frames 25:65:40 --sheet 1x2 --predict 65 --crop picture "${print[@]}" \
+# --- The finished worksheet's pictures, in the print look and at twice the size for print. Three
+# axes, so that y3 is always the violet curve on an axis of its own, and the hump's crest at
+# Schritt 35 and 55, ten steps before and after it reaches the end (45), so that it is clear of the
+# axes' labels on its way there and back: above an empty frame for the prediction, and for the
+# solutions the frames predicted. The end point's time diagrams on one scale, around the moment
+# the crest is at the end. The standing wave at both ends, and for the solutions the same with
+# its nodes (K) and antinodes (B) marked under it, where the frame's own numbers put them.
+print_scale=2
+print=(--print --scale "$print_scale")
+"$record" --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
   "$out/arbeitsblatt-vorhersage-fest.png"
-"$record" --end lose --axes 1 --shape gs --frames 65:65 --sheet 1x1 --predict 65 --crop picture "${print[@]}" \
+"$record" --end lose --axes 3 --shape gs --frames 55:55 --sheet 1x1 --predict 55 --crop picture "${print[@]}" \
   "$out/arbeitsblatt-vorhersage-lose.png"
-"$record" --end fest --shape gs --frames 0:120 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
-"$record" --end lose --shape gs --frames 0:120 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
-"$record" --end fest --shape s --frames 160:160 --crop picture "${print[@]}" "$out/arbeitsblatt-stehende-welle.png"
-"$record" --end lose --shape s --frames 160:160 --crop picture "${print[@]}" "$out/arbeitsblatt-stehende-welle-lose.png"
-"$record" --end fest --axes 1 --shape gs --frames 65:65 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
-"$record" --end lose --axes 1 --shape gs --frames 65:65 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
+"$record" --end fest --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
+"$record" --end lose --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
+"$record" --end fest --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
+"$record" --end lose --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
+numbers=$(mktemp -d)
+for end in fest lose; do
+  standing=(--end "$end" --axes 3 --shape s --frames 160:160)
+  [[ $end == fest ]] && picture=$out/arbeitsblatt-stehende-welle.png || picture=$out/arbeitsblatt-stehende-welle-lose.png
+  "$record" "${standing[@]}" --crop picture "${print[@]}" "$picture"
+  "$record" "${standing[@]}" "$numbers/$end.csv"
+  python3 "$root/tools/mark_nodes.py" "$numbers/$end.csv" "$picture" "$print_scale" "$out/arbeitsblatt-loesung-stehende-welle-$end.png"
+done
+rm -rf "$numbers"
 
 # --- The worksheet itself, made from its source with those pictures.
 documents=$root/docs/arbeitsblatt

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the finished worksheet "Reflexion am festen und losen Ende" from its one source,
 # docs/arbeitsblatt/reflexion.md, with Debian's tools: pandoc writes the editable DOCX (A4) and an
-# HTML page, which Chromium prints as the PDF (A4, two pages of tasks and one of solutions).
+# HTML page, which Chromium prints as the PDF (A4, two pages of tasks and one of solutions). The
+# DOCX is spaced as the PDF, its pictures centred and each task and question kept on the page of
+# its picture or answer lines, so that a word processor shows the same three pages.
 #   make-worksheet.sh PICTURES OUT
 # PICTURES is the folder of the recorder's pictures the source names as ../bilder/ (docs/bilder/,
 # or the scratch folder of tools/make-pictures.sh --check); it must hold every one of them. OUT
@@ -82,6 +84,7 @@ cd "$work/arbeitsblatt"
 step "pandoc's reference document" pandoc -o reference.docx --print-default-data-file reference.docx
 step "the reference document's A4 pages" python3 "$root/tools/make_worksheet.py" reference-docx reference.docx
 step "writing the DOCX" pandoc reflexion.md --fail-if-warnings --reference-doc reference.docx -o "$docx"
+step "laying out the DOCX's paragraphs" python3 "$root/tools/make_worksheet.py" docx-paragraphs "$docx"
 
 # --- The PDF, printed by Chromium from the HTML page with the worksheet's print styles.
 step "the HTML page" pandoc reflexion.md --fail-if-warnings -s --css arbeitsblatt.css -o reflexion.html
