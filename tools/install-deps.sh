@@ -63,6 +63,8 @@ test_packages=(
   "python3             command python3"
   # The recorder's PDFs read back: their text, page size and embedded images.
   "poppler-utils       command pdfimages"
+  # The editable worksheet laid out as a teacher's LibreOffice lays it out, its pages counted.
+  "libreoffice-writer-nogui  command soffice"
   # The finished worksheet: its one source made into an editable DOCX and an HTML page, which
   # Chromium prints as the PDF.
   "pandoc              command pandoc"

@@ -19,6 +19,8 @@ build=${1:-$root/build}
 record=$build/record/seilwelle-record
 committed=$root/docs/bilder
 [[ -x $record ]] || { echo "build the recorder first: cmake --build $build --target seilwelle-record" >&2; exit 1; }
+# The recorder without its line on each file it writes: the files are what this script makes.
+recorder() { "$record" "$@" >/dev/null; }
 
 if $check; then
   out=$(mktemp -d)
@@ -30,30 +32,30 @@ fi
 
 # --- The guide's frames. The narrow hump's crest reaches the end 45 frames after its click, and
 # 20 frames later the reflected hump is well on its way back.
-"$record" --end fest --shape gs --frames 45:45 "$out/festes-ende.png"
-"$record" --end fest --shape gs --frames 65:65 "$out/festes-ende-zurueck.png"
-"$record" --end lose --shape gs --frames 45:45 "$out/loses-ende.png"
-"$record" --end lose --shape gs --frames 65:65 "$out/loses-ende-zurueck.png"
+recorder --end fest --shape gs --frames 45:45 "$out/festes-ende.png"
+recorder --end fest --shape gs --frames 65:65 "$out/festes-ende-zurueck.png"
+recorder --end lose --shape gs --frames 45:45 "$out/loses-ende.png"
+recorder --end lose --shape gs --frames 65:65 "$out/loses-ende-zurueck.png"
 # One axis: the mirror construction beyond the end, half the hump already past it.
-"$record" --end fest --axes 1 --shape gs --frames 48:48 "$out/spiegelung.png"
+recorder --end fest --axes 1 --shape gs --frames 48:48 "$out/spiegelung.png"
 # The sine wave once its reflection has come back all the way: y3 stands.
-"$record" --end fest --shape s --frames 160:160 "$out/sinus-festes-ende.png"
-"$record" --end lose --shape s --frames 160:160 "$out/sinus-loses-ende.png"
+recorder --end fest --shape s --frames 160:160 "$out/sinus-festes-ende.png"
+recorder --end lose --shape s --frames 160:160 "$out/sinus-loses-ende.png"
 
 # --- docs/recording.md's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
-"$record" --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
+recorder --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
 
 # --- docs/recording.md's worksheet examples: the end point's time diagram at both ends on one scale, a handout
 # sheet (shown as the page pdftoppm makes of its PDF) and a print picture.
-"$record" --end fest --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-fixed.png"
-"$record" --end lose --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-loose.png"
+recorder --end fest --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-fixed.png"
+recorder --end lose --shape gs --frames 0:120 --trace 40 --range 160 "$out/worksheet-end-loose.png"
 sheet=$(mktemp -d)
-"$record" --end fest --shape gs --frames 40:65:5 --sheet 2x3 --page portrait \
+recorder --end fest --shape gs --frames 40:65:5 --sheet 2x3 --page portrait \
   --lines 2 --predict 60 --crop picture --print \
   --title "Reflexion des schmalen Wellenbergs am festen Ende" "$sheet/worksheet-sheet.pdf"
 pdftoppm -r 90 -png -singlefile "$sheet/worksheet-sheet.pdf" "$out/worksheet-sheet"
 rm -rf "$sheet"
-"$record" --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"
+recorder --end fest --shape gs --frames 48:48 --print --crop picture "$out/worksheet-print.png"
 
 # --- The finished worksheet's pictures, in the print look and at twice the size for print. Three
 # axes, so that y3 is always the violet curve on an axis of its own, and the hump's crest at
@@ -64,20 +66,20 @@ rm -rf "$sheet"
 # its nodes (K) and antinodes (B) marked under it, where the frame's own numbers put them.
 print_scale=2
 print=(--print --scale "$print_scale")
-"$record" --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
+recorder --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
   "$out/arbeitsblatt-vorhersage-fest.png"
-"$record" --end lose --axes 3 --shape gs --frames 55:55 --sheet 1x1 --predict 55 --crop picture "${print[@]}" \
+recorder --end lose --axes 3 --shape gs --frames 55:55 --sheet 1x1 --predict 55 --crop picture "${print[@]}" \
   "$out/arbeitsblatt-vorhersage-lose.png"
-"$record" --end fest --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
-"$record" --end lose --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
-"$record" --end fest --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
-"$record" --end lose --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
+recorder --end fest --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
+recorder --end lose --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
+recorder --end fest --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
+recorder --end lose --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
 numbers=$(mktemp -d)
 for end in fest lose; do
   standing=(--end "$end" --axes 3 --shape s --frames 160:160)
   [[ $end == fest ]] && picture=$out/arbeitsblatt-stehende-welle.png || picture=$out/arbeitsblatt-stehende-welle-lose.png
-  "$record" "${standing[@]}" --crop picture "${print[@]}" "$picture"
-  "$record" "${standing[@]}" "$numbers/$end.csv"
+  recorder "${standing[@]}" --crop picture "${print[@]}" "$picture"
+  recorder "${standing[@]}" "$numbers/$end.csv"
   python3 "$root/tools/mark_nodes.py" "$numbers/$end.csv" "$picture" "$print_scale" "$out/arbeitsblatt-loesung-stehende-welle-$end.png"
 done
 rm -rf "$numbers"
@@ -108,5 +110,21 @@ for made in "$documents"/*; do
     echo "docs/arbeitsblatt/$name is not what its source and pictures make today; run tools/make-pictures.sh" >&2
     status=1
   fi
+done
+# The editable worksheet has as many pages as the printed one when a teacher's LibreOffice lays it
+# out, which no byte comparison can tell.
+pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+for docx in "$documents"/*.docx; do
+  pdf=${docx%.docx}.pdf
+  laid_out=$(mktemp -d)
+  soffice --headless -env:UserInstallation="file://$laid_out/profile" --convert-to pdf --outdir "$laid_out" \
+    "$docx" >/dev/null 2>&1
+  docx_pages=$(pages_of "$laid_out/$(basename "${docx%.docx}").pdf")
+  pdf_pages=$(pages_of "$pdf")
+  if [[ -z $docx_pages || $docx_pages != "$pdf_pages" ]]; then
+    echo "docs/arbeitsblatt/$(basename "$docx") lays out as ${docx_pages:-no} pages in LibreOffice, the PDF has $pdf_pages" >&2
+    status=1
+  fi
+  rm -rf "$laid_out"
 done
 exit $status

@@ -122,7 +122,7 @@ echo "== wine on $DISPLAY"
 shows_recorded() {
   local name=$1
   shift
-  "$recorder" "$@" "$work/$name.expected.png"
+  "$recorder" "$@" "$work/$name.expected.png" >/dev/null
   local differing=""
   for _ in $(seq $((settle_seconds * 10))); do
     import -window "$window_id" "$work/$name.png"
@@ -270,7 +270,7 @@ if find_window; then
   size=$(window_size)
   [[ $size == "$scaled_window_size" ]] && pass "at 150 % the window opens at $scaled_window_size, named seilwelle" ||
     fail "at 150 % the window size" "$size"
-  "$recorder" --frames 0:0 "$work/start-colours.png"
+  "$recorder" --frames 0:0 "$work/start-colours.png" >/dev/null
   for _ in $(seq $((settle_seconds * 10))); do
     import -window "$window_id" "$work/scaled.png"
     [[ $(identify -format %wx%h "$work/scaled.png") == "$scaled_window_size" ]] && break
