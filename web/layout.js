@@ -3,7 +3,8 @@
 // width whole CSS pixels, and a room for the page's tools (the step number and the time diagram)
 // under the bar or beside the picture. The picture gives way to the tools' least room, but never
 // below the size at which its panel still reads: on a phone held sideways it keeps all the room it
-// can have, and the tools take what is left.
+// can have, and the tools take what is left. Where even the bar and the tools' controls do not fit
+// the window, the page scrolls rather than cut any of them off.
 
 // Narrower than this, an upright screen shows the picture too small to read well.
 const narrowScreenWidth = 600;
@@ -21,6 +22,7 @@ const besideWorth = 1.1;
 const pageLayout = document.getElementById('layout');
 const controlBar = document.getElementById('control-bar');
 const rotateHint = document.getElementById('rotate-hint');
+const pageTools = document.getElementById('page-tools');
 const runTools = document.getElementById('run-tools');
 
 // The widest picture inside width x height, whole CSS pixels, at least 1.
@@ -28,9 +30,21 @@ function pictureWidthWithin(width, height, aspect) {
   return Math.max(1, Math.floor(Math.min(width, height * aspect)));
 }
 
+// The page fits the window where the bar and the tools' controls fit it; where they do not (a small
+// window, a page zoomed in far), it scrolls instead: the picture as large as the window shows it
+// whole, the bar under it and the tools under the bar, every control in reach.
 function layOutPage() {
-  const width = document.documentElement.clientWidth;
-  const screenHeight = document.documentElement.clientHeight;
+  const root = document.documentElement;
+  root.classList.remove('page-scrolls');
+  const width = root.clientWidth;
+  const screenHeight = root.clientHeight;
+  layOutToFit(width, screenHeight);
+  if (!fitsTheWindow(screenHeight)) layOutToScroll(screenHeight);
+  // For whoever drives the page from outside (the browser tests): the window size laid out last.
+  pageLayout.dataset.laidOutFor = `${width}x${screenHeight}`;
+}
+
+function layOutToFit(width, screenHeight) {
   rotateHint.hidden = !(screenHeight > width && width < narrowScreenWidth);
   const height = screenHeight - controlBar.offsetHeight - (rotateHint.hidden ? 0 : rotateHint.offsetHeight);
   const aspect = canvas.width / canvas.height;
@@ -49,8 +63,31 @@ function layOutPage() {
   pageLayout.classList.toggle('tools-beside', beside);
   // A tall room stacks the tools' buttons above the diagram, a flat one sets them beside it.
   runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
-  // For whoever drives the page from outside (the browser tests): the window size laid out last.
-  pageLayout.dataset.laidOutFor = `${width}x${screenHeight}`;
+}
+
+// Whether the bar (and the hint under it) ends inside the window and the tools' room holds every
+// control it shows, not one of them cut off.
+function fitsTheWindow(screenHeight) {
+  const barEnd = (rotateHint.hidden ? controlBar : rotateHint).getBoundingClientRect().bottom;
+  const room = pageTools.getBoundingClientRect();
+  const inRoom = (control) => {
+    const box = control.getBoundingClientRect();
+    return box.left >= room.left - 0.5 && box.right <= room.right + 0.5 && box.top >= room.top - 0.5 &&
+      box.bottom <= room.bottom + 0.5;
+  };
+  const controls = [...pageTools.querySelectorAll('button, select, a')].filter((control) => control.checkVisibility());
+  return barEnd <= screenHeight + 0.5 && controls.every(inRoom);
+}
+
+function layOutToScroll(screenHeight) {
+  const root = document.documentElement;
+  root.classList.add('page-scrolls');
+  // Measured again: the window may now show a scroll bar.
+  const width = root.clientWidth;
+  const aspect = canvas.width / canvas.height;
+  pageLayout.style.setProperty('--picture-width', pictureWidthWithin(width, screenHeight, aspect) + 'px');
+  pageLayout.classList.remove('tools-beside');
+  runTools.classList.add('tall');
 }
 
 addEventListener('resize', layOutPage);

@@ -205,7 +205,10 @@ function updateTools() {
   const step = program._seilwelleStep();
   readTrace(step);
   const frames = program._seilwelleRecordingFrames();
-  recordingStopButton.hidden = frames < 0;
+  if (recordingStopButton.hidden !== frames < 0) {
+    recordingStopButton.hidden = frames < 0;
+    layOutPage();
+  }
   recordingStartItem.hidden = frames >= 0;
   if (frames >= 0) {
     const full = program._seilwelleRecordingFull() ? ', voll' : '';
@@ -269,10 +272,13 @@ function stopRecording() {
   if (size > 0) offerDownload(new Blob([program.HEAPU8.slice(at, at + size)], { type: 'image/gif' }), `${fileNamePrefix}-aufnahme.gif`);
 }
 
+// The focus goes into the menu as it opens, and back to "Speichern" from the menu as it closes.
 function showSaveMenu(shown) {
+  const focusInMenu = saveMenu.contains(document.activeElement);
   saveMenu.hidden = !shown;
   saveButton.setAttribute('aria-expanded', String(shown));
   if (shown) saveMenu.querySelector('button').focus();
+  else if (focusInMenu) saveButton.focus();
 }
 
 saveButton.addEventListener('click', () => showSaveMenu(saveMenu.hidden));
@@ -283,6 +289,11 @@ saveMenu.addEventListener('click', (event) => {
   saves[item.dataset.save]();
 });
 saveMenu.addEventListener('keydown', (event) => { if (event.key === 'Escape') showSaveMenu(false); });
+// The menu lies over the page: once the focus goes on to a control outside it, it closes, so that
+// the focus is never under it.
+document.addEventListener('focusin', (event) => {
+  if (!saveMenu.hidden && !saveMenu.contains(event.target) && event.target !== saveButton) showSaveMenu(false);
+});
 recordingStopButton.addEventListener('click', () => { if (program) stopRecording(); });
 
 // --- Printing: one A4 landscape page with the picture in the recorder's print look ---

@@ -3,7 +3,7 @@
 // where the tools go (beside the picture only where that makes it clearly larger); the hint to
 // turn the device only on a phone held upright; touch screens and a projector.
 import { barButton, barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
-import { firstFrame, tapPagePixel, waitForColour } from './support/canvas.mjs';
+import { firstFrame, foreignColours, tapPagePixel, waitForColour } from './support/canvas.mjs';
 import { check, waitUntil } from './support/checks.mjs';
 import { facePoint, pageHeight, pageWidth, pressPoint, selectedFace, selectedLooseFace } from './support/picture.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
@@ -61,24 +61,6 @@ async function barBoxes(page) {
     return { controls, picture: box(document.getElementById('canvas')), bar: box(document.getElementById('control-bar')),
       tools: box(document.getElementById('page-tools')) };
   });
-}
-
-// Whether the canvas is shown with none but its own colours (nearest-neighbour scaling): every
-// pixel of a screenshot of it is a colour the canvas holds.
-async function foreignColours(page) {
-  const shot = await page.locator('#canvas').screenshot();
-  return page.evaluate(async (base64) => {
-    const own = new Set();
-    const data = testCanvas.pixels();
-    for (let i = 0; i < data.length; i += 4) own.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
-    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    scratch.drawImage(bitmap, 0, 0);
-    const shown = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let foreign = 0;
-    for (let i = 0; i < shown.length; i += 4) foreign += !own.has((shown[i] << 16) | (shown[i + 1] << 8) | shown[i + 2]);
-    return foreign;
-  }, shot.toString('base64'));
 }
 
 // Whether the picture is as large as the page's tools let it be: as large as fits above the bar; or

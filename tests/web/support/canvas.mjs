@@ -169,3 +169,21 @@ export async function samePixels(page, png, otherPng = null) {
     return expected.length === shown.length && expected.every((value, i) => value === shown[i]);
   }, [png.toString('base64'), otherPng && otherPng.toString('base64')]);
 }
+
+// Whether the canvas is shown with none but its own colours (nearest-neighbour scaling): every
+// pixel of a screenshot of it is a colour the canvas holds.
+export async function foreignColours(page) {
+  const shot = await page.locator('#canvas').screenshot();
+  return page.evaluate(async (base64) => {
+    const own = new Set();
+    const data = testCanvas.pixels();
+    for (let i = 0; i < data.length; i += 4) own.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    const shown = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let foreign = 0;
+    for (let i = 0; i < shown.length; i += 4) foreign += !own.has((shown[i] << 16) | (shown[i + 1] << 8) | shown[i + 2]);
+    return foreign;
+  }, shot.toString('base64'));
+}

@@ -1,0 +1,113 @@
+// Every control in reach of the keyboard and its focus seen in a small window and at 400 % zoom:
+// Tab comes to each control the page shows, the browser scrolls it onto the screen, nothing lies
+// over it, and its focus ring shows; the picture stays crisp. Zoom is simulated as the viewport a
+// zoomed page has (a quarter of the screen's width and height in CSS pixels) at a device scale of 4.
+import { barButton, barReady, cases, openProgram, programEnded, sharedBrowser, testCase } from './support/browser.mjs';
+import { foreignColours } from './support/canvas.mjs';
+import { check } from './support/checks.mjs';
+import { pageFileUrl, screenshotPath } from './support/site.mjs';
+
+const browser = sharedBrowser();
+
+const smallSizes = [
+  ['a 320 x 240 window', 'window-320x240', { viewport: { width: 320, height: 240 } }],
+  ['400 % zoom on a 1280 x 1024 screen', 'zoom-1280x1024', { viewport: { width: 320, height: 256 }, deviceScaleFactor: 4 }],
+  ['400 % zoom on a 1920 x 1080 screen', 'zoom-1920x1080', { viewport: { width: 480, height: 270 }, deviceScaleFactor: 4 }],
+];
+
+// What the page shows, each with controls of its own: as it starts; in step mode ("Weiter") with a
+// recording running ("Aufnahme beenden"); with the save menu open by the keyboard, the focus on its
+// first item; once the program has ended ("Neu starten").
+// Each but the menu leaves the focus nowhere, so that Tab starts at the page's first control.
+const pageStates = [
+  ['as the page starts', async () => {}],
+  ['in step mode while a recording runs', async (page) => {
+    await page.click(barButton('step'));
+    await page.waitForSelector('#advance', { state: 'visible' });
+    await startRecording(page);
+  }],
+  ['with the save menu open', async (page) => {
+    await page.focus('#save');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#save-menu', { state: 'visible' });
+  }, { fromTheFocus: true }],
+  ['after the program ended', async (page) => {
+    await page.keyboard.press('e');
+    await programEnded(page);
+    await page.waitForSelector('#save[disabled]');
+  }],
+];
+
+async function startRecording(page) {
+  await page.click('#save');
+  await page.click('#save-menu [data-save="recording"]');
+  await page.waitForSelector('#recording-stop', { state: 'visible' });
+}
+
+// The controls a keyboard can come to now: shown and enabled.
+function reachableControls(page) {
+  return page.evaluate(() => [...document.querySelectorAll('button, select, a[href]')]
+    .filter((control) => control.checkVisibility() && !control.disabled).map((control) => control.id || control.textContent.trim()));
+}
+
+// The focused control once the browser has brought it into view: whether it lies on the screen,
+// whether the element at its centre is it (or inside it), and whether its focus ring shows.
+function focusedControl(page) {
+  return page.evaluate(() => {
+    const control = document.activeElement;
+    if (!control || control === document.body) return null;
+    const box = control.getBoundingClientRect();
+    const atCentre = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    const style = getComputedStyle(control);
+    const seen = (colour) => colour !== 'transparent' && !/^rgba\(.*,\s*0\)$/.test(colour);
+    const outline = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 && seen(style.outlineColor);
+    const shadow = style.boxShadow !== 'none' && seen(style.boxShadow);
+    return {
+      name: control.id || control.textContent.trim(),
+      onScreen: box.left >= -0.5 && box.top >= -0.5 && box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5,
+      uncovered: atCentre !== null && control.contains(atCentre),
+      covering: atCentre ? atCentre.id || atCentre.tagName : 'nothing',
+      ring: outline || shadow,
+    };
+  });
+}
+
+cases('every control in reach at small sizes', 4, () => {
+  for (const [size, shotName, options] of smallSizes) {
+    for (const [state, reach, { fromTheFocus = false } = {}] of pageStates) {
+      testCase(`${size}, ${state}: Tab comes to every control, on the screen, uncovered, its focus seen`, async (t) => {
+        const page = await openProgram(t, browser(), pageFileUrl, options);
+        await barReady(page);
+        await page.waitForSelector('#save:not([disabled])');
+        await reach(page);
+        if (!fromTheFocus) await page.evaluate(() => document.activeElement?.blur());
+        const controls = await reachableControls(page);
+        const faults = [];
+        const reached = new Set();
+        const look = async () => {
+          const focused = await focusedControl(page);
+          if (!focused) return;
+          reached.add(focused.name);
+          if (!focused.onScreen) faults.push(`${focused.name} off the screen`);
+          if (!focused.uncovered) faults.push(`${focused.name} under ${focused.covering}`);
+          if (!focused.ring) faults.push(`${focused.name} without a focus ring`);
+        };
+        // From where the focus is (the menu's first item in the open menu), twice round the page at
+        // most: a focus that leaves the menu closes it, and the page's controls follow.
+        if (fromTheFocus) await look();
+        for (let press = 0; press < 2 * controls.length + 4 && reached.size < controls.length; ++press) {
+          await page.keyboard.press('Tab');
+          await look();
+        }
+        const missed = controls.filter((name) => !reached.has(name));
+        check(missed.length === 0, `${size}, ${state}: Tab comes to every control (not to ${missed.join(', ')})`);
+        check(faults.length === 0, `${size}, ${state}: each focused control is on the screen, uncovered, its focus ` +
+          `ring seen (${[...new Set(faults)].join('; ')})`);
+        if (state === pageStates[0][0]) {
+          check((await foreignColours(page)) === 0, `${size}: the picture is shown crisp, in the canvas's own colours only`);
+          await page.screenshot({ path: screenshotPath(`reflow-${shotName}`), fullPage: true });
+        }
+      });
+    }
+  }
+});
