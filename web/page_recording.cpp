@@ -38,6 +38,7 @@ struct PageRecording {
     std::vector<Colour> held;   // its pixels
     double heldSince = 0;       // when it was shown, in emscripten_get_now's ms
     std::vector<unsigned char> finished;  // the last recording's file
+    bool brokeOff = false;      // the last recording could not be written on
 };
 PageRecording recording;
 
@@ -49,12 +50,17 @@ void closeStream() {
     recording.size = 0;
 }
 
-void fail() {
+void abandon() {
     gifAbandon(recording.gif);
     closeStream();
     recording.running = false;
     recording.holding = false;
     recording.finished.clear();
+}
+
+void fail() {
+    abandon();
+    recording.brokeOff = true;
 }
 
 // The held frame, if any, with the time since it was shown.
@@ -86,11 +92,11 @@ extern "C" {
 
 // Starts a recording with the next frame shown; one already running starts afresh.
 EMSCRIPTEN_KEEPALIVE int seilwelleRecordingStart() {
-    fail();
+    abandon();
+    recording.brokeOff = false;
     recording.frames = 0;
     recording.file = open_memstream(&recording.bytes, &recording.size);
-    if (!recording.file) return 0;
-    if (!gifBegin(recording.gif, recording.file, screenWidth, screenHeight, wholePageScale)) {
+    if (!recording.file || !gifBegin(recording.gif, recording.file, screenWidth, screenHeight, wholePageScale)) {
         fail();
         return 0;
     }
@@ -105,12 +111,13 @@ EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFrames() { return recording.running ?
 EMSCRIPTEN_KEEPALIVE int seilwelleRecordingFull() { return recording.running && recording.frames >= mostFrames; }
 
 // Ends the recording; its GIF is then seilwelleRecordingSize() bytes from the address returned.
-// A recording without a frame, or one that failed, has no bytes.
+// A recording without a frame, or one that broke off, has no bytes.
 EMSCRIPTEN_KEEPALIVE const unsigned char* seilwelleRecordingStop() {
     if (!recording.running) return recording.finished.data();
     recording.running = false;
     const bool written = recording.frames > 0 && addHeldFrame() && gifFinish(recording.gif);
     if (!written) gifAbandon(recording.gif);
+    recording.brokeOff = recording.frames > 0 && !written;
     std::fclose(recording.file);
     recording.file = nullptr;
     recording.finished.assign(written ? recording.bytes : nullptr, written ? recording.bytes + recording.size : nullptr);
@@ -119,5 +126,9 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* seilwelleRecordingStop() {
 }
 
 EMSCRIPTEN_KEEPALIVE int seilwelleRecordingSize() { return static_cast<int>(recording.finished.size()); }
+
+// Whether the last recording broke off, its frames not written (no memory left for them), rather
+// than ran or was ended.
+EMSCRIPTEN_KEEPALIVE int seilwelleRecordingBrokeOff() { return recording.brokeOff ? 1 : 0; }
 
 }  // extern "C"

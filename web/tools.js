@@ -14,6 +14,7 @@ const saveMenu = document.getElementById('save-menu');
 const recordingStartItem = document.querySelector('#save-menu [data-save="recording"]');
 const recordingStopButton = document.getElementById('recording-stop');
 const printButton = document.getElementById('print');
+const toolsNote = document.getElementById('tools-note');
 const printCaption = document.getElementById('print-caption');
 const printPicture = document.getElementById('print-picture');
 const printDiagram = document.getElementById('print-diagram');
@@ -28,6 +29,15 @@ const savedDiagramSize = [900, 500];  // as the recorder's PNG at scale 1
 const shownFrames = 300;          // the live diagram scrolls once a run is longer
 const labelSpacing = 1.4;         // fonts' heights from one number on the value axis to the next
 const fileNamePrefix = 'seilwelle';
+
+// What the tools tell where a file is not what was asked for, or a recording waits to be saved.
+const toolsNotes = {
+  noRun: 'Noch kein Lauf: erst eine Form anklicken, dann gibt es Zahlen und ein Zeitdiagramm.',
+  recordingEmpty: 'Die Aufnahme hatte noch kein Bild; es gibt nichts zu speichern.',
+  recordingBrokeOff: 'Die Aufnahme ist abgebrochen: für ihre Bilder war kein Speicher mehr frei.',
+  recordingKept: 'Die Aufnahme ist mit dem Programm beendet. „Aufnahme speichern“ speichert sie.',
+  nothingToPrint: 'Nichts zu drucken: Das Programm hat noch kein Bild gezeigt.',
+};
 
 // --- What the program says ---
 
@@ -199,21 +209,12 @@ function followTools() {
 function updateTools() {
   const running = Boolean(program && program._seilwelleStep);
   setToolsEnabled(running);
+  showRecording(running ? program._seilwelleRecordingFrames() : noRecording);
   if (!running) return false;
   if (!style) style = JSON.parse(readText('_seilwelleTraceStyle'));
   if (tracePoint.options.length === 0) fillPointChoice();
   const step = program._seilwelleStep();
   readTrace(step);
-  const frames = program._seilwelleRecordingFrames();
-  if (recordingStopButton.hidden !== frames < 0) {
-    recordingStopButton.hidden = frames < 0;
-    layOutPage();
-  }
-  recordingStartItem.hidden = frames >= 0;
-  if (frames >= 0) {
-    const full = program._seilwelleRecordingFull() ? ', voll' : '';
-    recordingStopButton.textContent = `Aufnahme beenden (${frames}${full})`;
-  }
   const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
   if (shown === toolsShown) return false;
   toolsShown = shown;
@@ -226,6 +227,32 @@ function updateTools() {
 function fillPointChoice() {
   for (let point = 0; point <= style.endPoint; ++point) tracePoint.add(new Option(String(point), String(point)));
   tracePoint.value = String(style.endPoint);
+}
+
+// The recording's one button: "Aufnahme beenden (N)" while one runs, "Aufnahme speichern (N Bilder)"
+// while one the program's end stopped waits, even with no program running; the layout follows
+// its coming and going.
+function showRecording(frames) {
+  const recording = frames >= 0;
+  if (recordingRan && !recording && program?._seilwelleRecordingBrokeOff()) showNote(toolsNotes.recordingBrokeOff);
+  recordingRan = recording;
+  const waiting = !recording && endedRecording !== null;
+  recordingStartItem.hidden = recording;
+  recordingStopButton.disabled = !(recording && toolsEnabled) && !waiting;
+  if (recording) {
+    const full = program._seilwelleRecordingFull() ? ', voll' : '';
+    recordingStopButton.textContent = `Aufnahme beenden (${frames}${full})`;
+  } else if (waiting) {
+    recordingStopButton.textContent = `Aufnahme speichern (${picturesText(endedRecording.frames)})`;
+  }
+  if (recordingStopButton.hidden !== (!recording && !waiting)) {
+    recordingStopButton.hidden = !recording && !waiting;
+    layOutPage();
+  }
+}
+
+function picturesText(count) {
+  return `${count} ${count === 1 ? 'Bild' : 'Bilder'}`;
 }
 
 function setToolsEnabled(enabled) {
@@ -246,6 +273,16 @@ function offerDownload(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// A note under the tools' buttons, over the diagram, until the next thing asked of the tools.
+function showNote(text) {
+  toolsNote.textContent = text;
+  toolsNote.hidden = false;
+}
+
+function hideNote() {
+  toolsNote.hidden = true;
+}
+
 function stepInName() {
   const step = program._seilwelleStep();
   return step === noStep ? '' : `-schritt-${step}`;
@@ -255,25 +292,83 @@ function germanPage() {
   return document.documentElement.lang.startsWith('de');
 }
 
+// The numbers and the diagram are a run's: before one (and after a reset) there are none to save.
+function withRun(save) {
+  return () => {
+    if (program._seilwelleStep() === noStep) showNote(toolsNotes.noRun);
+    else save();
+  };
+}
+
 const saves = {
   picture: () => canvas.toBlob((blob) => offerDownload(blob, `${fileNamePrefix}-bild${stepInName()}.png`), 'image/png'),
-  numbers: () => {
+  numbers: withRun(() => {
     const text = readText('_seilwelleCsv', germanPage() ? 1 : 0);
     offerDownload(new Blob([text], { type: 'text/csv' }), `${fileNamePrefix}-zahlen${stepInName()}.csv`);
+  }),
+  diagram: withRun(() => {
+    readTrace(program._seilwelleStep());
+    diagramImage(diagramGround).toBlob(
+      (blob) => offerDownload(blob, `${fileNamePrefix}-diagramm-punkt-${trace.point}${stepInName()}.png`), 'image/png');
+  }),
+  recording: () => {
+    endedRecording = null;
+    if (!program._seilwelleRecordingStart()) showNote(toolsNotes.recordingBrokeOff);
   },
-  diagram: () => diagramImage(diagramGround).toBlob(
-    (blob) => offerDownload(blob, `${fileNamePrefix}-diagramm-punkt-${trace.point}${stepInName()}.png`), 'image/png'),
-  recording: () => program._seilwelleRecordingStart(),
 };
 
-function stopRecording() {
-  const at = program._seilwelleRecordingStop();
-  const size = program._seilwelleRecordingSize();
-  if (size > 0) offerDownload(new Blob([program.HEAPU8.slice(at, at + size)], { type: 'image/gif' }), `${fileNamePrefix}-aufnahme.gif`);
+// --- Recording ---
+
+// A recording the program's end stopped: its GIF, made while the program still answered, waits here
+// until it is saved or another recording starts, so that ending the program loses no frame.
+let endedRecording = null;  // { gif, frames }
+let recordingRan = false;   // as last shown, so that one that broke off is told
+const noRecording = -1;
+
+// Ends the instance's recording: its GIF (null for one without a frame or one that broke off), its
+// frames, and whether it broke off.
+function finishRecording(instance) {
+  const frames = instance._seilwelleRecordingFrames();
+  const at = instance._seilwelleRecordingStop();
+  const size = instance._seilwelleRecordingSize();
+  recordingRan = false;
+  const gif = size > 0 ? new Blob([instance.HEAPU8.slice(at, at + size)], { type: 'image/gif' }) : null;
+  return { gif, frames, brokeOff: instance._seilwelleRecordingBrokeOff() === 1 };
 }
+
+function offerRecording({ gif, brokeOff }) {
+  if (gif) offerDownload(gif, `${fileNamePrefix}-aufnahme.gif`);
+  else showNote(brokeOff ? toolsNotes.recordingBrokeOff : toolsNotes.recordingEmpty);
+}
+
+function stopRecording() {
+  if (program && program._seilwelleRecordingFrames() >= 0) offerRecording(finishRecording(program));
+  else if (endedRecording) offerRecording(endedRecording);
+  endedRecording = null;
+  updateTools();
+}
+
+// Said from inside the program's last call, while it still answers.
+function keepRecordingOfEndedProgram({ detail: instance }) {
+  if (instance._seilwelleRecordingFrames() < 0) return;
+  const recording = finishRecording(instance);
+  if (recording.gif) {
+    endedRecording = recording;
+    showNote(toolsNotes.recordingKept);
+  } else {
+    offerRecording(recording);
+  }
+}
+window.addEventListener('seilwelle-ended', keepRecordingOfEndedProgram);
+
+// Leaving the page asks first while a recording's frames are not saved.
+addEventListener('beforeunload', (event) => {
+  if ((program !== null && program._seilwelleRecordingFrames() > 0) || endedRecording) event.preventDefault();
+});
 
 // The focus goes into the menu as it opens, and back to "Speichern" from the menu as it closes.
 function showSaveMenu(shown) {
+  if (shown) hideNote();
   const focusInMenu = saveMenu.contains(document.activeElement);
   saveMenu.hidden = !shown;
   saveButton.setAttribute('aria-expanded', String(shown));
@@ -294,7 +389,10 @@ saveMenu.addEventListener('keydown', (event) => { if (event.key === 'Escape') sh
 document.addEventListener('focusin', (event) => {
   if (!saveMenu.hidden && !saveMenu.contains(event.target) && event.target !== saveButton) showSaveMenu(false);
 });
-recordingStopButton.addEventListener('click', () => { if (program) stopRecording(); });
+recordingStopButton.addEventListener('click', () => {
+  hideNote();
+  stopRecording();
+});
 
 // --- Printing: one A4 landscape page with the picture in the recorder's print look ---
 
@@ -308,16 +406,25 @@ function printLookPicture() {
   return image;
 }
 
+// The sheet of the picture shown; once the program has ended, the one its last picture left (below),
+// and before a program has shown one, a sheet that says so rather than a blank page.
 function preparePrintSheet() {
-  if (!program) return;
+  if (program && style) fillPrintSheet();
+  else if (!printPicture.getAttribute('src')) printCaption.textContent = toolsNotes.nothingToPrint;
+}
+
+function fillPrintSheet() {
   const shape = readText('_seilwelleRunShape');
   const shapeName = shape && barButtonWords[shape] ? barButtonWords[shape].name : 'keine Form';
   const end = selections ? barButtonWords[selections.end].name : '';
   readTrace(program._seilwelleStep());
-  printCaption.textContent = `${stepText(program._seilwelleStep())} · ${shapeName} · ${end} · ${trace.title}`;
+  printCaption.textContent = [stepText(program._seilwelleStep()), shapeName, end, trace.title].filter(Boolean).join(' · ');
   printPicture.src = printLookPicture().toDataURL('image/png');
   printDiagram.src = diagramImage(printGround).toDataURL('image/png');
 }
+
+// Said from inside the program's last call, while it still answers.
+window.addEventListener('seilwelle-ended', () => { if (program && style) fillPrintSheet(); });
 
 addEventListener('beforeprint', preparePrintSheet);
 printButton.addEventListener('click', () => {

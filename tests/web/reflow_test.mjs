@@ -17,7 +17,7 @@ const smallSizes = [
 
 // What the page shows, each with controls of its own: as it starts; in step mode ("Weiter") with a
 // recording running ("Aufnahme beenden"); with the save menu open by the keyboard, the focus on its
-// first item; once the program has ended ("Neu starten").
+// first item; once the program has ended with a recording ("Neu starten", "Aufnahme speichern").
 // Each but the menu leaves the focus nowhere, so that Tab starts at the page's first control.
 const pageStates = [
   ['as the page starts', async () => {}],
@@ -31,9 +31,13 @@ const pageStates = [
     await page.keyboard.press('Enter');
     await page.waitForSelector('#save-menu', { state: 'visible' });
   }, { fromTheFocus: true }],
-  ['after the program ended', async (page) => {
+  ['after the program ended during a recording', async (page) => {
+    await page.click(barButton('gs'));
+    await startRecording(page);
+    await page.waitForFunction(() => program._seilwelleRecordingFrames() > 0);
     await page.keyboard.press('e');
     await programEnded(page);
+    await page.waitForSelector('#recording-stop:not([disabled]):text-matches("^Aufnahme speichern")');
     await page.waitForSelector('#save[disabled]');
   }],
 ];

@@ -2,14 +2,16 @@
 // number is the recorder's frame number of the picture shown; the time diagram's values and the
 // saved CSV are the recorder's to the last bit; the saved picture is the recorder's PNG; a recording
 // is the recorder's GIF of the same frames, each step shown for its own time; the printed page is one A4 page with the picture and
-// the caption; the tools fit their room at the classroom's sizes; and the pulse of all four shapes
-// over 10,000 passes is the native build's.
+// the caption; a recording the program's end stopped is still saved, and the printed page is then
+// the last picture; where there is nothing to save the tools say so and offer no empty file; the
+// tools fit their room at the classroom's sizes; and the pulse of all four shapes over 10,000
+// passes is the native build's.
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
+import { barReady, cases, openProgram, programEnded, programListens, resizeTo, sharedBrowser, testCase, watch } from './support/browser.mjs';
 import { samePixels } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
 import { gifDelays } from './support/gif.mjs';
@@ -82,15 +84,78 @@ async function toolsReady(page) {
   await page.waitForSelector('#save:not([disabled])');
 }
 
+// A fixed end, step mode, the narrow hump clicked: its frame 1 shown.
+async function stepRun(page) {
+  await page.click('#bar-fest');
+  await page.click('#bar-step');
+  await page.waitForSelector('#advance', { state: 'visible' });
+  await page.click('#bar-gs');
+  await page.waitForFunction(() => program._seilwelleStep() === 1);
+}
+
+async function startRecording(page) {
+  await page.click('#save');
+  await page.click('#save-menu [data-save="recording"]');
+  await page.waitForSelector('#recording-stop', { state: 'visible' });
+}
+
+// The downloads a page offers from now on.
+function downloadsOf(page) {
+  const names = [];
+  page.on('download', (file) => names.push(file.suggestedFilename()));
+  return names;
+}
+
+async function toolsNote(page) {
+  await page.waitForSelector('#tools-note', { state: 'visible' });
+  return page.textContent('#tools-note');
+}
+
+// Where the tools have nothing to save, they say so and offer no empty file: the numbers and the
+// diagram before a run, a recording ended before its first frame (stopped, or by the program's end).
+const nothingToSave = [
+  ['the numbers before a run', async (page) => {
+    await page.click('#save');
+    await page.click('#save-menu [data-save="numbers"]');
+  }, 'Noch kein Lauf'],
+  ['the time diagram before a run', async (page) => {
+    await page.click('#save');
+    await page.click('#save-menu [data-save="diagram"]');
+  }, 'Noch kein Lauf'],
+  ['the numbers after a reset', async (page) => {
+    await stepRun(page);
+    await page.click('#bar-lose');
+    await page.waitForFunction(() => program._seilwelleStep() === -1);
+    await page.click('#save');
+    await page.click('#save-menu [data-save="numbers"]');
+  }, 'Noch kein Lauf'],
+  ['a recording stopped before its first frame', async (page) => {
+    await stepRun(page);
+    await startRecording(page);
+    await page.click('#recording-stop');
+  }, 'kein Bild'],
+  // In step mode an "e" counts with the press that ends the wait, before the next frame is shown.
+  ['a recording whose program ended before its first frame', async (page) => {
+    await stepRun(page);
+    await startRecording(page);
+    await page.evaluate(() => {
+      const { left, top } = canvas.getBoundingClientRect();
+      canvas.dispatchEvent(new MouseEvent('mousedown', { clientX: left + 1, clientY: top + 1, button: 0, buttons: 1, bubbles: true }));
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'e', code: 'KeyE', bubbles: true }));
+    });
+    await programEnded(page);
+  }, 'kein Bild'],
+];
+
 // The printed page as poppler reads it, with a picture of it beside the build.
-async function printedPage(page) {
+async function printedPage(page, shotName = 'print') {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-print-'));
   try {
     const pdf = path.join(folder, 'print.pdf');
     await page.pdf({ path: pdf, preferCSSPageSize: true });
     const [info, images, text] = await Promise.all([run('pdfinfo', [pdf]), run('pdfimages', ['-list', pdf]),
       run('pdftotext', [pdf, '-'])]);
-    await run('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, screenshotPath('print').replace(/\.png$/, '')]);
+    await run('pdftoppm', ['-r', '60', '-png', '-singlefile', pdf, screenshotPath(shotName).replace(/\.png$/, '')]);
     return { info: info.stdout, images: images.stdout, text: text.stdout };
   } finally {
     await rm(folder, { recursive: true, force: true });
@@ -190,6 +255,71 @@ cases('the page\'s tools', 4, () => {
     check(reset.titled, `after the reset the diagram is titled "Punkt ${tracedPoint} – loses Ende" (${reset.name})`);
     noScriptErrors(page);
   });
+
+  // "e" during a recording ends the program, not the recording's frames: they are the GIF the
+  // button then offers, also after "Neu starten", as a stop would have given them. The recording
+  // starts with the frame after the one shown, so the two are asked for at once.
+  testCase('a recording the program\'s end stopped is offered, its frames the recorder\'s, after a restart too', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+    await toolsReady(page);
+    await page.click('#bar-fest');
+    await page.click('#bar-gs');
+    await page.waitForFunction(() => program._seilwelleStep() >= 1);
+    const first = await page.evaluate(() => program._seilwelleStep() + (program._seilwelleRecordingStart() ? 1 : NaN));
+    await page.waitForFunction(() => program._seilwelleRecordingFrames() >= 10);
+    await page.keyboard.press('e');
+    await programEnded(page);
+    await waitUntil(page.waitForFunction(() => {
+      const button = document.getElementById('recording-stop');
+      return !button.disabled && /^Aufnahme speichern \(\d+ Bilder\)$/.test(button.textContent);
+    }), 'once "e" ended the program, "Aufnahme speichern (N Bilder)" is offered', () => page.textContent('#recording-stop'));
+    const offer = await page.textContent('#recording-stop');
+    const pictures = Number(offer.match(/\d+/)[0]);
+    check((await toolsNote(page)).includes('„Aufnahme speichern“'), 'the tools say how the recording is saved');
+    await page.click('#restart');
+    await programListens(page);
+    await toolsReady(page);
+    check(await page.isEnabled(`#recording-stop:text-is("${offer}")`), `after "Neu starten" "${offer}" is still offered`);
+    const gif = gifDelays((await download(page, () => page.click('#recording-stop'))).bytes);
+    const last = first + pictures - 1;
+    const recorderGif = gifDelays(await recorded('frames.gif', '--end', 'fest', '--shape', 'gs', '--frames', `${first}:${last}`));
+    check(gif.delays.length === pictures && gif.picturesOnly.equals(recorderGif.picturesOnly),
+      `the saved GIF holds the ${pictures} frames recorded, ${first} to ${last}, the recorder's pictures (${gif.delays.length} frames)`);
+    await page.waitForSelector('#recording-stop', { state: 'hidden' });
+    check(await page.isVisible('#save'), 'once saved, the recording is no longer offered');
+    noScriptErrors(page);
+  });
+
+  // The program's last picture stays on the page, and the printed page is of it, not blank.
+  testCase('after the program ended the printed page is its last picture', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+    await toolsReady(page);
+    await page.click('#bar-gs');
+    await page.waitForFunction(() => program._seilwelleStep() >= 5);
+    await page.keyboard.press('e');
+    await programEnded(page);
+    await page.emulateMedia({ media: 'print' });
+    const printed = await printedPage(page, 'print-ended');
+    check(/\n\s*1\s+\d+\s+image\s+1022\s+480\s/.test(printed.images), 'the printed page holds the picture, 1022 x 480');
+    check(/Schritt \d+ · schmaler Wellenberg · /.test(printed.text),
+      `the printed caption names the last step and the shape (${printed.text.trim().split('\n')[0]})`);
+    noScriptErrors(page);
+  });
+
+  for (const [what, ask, said] of nothingToSave) {
+    testCase(`${what}: the tools say there is nothing to save, and offer no file`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+      await toolsReady(page);
+      const downloads = downloadsOf(page);
+      await ask(page);
+      const note = await toolsNote(page);
+      check(note.includes(said), `${what}: the tools say "${said}" (${note})`);
+      await watch(page);
+      check(downloads.length === 0, `${what}: no file is offered (${downloads.join(', ')})`);
+      check(await page.isHidden('#recording-stop'), `${what}: no recording is offered`);
+      noScriptErrors(page);
+    });
+  }
 
   for (const [width, height, [leastWidth, leastHeight]] of toolSizes) {
     testCase(`at ${width} x ${height} the diagram and the tools' controls fit the room`, async (t) => {
