@@ -32,10 +32,10 @@ const fileNamePrefix = 'seilwelle';
 
 // What the tools tell where a file is not what was asked for, or a recording waits to be saved.
 const toolsNotes = {
-  noRun: 'Noch kein Lauf: erst eine Form anklicken, dann gibt es Zahlen und ein Zeitdiagramm.',
-  recordingEmpty: 'Die Aufnahme hatte noch kein Bild; es gibt nichts zu speichern.',
-  recordingBrokeOff: 'Die Aufnahme ist abgebrochen: für ihre Bilder war kein Speicher mehr frei.',
-  recordingKept: 'Die Aufnahme ist mit dem Programm beendet. „Aufnahme speichern“ speichert sie.',
+  noRun: 'Noch kein Lauf: erst eine Form anklicken.',
+  recordingEmpty: 'Die Aufnahme hatte kein Bild: nichts gespeichert.',
+  recordingBrokeOff: 'Aufnahme abgebrochen: kein Speicher mehr frei.',
+  recordingKept: 'Aufnahme mit dem Programm beendet, noch nicht gespeichert.',
   nothingToPrint: 'Nichts zu drucken: Das Programm hat noch kein Bild gezeigt.',
 };
 
@@ -173,7 +173,8 @@ function drawDiagram(context, width, height, { ground, first = 0, withWords = tr
   });
 }
 
-// The canvas is drawn at the screen's own pixels, however large the room is.
+// The canvas is drawn at the screen's own pixels, however large the room is, and laid out in CSS
+// pixels, so that its lettering grows with the page's zoom as the page's own text does.
 function drawLiveDiagram() {
   const scale = devicePixelRatio || 1;
   const width = Math.max(1, Math.round(diagramBox.clientWidth * scale));
@@ -183,7 +184,9 @@ function drawLiveDiagram() {
     diagramCanvas.height = height;
   }
   const first = Math.max(0, trace.frames.length - shownFrames);
-  drawDiagram(diagramCanvas.getContext('2d'), width, height, { ground: diagramGround, first });
+  const context = diagramCanvas.getContext('2d');
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  drawDiagram(context, width / scale, height / scale, { ground: diagramGround, first });
 }
 
 function diagramImage(ground) {
@@ -215,7 +218,7 @@ function updateTools() {
   if (tracePoint.options.length === 0) fillPointChoice();
   const step = program._seilwelleStep();
   readTrace(step);
-  const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}`;
+  const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}@${devicePixelRatio}`;
   if (shown === toolsShown) return false;
   toolsShown = shown;
   stepNumber.textContent = stepText(step);

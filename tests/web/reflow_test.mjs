@@ -2,6 +2,7 @@
 // Tab comes to each control the page shows, the browser scrolls it onto the screen, nothing lies
 // over it, and its focus ring shows; the picture stays crisp. Zoom is simulated as the viewport a
 // zoomed page has (a quarter of the screen's width and height in CSS pixels) at a device scale of 4.
+// The time diagram's lettering and lines grow with the zoom as the page's text does.
 import { barButton, barReady, cases, openProgram, programEnded, sharedBrowser, testCase } from './support/browser.mjs';
 import { foreignColours } from './support/canvas.mjs';
 import { check } from './support/checks.mjs';
@@ -41,6 +42,22 @@ const pageStates = [
     await page.waitForSelector('#save[disabled]');
   }],
 ];
+
+// Zoomed, the diagram is drawn at the screen's pixels with lettering as large in CSS pixels: it
+// covers about as much of itself as unzoomed. Drawn at the same sizes in screen pixels instead,
+// it would cover a quarter of that or less.
+const zoomedDiagramLeastInk = 0.5;
+
+// The share of the time diagram's pixels that are not its ground.
+function diagramInk(page) {
+  return page.evaluate(() => {
+    const diagram = document.getElementById('diagram');
+    const data = diagram.getContext('2d').getImageData(0, 0, diagram.width, diagram.height).data;
+    let ink = 0;
+    for (let i = 0; i < data.length; i += 4) ink += !(data[i] === 0xdc && data[i + 1] === 0xdc && data[i + 2] === 0xdc);
+    return ink / (data.length / 4);
+  });
+}
 
 async function startRecording(page) {
   await page.click('#save');
@@ -114,4 +131,18 @@ cases('every control in reach at small sizes', 4, () => {
       });
     }
   }
+
+  testCase('at 400 % zoom the time diagram\'s lettering and lines grow with the page', async (t) => {
+    const [, , zoomed] = smallSizes[2];
+    const inks = [];
+    for (const options of [{ viewport: zoomed.viewport }, zoomed]) {
+      const page = await openProgram(t, browser(), pageFileUrl, options);
+      await barReady(page);
+      await page.waitForFunction(() => document.getElementById('diagram').getAttribute('aria-label').includes('Punkt'));
+      inks.push(await diagramInk(page));
+    }
+    const [unzoomed, atZoom] = inks;
+    check(atZoom >= zoomedDiagramLeastInk * unzoomed, `at 400 % the diagram is drawn as large as unzoomed ` +
+      `(${(100 * atZoom).toFixed(1)} % of it inked, unzoomed ${(100 * unzoomed).toFixed(1)} %)`);
+  });
 });

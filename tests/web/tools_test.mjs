@@ -275,7 +275,7 @@ cases('the page\'s tools', 4, () => {
     }), 'once "e" ended the program, "Aufnahme speichern (N Bilder)" is offered', () => page.textContent('#recording-stop'));
     const offer = await page.textContent('#recording-stop');
     const pictures = Number(offer.match(/\d+/)[0]);
-    check((await toolsNote(page)).includes('„Aufnahme speichern“'), 'the tools say how the recording is saved');
+    check((await toolsNote(page)).includes('noch nicht gespeichert'), 'the tools say the recording is not saved yet');
     await page.click('#restart');
     await programListens(page);
     await toolsReady(page);
