@@ -11,7 +11,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { barReady, cases, openProgram, programEnded, programListens, resizeTo, sharedBrowser, testCase, watch } from './support/browser.mjs';
+import { barReady, cases, openPage, openProgram, programEnded, programListens, resizeTo, sharedBrowser, testCase, watch } from './support/browser.mjs';
 import { samePixels } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
 import { gifDelays } from './support/gif.mjs';
@@ -304,6 +304,17 @@ cases('the page\'s tools', 4, () => {
     check(/Schritt \d+ · schmaler Wellenberg · /.test(printed.text),
       `the printed caption names the last step and the shape (${printed.text.trim().split('\n')[0]})`);
     noScriptErrors(page);
+  });
+
+  // A program that never showed a picture (its WebAssembly did not load) prints a page saying so.
+  testCase('before the program has shown a picture the printed page says there is nothing to print', async (t) => {
+    const page = await openPage(t, browser(), toolsPage);
+    await page.addInitScript(() => { WebAssembly.instantiate = () => Promise.reject(new Error('spoilt')); });
+    await page.goto(pageFileUrl);
+    await page.waitForSelector('html[data-program="failed"]', { state: 'attached' });
+    await page.emulateMedia({ media: 'print' });
+    const printed = await printedPage(page, 'print-nothing');
+    check(printed.text.includes('Nichts zu drucken'), `the printed page says there is nothing to print (${printed.text.trim()})`);
   });
 
   for (const [what, ask, said] of nothingToSave) {
