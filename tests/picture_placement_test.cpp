@@ -40,6 +40,10 @@ const PlacementCase placementCases[] = {
     {1023, 481,          {0, 0, 1023, 480},               {1, 2},   {1, 1}},    // one more each way
     {1201, 480,          {89, 0, 1022, 480},              {1, 1},   {1, 1}},    // an odd width: bars of 89 and 90
     {1022, 481,          {0, 0, 1022, 480},               {1, 1},   {1, 1}},    // an odd height: one row below
+    // Smaller than the page, as the window opens on small displays: some columns and rows left out.
+    {800, 375,           {1, 0, 798, 375},                {0, 1},   {0, 1}},    // 800 x 600
+    {638, 299,           {1, 0, 636, 299},                {0, 1},   {0, 1}},    // 640 x 480 framed
+    {968, 455,           {0, 0, 968, 454},                {0, 1},   {0, 1}},    // 1022 x 480 framed: one row below
     {511, 240,           {0, 0, 511, 240},                {0, 1},   {0, 1}},    // half the page: every other pixel
     {100, 100,           {0, 27, 100, 46},                {0, 1},   {0, 1}},
     {3, 1000,            {0, 499, 3, 1},                  {0, 1},   {0, 1}},
@@ -93,6 +97,24 @@ TEST(PicturePlacement, FitsTheLargestPictureCentredWithBlocksOfOneSizeOrOneMore)
         EXPECT_TRUE(bottomBar == picture.y || bottomBar == picture.y + 1) << c << ": bars " << picture.y << ", " << bottomBar;
         EXPECT_TRUE(blocksAre(placement.firstColumn, placement.pageColumn, pageWidth, picture.w, c.columns)) << c << " columns";
         EXPECT_TRUE(blocksAre(placement.firstRow, placement.pageRow, pageHeight, picture.h, c.rows)) << c << " rows";
+    }
+}
+
+// A picture shrunk to no less than half the page shows its first row and column, where the page
+// has its black edge, and never leaves out two neighbouring rows or columns: a line two pixels
+// wide always shows.
+TEST(PicturePlacement, AShrunkPictureLeavesOutNoTwoNeighbours) {
+    for (int width = pageWidth / 2 + 1; width < pageWidth; ++width) {
+        const Placement placement = placePicture(pageWidth, pageHeight, width, pageHeight);
+        ASSERT_EQ(placement.pageColumn.front(), 0) << width;
+        for (std::size_t i = 1; i < placement.pageColumn.size(); ++i)
+            ASSERT_LE(placement.pageColumn[i] - placement.pageColumn[i - 1], 2) << width << " at " << i;
+    }
+    for (int height = pageHeight / 2 + 1; height < pageHeight; ++height) {
+        const Placement placement = placePicture(pageWidth, pageHeight, pageWidth, height);
+        ASSERT_EQ(placement.pageRow.front(), 0) << height;
+        for (std::size_t i = 1; i < placement.pageRow.size(); ++i)
+            ASSERT_LE(placement.pageRow[i] - placement.pageRow[i - 1], 2) << height << " at " << i;
     }
 }
 

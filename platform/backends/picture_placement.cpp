@@ -21,9 +21,8 @@ std::vector<int> pagePositions(int count, int size) {
 
 }  // namespace
 
-Placement placePicture(int pageWidth, int pageHeight, int windowWidth, int windowHeight) {
-    Placement placement;
-    WindowRect& picture = placement.picture;
+WindowRect pictureRect(int pageWidth, int pageHeight, int windowWidth, int windowHeight) {
+    WindowRect picture;
     // Compared crosswise in integers, so an exact multiple of the page fills the window exactly.
     if (static_cast<long long>(windowWidth) * pageHeight <= static_cast<long long>(windowHeight) * pageWidth) {
         picture.w = windowWidth;
@@ -36,6 +35,12 @@ Placement placePicture(int pageWidth, int pageHeight, int windowWidth, int windo
     picture.h = std::max(picture.h, 1);
     picture.x = (windowWidth - picture.w) / 2;
     picture.y = (windowHeight - picture.h) / 2;
+    return picture;
+}
+
+Placement placePicture(int pageWidth, int pageHeight, int windowWidth, int windowHeight) {
+    Placement placement;
+    const WindowRect& picture = placement.picture = pictureRect(pageWidth, pageHeight, windowWidth, windowHeight);
     placement.pageColumn = pagePositions(pageWidth, picture.w);
     placement.pageRow = pagePositions(pageHeight, picture.h);
     placement.firstColumn = firstPositions(pageWidth, picture.w);

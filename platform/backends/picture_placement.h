@@ -1,6 +1,9 @@
 // Where the page's picture lands in a window of any size: scaled by the largest factor that fits,
 // aspect kept, centred between black bars, and every page pixel a block of one size or one more
-// (nearest neighbour, never blurred). Pure integer arithmetic, the same on every system.
+// (nearest neighbour, never blurred). In a window smaller than the page the blocks are of no
+// pixel or one: each window pixel shows the page pixel under its top left corner, so the page's
+// first row and column always show and those left out are spread evenly, never two neighbours
+// while the picture is at least half the page. Pure integer arithmetic, the same on every system.
 #pragma once
 
 #include <vector>
@@ -24,6 +27,9 @@ struct Placement {
     std::vector<int> firstRow;
 };
 
-// The placement of a page of pageWidth x pageHeight pixels in a window of windowWidth x
-// windowHeight. The picture is never smaller than one pixel, even in a window smaller than that.
+// The picture's rectangle for a page of pageWidth x pageHeight pixels in a window of windowWidth x
+// windowHeight: the largest of the page's aspect that fits (each side rounded down), centred. It
+// is never smaller than one pixel, even in a window smaller than that.
+WindowRect pictureRect(int pageWidth, int pageHeight, int windowWidth, int windowHeight);
+// The placement of the page's picture in that rectangle.
 Placement placePicture(int pageWidth, int pageHeight, int windowWidth, int windowHeight);

@@ -1,5 +1,6 @@
-// The SDL2 window backend: one resizable window that shows the visible page scaled crisp with its
-// aspect kept (picture_placement.cpp), the events turned into the core's input (sdl_events.cpp),
+// The SDL2 window backend: one resizable window, wholly on a display of any size with its frame
+// (window_on_display.cpp), that shows the visible page scaled crisp with its aspect kept
+// (picture_placement.cpp), the events turned into the core's input (sdl_events.cpp),
 // and what differs between systems in a file of each system's own (sdl_system.h).
 // The picture is written straight into the window's own surface and only its changed rectangles
 // are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/backends/sdl_system.h"
 #include "platform/backends/sdl_x11.h"
 #include "platform/backends/sdl_x11_painter.h"
+#include "platform/backends/window_on_display.h"
 #include "platform/internal/events.h"
 #include "platform/internal/lent_page.h"
 #include "platform/messages.h"
@@ -206,17 +209,53 @@ bool windowWithinBound() {
     return false;
 }
 
-// The window's size when it opens: the page times the display's scale, as large as fits the
-// display's usable area at most, and never below the page.
-SDL_Point openingSize(int pageWidth, int pageHeight) {
-    constexpr int firstDisplay = 0;  // where a window placed by nobody in particular opens
-    double scale = displayScale(firstDisplay);
-    SDL_Rect usable;
-    if (scale > 1.0 && SDL_GetDisplayUsableBounds(firstDisplay, &usable) == 0) {
-        scale = std::min({scale, static_cast<double>(usable.w) / pageWidth, static_cast<double>(usable.h) / pageHeight});
-    }
-    scale = std::max(scale, 1.0);
+// Where a window placed by nobody in particular opens.
+constexpr int firstDisplay = 0;
+
+// The size the window asks for: the page times the display's scale, and never below the page.
+SDL_Point wantedSize(int pageWidth, int pageHeight) {
+    const double scale = std::max(displayScale(firstDisplay), 1.0);
     return {static_cast<int>(std::lround(pageWidth * scale)), static_cast<int>(std::lround(pageHeight * scale))};
+}
+
+// The display's area less its panels and docks, where the system knows it.
+std::optional<WindowRect> usableArea(int display) {
+    SDL_Rect usable;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+    return WindowRect{usable.x, usable.y, usable.w, usable.h};
+}
+
+// The window opens at the size it asks for, centred in the first display's usable area, as large
+// as fits there at most: a display smaller than the page shrinks it, aspect kept. SDL would centre
+// a window larger than the display at a negative position, its panel out of reach. The window
+// manager's frame is not known before the window is framed: keepFrameOnDisplay sees to it then.
+WindowRect openingRect(int pageWidth, int pageHeight) {
+    const SDL_Point wanted = wantedSize(pageWidth, pageHeight);
+    const std::optional<WindowRect> usable = usableArea(firstDisplay);
+    if (!usable) return {static_cast<int>(SDL_WINDOWPOS_UNDEFINED), static_cast<int>(SDL_WINDOWPOS_UNDEFINED), wanted.x, wanted.y};
+    return windowOnDisplay(pageWidth, pageHeight, wanted.x, wanted.y, *usable, FrameBorders{});
+}
+
+// Once the window manager has framed the window, its frame is known: a window that with it
+// reaches beyond the usable area shrinks to fit, aspect kept, and moves so that the frame is
+// centred there. A window that fits stays where the window manager put it.
+void keepFrameOnDisplay() {
+    SDL_PumpEvents();  // SDL learns the frame from the window manager's property, an event
+    noteActivity();    // what the pump took in waits in SDL's queue for the next gathering
+    FrameBorders frame;
+    if (SDL_GetWindowBordersSize(sdl.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+    const std::optional<WindowRect> usable = usableArea(SDL_GetWindowDisplayIndex(sdl.window));
+    if (!usable) return;
+    WindowRect now;
+    SDL_GetWindowPosition(sdl.window, &now.x, &now.y);
+    SDL_GetWindowSize(sdl.window, &now.w, &now.h);
+    if (frameWithin(now, frame, *usable)) return;
+    const WindowRect fitted = windowOnDisplay(sdl.width, sdl.height, now.w, now.h, *usable, frame);
+    leaveSurface();
+    // Moved first: in between, the frame at its new place still reaches beyond the area, so
+    // nobody who waits for it to fit sees the window before it has its place.
+    SDL_SetWindowPosition(sdl.window, fitted.x, fitted.y);
+    if (fitted.w != now.w || fitted.h != now.h) SDL_SetWindowSize(sdl.window, fitted.w, fitted.h);
 }
 
 // --- The window icon, for task bars and window switchers ---
@@ -433,16 +472,16 @@ bool backendOpen(int width, int height) {
     if (!startVideo()) return false;
     sdl.width = width;
     sdl.height = height;
-    const SDL_Point opening = openingSize(width, height);
+    const WindowRect opening = openingRect(width, height);
     // Hidden until the first picture, so that nobody sees an empty window first.
-    sdl.window = SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  opening.x, opening.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    sdl.window = SDL_CreateWindow(programName().c_str(), opening.x, opening.y, opening.w, opening.h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdl.window) return failWithSdl("SDL_CreateWindow");
     if (!windowTakesPictures()) return false;
     setWindowIcon();
     boundWindowSize();
     watchForeignDestroy(sdl.window, queueWindowClose);
-    sdl.placement = placePicture(width, height, opening.x, opening.y);
+    sdl.placement = placePicture(width, height, opening.w, opening.h);
     SDL_StartTextInput();
     return true;
 }
@@ -457,6 +496,7 @@ void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     sdl.shown = pixels;
     if (first) {
         showWithBoundedWait(sdl.window, longestWaitForTheMap);
+        keepFrameOnDisplay();
         sdl.wholeWindowStale = true;
     }
     present(changed);

@@ -24,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -386,9 +387,10 @@ bool waitUntil(const std::function<bool()>& condition, milliseconds timeout) {
     return true;
 }
 
-// Real pointer and keyboard input through the XTest extension, as xdotool sends it.
-void xdotool(const std::string& arguments) {
-    const std::string command = "xdotool " + arguments;
+// Real pointer and keyboard input through the XTest extension, as xdotool sends it, on DISPLAY
+// or on the display named.
+void xdotool(const std::string& arguments, const std::string& display = "") {
+    const std::string command = (display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool " + arguments;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -687,14 +689,22 @@ bool windowManagerRuns(Display* display) {
     return checkWindow != None && XGetWindowAttributes(display, checkWindow, &attributes);
 }
 
+// openbox on the display of the connection given.
 WindowManager startWindowManager(Display* display) {
+    std::vector<std::string> variables = {std::string("DISPLAY=") + DisplayString(display)};
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("DISPLAY=")) variables.push_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>("openbox"), nullptr};
     WindowManager manager;
-    if (posix_spawnp(&manager.pid, "openbox", &actions, nullptr, argv, environ) != 0) manager.pid = -1;
+    if (posix_spawnp(&manager.pid, "openbox", &actions, nullptr, argv, envp.data()) != 0) manager.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     if (manager.pid > 0 && !waitUntil([&] { return windowManagerRuns(display); }, startTimeout)) {
         kill(manager.pid, SIGKILL);
@@ -795,22 +805,29 @@ const std::vector<Picture>& picturesAfterPresses() {
     return pictures;
 }
 
-// A window coordinate that shows page pixel (x, y) in a window of width x height, as scaledInto places it.
-struct WindowPoint {
-    int x, y;
+// Where scaledInto puts the page's picture in a window of width x height.
+struct PictureInWindow {
+    int left, top, width, height;
 };
-WindowPoint windowPointOf(int x, int y, int width, int height) {
+PictureInWindow pictureIn(int width, int height) {
     int pictureWidth = width;
     int pictureHeight = static_cast<int>(static_cast<long long>(width) * screenHeight / screenWidth);
     if (static_cast<long long>(width) * screenHeight > static_cast<long long>(height) * screenWidth) {
         pictureHeight = height;
         pictureWidth = static_cast<int>(static_cast<long long>(height) * screenWidth / screenHeight);
     }
-    const int left = (width - pictureWidth) / 2;
-    const int top = (height - pictureHeight) / 2;
+    return {(width - pictureWidth) / 2, (height - pictureHeight) / 2, pictureWidth, pictureHeight};
+}
+
+// A window coordinate that shows page pixel (x, y) in a window of width x height, as scaledInto places it.
+struct WindowPoint {
+    int x, y;
+};
+WindowPoint windowPointOf(int x, int y, int width, int height) {
+    const PictureInWindow picture = pictureIn(width, height);
     // The middle of the block that shows the page pixel.
-    return {left + static_cast<int>((2LL * x + 1) * pictureWidth / (2 * screenWidth)),
-            top + static_cast<int>((2LL * y + 1) * pictureHeight / (2 * screenHeight))};
+    return {picture.left + static_cast<int>((2LL * x + 1) * picture.width / (2 * screenWidth)),
+            picture.top + static_cast<int>((2LL * y + 1) * picture.height / (2 * screenHeight))};
 }
 
 enum class Change { resize, minimiseAndRestore, fullscreenKey };
@@ -1334,5 +1351,210 @@ TEST_P(DepthTest, ShowsThePictureAtEveryDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, DepthTest, testing::Values(24, 16, 15, 30, 8), depthName);
+
+// ---- displays smaller than the window
+
+// What openbox puts around a window, as it says in _NET_FRAME_EXTENTS; nothing without a manager.
+struct Frame {
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+Frame frameOf(Display* display, Window window) {
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Frame frame;
+    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 4) {
+        const long* sides = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items over as longs
+        frame = {sides[0], sides[1], sides[2], sides[3]};
+    }
+    if (data) XFree(data);
+    return frame;
+}
+
+// The window's place on the screen, its frame around it.
+struct OnScreen {
+    int x = 0, y = 0, width = 0, height = 0;
+    Frame frame;
+    bool wholly(int screenWide, int screenHigh) const {
+        return x - frame.left >= 0 && y - frame.top >= 0 && x + width + frame.right <= screenWide &&
+               y + height + frame.bottom <= screenHigh;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const OnScreen& at) {
+    return out << at.width << " x " << at.height << " at (" << at.x << ", " << at.y << "), frame " << at.frame.left
+               << " " << at.frame.right << " " << at.frame.top << " " << at.frame.bottom;
+}
+
+OnScreen placeOf(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    OnScreen at{0, 0, attributes.width, attributes.height, {}};
+    Window child = None;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &at.x, &at.y, &child);
+    at.frame = frameOf(display, window);
+    return at;
+}
+
+// The size the window must open at: the page where it fits with the frame, else the largest
+// picture of the page's aspect that does, each side rounded down.
+WindowPoint fittedSize(int roomWidth, int roomHeight) {
+    if (roomWidth >= screenWidth && roomHeight >= screenHeight) return {screenWidth, screenHeight};
+    const PictureInWindow fitted = pictureIn(roomWidth, roomHeight);
+    return {fitted.width, fitted.height};
+}
+
+// The page pixel the window of width x height shows at (x, y), as scaledInto places it, or
+// nothing over a bar.
+std::optional<PagePoint> pageShownAt(int x, int y, int width, int height) {
+    const PictureInWindow picture = pictureIn(width, height);
+    const int column = x - picture.left;
+    const int row = y - picture.top;
+    if (column < 0 || row < 0 || column >= picture.width || row >= picture.height) return std::nullopt;
+    return PagePoint{column * screenWidth / picture.width, row * screenHeight / picture.height};
+}
+
+// The share of the window pixels showing the button's face, from its free row down, that have
+// the colour: a shrunk picture leaves some rows and columns out, never a whole face.
+double faceShare(const Picture& picture, const ClickedButton& button, std::uint32_t colour) {
+    constexpr int faceRowsCounted = 12;  // all above the face's bottom bevel
+    int shown = 0;
+    int coloured = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::optional<PagePoint> page = pageShownAt(x, y, picture.width, picture.height);
+            if (!page || page->x < button.faceFirstX || page->x > button.faceLastX || page->y < faceTopRow ||
+                page->y >= faceTopRow + faceRowsCounted)
+                continue;
+            ++shown;
+            if (picture.at(x, y) == colour) ++coloured;
+        }
+    }
+    return shown == 0 ? 0.0 : static_cast<double>(coloured) / shown;
+}
+
+struct SmallScreen {
+    int width;
+    int height;
+    bool managed;  // openbox frames the window
+};
+std::string describe(const SmallScreen& screen) {
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + (screen.managed ? "Managed" : "Bare");
+}
+void PrintTo(const SmallScreen& screen, std::ostream* out) { *out << describe(screen); }
+std::string smallScreenName(const testing::TestParamInfo<SmallScreen>& info) { return describe(info.param); }
+
+// The program on an X server of the screen's size, with or without openbox, undone whatever the
+// test's outcome.
+class SmallScreenTest : public testing::TestWithParam<SmallScreen> {
+protected:
+    void SetUp() override {
+        const SmallScreen& screen = GetParam();
+        server = startPrivateServer(std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24");
+        ASSERT_GT(server.pid, 0);
+        XSetErrorHandler(ignoreXErrors);  // the window and the manager's go while the test still asks of them
+        display = XOpenDisplay(server.display.c_str());
+        ASSERT_NE(display, nullptr);
+        if (screen.managed) {
+            manager = startWindowManager(display);
+            ASSERT_GT(manager.pid, 0) << "openbox did not start (Debian package openbox)";
+        }
+        child = launchOn(server.display);
+        ASSERT_GT(child.pid, 0);
+        const pid_t pid = child.pid;
+        ASSERT_TRUE(waitUntil([&] { return (window = findWindow(display, pid)) != None; }, startTimeout))
+            << "no window appeared";
+    }
+
+    void TearDown() override {
+        stop(child);
+        if (display) stopWindowManager(display, manager);
+        if (display) XCloseDisplay(display);
+        stopPrivateServer(server);
+    }
+
+    Picture shot() { return photograph(display, window); }
+
+    // A click on the page pixel, wherever the window is now.
+    void clickAt(const PagePoint& page) {
+        const OnScreen at = placeOf(display, window);
+        const WindowPoint point = windowPointOf(page.x, page.y, at.width, at.height);
+        xdotool("mousemove " + std::to_string(at.x + point.x) + " " + std::to_string(at.y + point.y) +
+                    " sleep 0.05 click 1",
+                server.display);
+    }
+
+    PrivateServer server;
+    Display* display = nullptr;
+    WindowManager manager;
+    Child child;
+    Window window = None;
+};
+
+// The window once opened at the page's size wherever the screen was smaller, centred by SDL at a
+// negative x, its panel out of reach. It now opens on the screen, as large as fits with its frame.
+TEST_P(SmallScreenTest, OpensWhollyOnTheScreenAndAnswersThePanel) {
+    const SmallScreen& screen = GetParam();
+    // The frame is there before the window is mapped; the window may still be fitting itself to it.
+    OnScreen at;
+    WindowPoint expected{};
+    const bool fitted = waitUntil(
+        [&] {
+            at = placeOf(display, window);
+            expected = fittedSize(screen.width - static_cast<int>(at.frame.left + at.frame.right),
+                                  screen.height - static_cast<int>(at.frame.top + at.frame.bottom));
+            return at.width == expected.x && at.height == expected.y && at.wholly(screen.width, screen.height);
+        },
+        settleTimeout);
+    ASSERT_TRUE(fitted) << at << ", expected " << expected.x << " x " << expected.y << " wholly on the screen";
+    if (screen.managed) {
+        EXPECT_GT(at.frame.top, 0) << "openbox framed nothing";
+    }
+
+    // The shrunk picture is the page sampled as the placement promises.
+    const Picture resting = scaledInto(restingPicture(), at.width, at.height);
+    Picture last;
+    EXPECT_TRUE(waitUntil([&] { return (last = shot()) == resting; }, settleTimeout))
+        << samePicture(last, resting, "resting").message();
+    EXPECT_EQ(faceShare(last, narrowHump, pink), 0.0);
+
+    // The program takes no click before its window has the keyboard, which openbox gives it at
+    // its own time and nobody gives it without a manager; as the other window tests, give it here.
+    // SDL may pass the focus on to the program a moment later, unseen from outside: the shape
+    // button is clicked until it answers, as a user would, and a second click only starts its
+    // pulse anew. Once it answered, the program takes clicks, and the info button gets one.
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    constexpr milliseconds oneClicksAnswer{1000};
+    bool answered = false;
+    for (const Clock::time_point end = Clock::now() + settleTimeout; !answered && Clock::now() < end;) {
+        clickAt(panelPointsOf("gs").press);
+        answered = waitUntil([&] { return faceShare(last = shot(), narrowHump, pink) > 0.5; }, oneClicksAnswer);
+    }
+    EXPECT_TRUE(answered) << "the shape button did not answer" << samePicture(last, resting, "shape").message();
+
+    clickAt(panelPointsOf(infoButtonName).press);
+    const auto infoShown = [&] {
+        const Picture picture = shot();
+        for (const PagePoint page : {PagePoint{105, 105}, PagePoint{430, 320}}) {
+            const WindowPoint point = windowPointOf(page.x, page.y, picture.width, picture.height);
+            if (picture.at(point.x, point.y) != infoFill) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(infoShown, settleTimeout)) << "the info button did not answer";
+}
+
+// Screens smaller than the page, each side alone too, and the page's own size and a little more,
+// where the window keeps the page's size unless a frame does not fit beside it.
+constexpr SmallScreen smallScreens[] = {
+    {800, 600, false},  {800, 600, true},  {640, 480, false},  {640, 480, true},
+    {1024, 500, false}, {1024, 500, true}, {1022, 480, false}, {1022, 480, true},
+    {1021, 768, false}, {1280, 479, true},
+};
+INSTANTIATE_TEST_SUITE_P(Window, SmallScreenTest, testing::ValuesIn(smallScreens), smallScreenName);
 
 }  // namespace
