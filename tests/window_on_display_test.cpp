@@ -33,6 +33,7 @@ const DisplayCase displayCases[] = {
     {"a second display to the right",                1022, 480,  {1920, 0, 1280, 1024},   noFrame,      {2049, 272, 1022, 480}},
     {"the page's own size",                          1022, 480,  {0, 0, 1022, 480},       noFrame,      {0, 0, 1022, 480}},
     {"the page's own size, framed: shrunk",          1022, 480,  {0, 0, 1022, 480},       openboxFrame, {27, 20, 968, 455}},
+    {"1024 x 768, framed: the page, frame centred",   1022, 480,  {0, 0, 1024, 768},       openboxFrame, {1, 151, 1022, 480}},
     {"two columns and twenty rows more",             1022, 480,  {0, 0, 1024, 500},       noFrame,      {1, 10, 1022, 480}},
     {"the same, framed: the frame's rows too many",  1022, 480,  {0, 0, 1024, 500},       openboxFrame, {6, 20, 1011, 475}},
     {"800 x 600: the width decides",                 1022, 480,  {0, 0, 800, 600},        noFrame,      {0, 112, 800, 375}},

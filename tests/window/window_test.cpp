@@ -1549,11 +1549,13 @@ TEST_P(SmallScreenTest, OpensWhollyOnTheScreenAndAnswersThePanel) {
 }
 
 // Screens smaller than the page, each side alone too, and the page's own size and a little more,
-// where the window keeps the page's size unless a frame does not fit beside it.
+// where the window keeps the page's size unless a frame does not fit beside it. On 1024 x 768 it
+// keeps it, and the frame, one pixel beyond the right edge where SDL centred the window alone,
+// moves onto the screen.
 constexpr SmallScreen smallScreens[] = {
     {800, 600, false},  {800, 600, true},  {640, 480, false},  {640, 480, true},
     {1024, 500, false}, {1024, 500, true}, {1022, 480, false}, {1022, 480, true},
-    {1021, 768, false}, {1280, 479, true},
+    {1021, 768, false}, {1280, 479, true}, {1024, 768, true},
 };
 INSTANTIATE_TEST_SUITE_P(Window, SmallScreenTest, testing::ValuesIn(smallScreens), smallScreenName);
 
