@@ -34,6 +34,18 @@ const barGroupNames = {
 };
 
 const advanceSaid = 'Einzelschritt: ein Schritt weiter';
+
+// What the live region says as a run's disturbance goes on (the program's stage of the run,
+// page_run_stage.h), with the shape's name as a sentence starts it and the end in force.
+const runShapeSubjects = { gs: 'Der schmale Wellenberg', g: 'Der breite Wellenberg', s: 'Die Sinuswelle', t: 'Das Trapez' };
+const endWords = { fest: 'feste', lose: 'lose' };
+const runStageSaid = {
+  atEnd: (shape, end) => `${runShapeSubjects[shape]} erreicht das ${endWords[end]} Ende`,
+  back: (shape, end) => (shape === 's'
+    ? 'Die reflektierte Welle ist am Anfang des Seils angekommen: Es bildet sich eine stehende Welle'
+    : `${runShapeSubjects[shape]} ist als ${end === 'fest' ? 'Wellental' : 'Wellenberg'} zurück am Anfang des Seils`),
+  quiet: (shape) => `${runShapeSubjects[shape]} hat das Seil verlassen, das Seil ist in Ruhe`,
+};
 const infoClosedSaid = 'Info geschlossen';
 
 // A press has shown its effect once the selections changed; one that changes nothing (the speed
@@ -138,9 +150,12 @@ function buildBar(buttons) {
   }
 }
 
+// The buttons' description, not a live region of its own: what a press changed is said once, in
+// the bar's live region.
 function speedReadout() {
   const readout = document.createElement('output');
   readout.id = 'speed-readout';
+  readout.setAttribute('aria-live', 'off');
   return readout;
 }
 
@@ -159,6 +174,7 @@ function followProgram(instance) {
   panel = null;
   selectionsText = '';
   pendingPress = null;
+  toldStage = { run: 0, stage: '' };
   followSoon();
 }
 
@@ -194,6 +210,7 @@ function followOnce() {
       showSelections();
     }
     tellPressWhenSettled();
+    tellRunStage();
   }
   followSoon();
 }
@@ -275,7 +292,46 @@ function tellPressWhenSettled() {
   pendingPress = null;
 }
 
-// A text said again is set anew, so that a screen reader tells it again.
-function say(text) {
+// Each stage of a run is said once, as the program comes to it; a new run starts from none.
+let toldStage = { run: 0, stage: '' };
+
+function tellRunStage() {
+  const run = program._seilwelleRunNumber();
+  const stage = readProgram('_seilwelleRunStage');
+  if (run === toldStage.run && stage === toldStage.stage) return;
+  // What is still to be said of a run that a reset or a new run ended is said no more.
+  if (run !== toldStage.run || stage === '') waitingTexts = waitingTexts.filter((waiting) => !waiting.ofTheRun);
+  toldStage = { run, stage };
+  const said = runStageSaid[stage];
+  const shape = readProgram('_seilwelleRunShape');
+  if (said && runShapeSubjects[shape]) say(said(shape, selections.end), { ofTheRun: true });
+}
+
+// At most one text a second, so that a screen reader finishes one before the next: what comes
+// sooner waits its turn. Of the presses' texts only the latest waits (a press told late tells what
+// is now); a run's stages wait in their order.
+const leastMsBetweenTexts = 1000;
+let waitingTexts = [];
+let lastSaidAt = -Infinity;
+let sayTimer = 0;
+
+function say(text, { ofTheRun = false } = {}) {
+  if (!ofTheRun) waitingTexts = waitingTexts.filter((waiting) => waiting.ofTheRun);
+  waitingTexts.push({ text, ofTheRun });
+  sayWhenDue();
+}
+
+function sayWhenDue() {
+  clearTimeout(sayTimer);
+  if (waitingTexts.length === 0) return;
+  const due = lastSaidAt + leastMsBetweenTexts - performance.now();
+  if (due > 0) {
+    sayTimer = setTimeout(sayWhenDue, due);
+    return;
+  }
+  const { text } = waitingTexts.shift();
+  lastSaidAt = performance.now();
+  // A text said again is set anew, so that a screen reader tells it again.
   barStatus.textContent = barStatus.textContent === text ? text + '\u00a0' : text;
+  sayWhenDue();
 }

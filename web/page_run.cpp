@@ -22,6 +22,7 @@
 #include "record/encoders/diagram_scale.h"
 #include "record/text/pass_word.h"
 #include "record/encoders/trace_samples.h"
+#include "web/page_run_stage.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct PageRun {
     int shownFrame = noRun;
     PulseShape shape = PulseShape::none;  // the one whose click began the run
     int runs = 0;                         // runs begun since start-up
+    RunStage stage = RunStage::none;      // how far its disturbance has come
     FrameSamples lastShown;             // taken with every frame, before it is known to start a run
     std::deque<FrameSamples> frames;    // the run's frames still kept, oldest first
     std::vector<double> traceAnswer;    // what seilwelleTrace last handed out
@@ -58,6 +60,7 @@ void beginRun() {
     run.shownFrame = 0;
     run.shape = state.pulseShape;
     ++run.runs;
+    run.stage = RunStage::underway;
     run.frames.clear();
     for (TraceSample& sample : run.lastShown) sample.frame = 0;
     keepFrame(run.lastShown);
@@ -65,6 +68,7 @@ void beginRun() {
 
 void endRun() {
     run.shownFrame = noRun;
+    run.stage = RunStage::none;
     run.frames.clear();
 }
 
@@ -91,6 +95,7 @@ void noteFrameShown() {
     if (run.shownFrame != noRun) ++run.shownFrame;
     run.lastShown = samplesNow(run.shownFrame);
     if (run.shownFrame != noRun) keepFrame(run.lastShown);
+    if (run.shownFrame != noRun) run.stage = stageAfterFrame(run.stage, run.shownFrame);
 }
 
 PassMark markBeforeInput() { return {state.pulseShape, state.resets}; }
@@ -115,6 +120,10 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleRunShape() {
     run.textAnswer = run.shownFrame == noRun ? "" : std::string(wordOf(pulseShapeWords, run.shape));
     return run.textAnswer.c_str();
 }
+
+// How far the run's disturbance has come as of the frame shown (page_run_stage.h): "" without a
+// run, then "underway", "atEnd", "back" and "quiet".
+EMSCRIPTEN_KEEPALIVE const char* seilwelleRunStage() { return stageWord(run.stage); }
 
 // How the recorder's diagrams name a step, scale and draw their curves, as JSON: the word, the
 // last point, the smallest range, the dash pattern, and each curve in drawing order with the wave

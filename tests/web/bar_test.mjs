@@ -172,12 +172,14 @@ cases('the control bar', 4, () => {
     buttons = await accessibleButtons(cdp);
     check(pressed('Sinuswelle') === 'true', 'the running sine wave is pressed');
     await page.evaluate(() => {
-      window.liveRegionChanges = 0;
-      new MutationObserver((records) => { window.liveRegionChanges += records.length; })
+      window.liveRegionTexts = [];
+      new MutationObserver(() => window.liveRegionTexts.push(document.getElementById('bar-status').textContent.trim()))
         .observe(document.getElementById('bar-status'), { childList: true, characterData: true, subtree: true });
     });
     await watch(page, 1500);
-    check((await page.evaluate(() => window.liveRegionChanges)) === 0, 'while the sine wave runs the live region stays still');
+    const toldOfTheRun = await page.evaluate(() => window.liveRegionTexts);
+    check(toldOfTheRun.every((text) => text.startsWith('Die Sinuswelle') || text.startsWith('Die reflektierte Welle')),
+      `while the sine wave runs the live region tells only how it goes (${toldOfTheRun.join(' | ')})`);
 
     await keyControl(page, barButton('step'), 'Enter');
     await liveRegionSays(page, 'Einzelschritt gewählt: „Weiter“ zeigt den nächsten Schritt', '"Step" is told');
