@@ -514,6 +514,13 @@ protected:
         XSync(display, False);
     }
 
+    // Why a window went: the program's exit code and what it said, once it has ended.
+    std::string programEnd() {
+        const std::optional<int> code = waitForExit(child, milliseconds(0));
+        if (!code) return "the program still runs";
+        return "the program ended with " + std::to_string(*code) + ": " + readAll(child.stderrPipe);
+    }
+
     void expectEndsWithZero(milliseconds within = closeDeadline) {
         const std::optional<int> code = waitForExit(child, within);
         ASSERT_TRUE(code.has_value()) << "still running after " << within.count() << " ms";
@@ -850,13 +857,15 @@ constexpr SurfaceChange surfaceChanges[] = {
 TEST_F(ManagedWindowTest, ShowsTheHeadlessPictureThroughEveryChangeOfItsSurface) {
     const std::vector<Picture>& pictures = picturesAfterPresses();
     ASSERT_EQ(pictures.size(), std::size(surfaceChanges) + 1);
+    // A window that is gone has no size, rather than whatever the unread attributes held.
     const auto windowSize = [&] {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, window, &attributes);
+        XWindowAttributes attributes = {};
+        if (!XGetWindowAttributes(display, window, &attributes)) return WindowPoint{0, 0};
         return WindowPoint{attributes.width, attributes.height};
     };
     const auto pressAndExpect = [&](int index) {
         const WindowPoint size = windowSize();
+        ASSERT_GT(size.x, 0) << "the window is gone; " << programEnd();
         const PagePoint page = panelPointsOf(presses[index].name).press;
         const WindowPoint at = windowPointOf(page.x, page.y, size.x, size.y);
         clickInWindow(at.x, at.y);
@@ -887,6 +896,7 @@ TEST_F(ManagedWindowTest, ShowsTheHeadlessPictureThroughEveryChangeOfItsSurface)
             ASSERT_TRUE(waitUntil([&] { return windowSize().x != before.x; }, settleTimeout));
         }
         const WindowPoint size = windowSize();
+        ASSERT_GT(size.x, 0) << "the window is gone; " << programEnd();
         const Picture expected = scaledInto(pictures[step], size.x, size.y);
         Picture last;
         EXPECT_TRUE(showsSoon([&](const Picture& picture) { return (last = picture) == expected; }))
