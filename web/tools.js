@@ -9,8 +9,6 @@ const stepNumber = document.getElementById('step-number');
 const diagramBox = document.getElementById('diagram-box');
 const diagramCanvas = document.getElementById('diagram');
 const tracePoint = document.getElementById('trace-point');
-const saveButton = document.getElementById('save');
-const saveMenu = document.getElementById('save-menu');
 const recordingStartItem = document.querySelector('#save-menu [data-save="recording"]');
 const recordingStopButton = document.getElementById('recording-stop');
 const printButton = document.getElementById('print');
@@ -261,6 +259,7 @@ function picturesText(count) {
 function setToolsEnabled(enabled) {
   if (enabled === toolsEnabled) return;
   toolsEnabled = enabled;
+  if (!enabled) closeSaveMenu({ focusButton: false });
   for (const control of document.querySelectorAll('#page-tools button, #page-tools select')) control.disabled = !enabled;
 }
 
@@ -369,29 +368,6 @@ addEventListener('beforeunload', (event) => {
   if ((program !== null && program._seilwelleRecordingFrames() > 0) || endedRecording) event.preventDefault();
 });
 
-// The focus goes into the menu as it opens, and back to "Speichern" from the menu as it closes.
-function showSaveMenu(shown) {
-  if (shown) hideNote();
-  const focusInMenu = saveMenu.contains(document.activeElement);
-  saveMenu.hidden = !shown;
-  saveButton.setAttribute('aria-expanded', String(shown));
-  if (shown) saveMenu.querySelector('button').focus();
-  else if (focusInMenu) saveButton.focus();
-}
-
-saveButton.addEventListener('click', () => showSaveMenu(saveMenu.hidden));
-saveMenu.addEventListener('click', (event) => {
-  const item = event.target.closest('button[data-save]');
-  if (!item || !program) return;
-  showSaveMenu(false);
-  saves[item.dataset.save]();
-});
-saveMenu.addEventListener('keydown', (event) => { if (event.key === 'Escape') showSaveMenu(false); });
-// The menu lies over the page: once the focus goes on to a control outside it, it closes, so that
-// the focus is never under it.
-document.addEventListener('focusin', (event) => {
-  if (!saveMenu.hidden && !saveMenu.contains(event.target) && event.target !== saveButton) showSaveMenu(false);
-});
 recordingStopButton.addEventListener('click', () => {
   hideNote();
   stopRecording();

@@ -1,14 +1,185 @@
-// The page for a screen reader: the live region tells a run as its pulse reaches the end, comes
-// back and leaves, each once and at most one text a second, and a speed change once.
+// The page for a keyboard, a finger and a screen reader: "Speichern" is a menu button (its keys,
+// the pointer outside it, where it opens); the live region tells a run as its pulse reaches the
+// end, comes back and leaves, each once and at most one text a second, and a speed change once.
 import { barButton, barReady, cases, openProgram, sharedBrowser, testCase, watch } from './support/browser.mjs';
+import { tapAt } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
 import { pageFileUrl } from './support/site.mjs';
 
 const browser = sharedBrowser();
 
 const toolsPage = { viewport: { width: 1180, height: 820 } };
+const leastControl = 44;     // CSS px, every control's least width and height
+const leastMenuFont = 15;    // CSS px, the page's buttons' font
 const leastMsBetweenTexts = 1000;
 const runTextsWithinMs = 40000;
+
+// --- The save menu ---
+
+// The focused control by its item (data-save) or id, and whether the menu is open.
+function menuState(page) {
+  return page.evaluate(() => {
+    const focused = document.activeElement;
+    const menu = document.getElementById('save-menu');
+    return {
+      focused: focused?.dataset.save ?? focused?.id ?? '',
+      open: menu.checkVisibility(),
+      expanded: document.getElementById('save').getAttribute('aria-expanded'),
+    };
+  });
+}
+
+// The page's keydowns that reach the window, where the program hears them (but Shift, which
+// comes before a Shift+Tab).
+function keysToProgram(page) {
+  return page.evaluate(() => window.keysToProgram.splice(0).filter((key) => key !== 'Shift'));
+}
+
+// Keys pressed with the focus on "Speichern" → the control focused then and whether the menu is open.
+const menuKeys = [
+  [['Enter'], 'picture', true],
+  [[' '], 'picture', true],
+  [['ArrowDown'], 'picture', true],
+  [['ArrowUp'], 'recording', true],
+  [['Enter', 'ArrowDown'], 'numbers', true],
+  [['Enter', 'ArrowDown', 'ArrowDown', 'ArrowDown'], 'recording', true],
+  [['Enter', 'End', 'ArrowDown'], 'picture', true],
+  [['Enter', 'ArrowUp'], 'recording', true],
+  [['Enter', 'End'], 'recording', true],
+  [['Enter', 'End', 'Home'], 'picture', true],
+  [['Enter', 'ArrowDown', 'Escape'], 'save', false],
+  [['Enter', 'Tab'], 'print', false],
+  [['Enter', 'ArrowDown', 'Shift+Tab'], 'trace-point', false],
+  [['Enter', 'ArrowDown', 'Enter'], 'save', false],   // "Zahlen" chosen: before a run, a note says there are none
+  [['Enter', 'Enter'], 'save', false],
+  [['Enter', 'Escape', 'Enter'], 'picture', true],
+];
+
+// A press somewhere once the menu is open by a click → whether it is open after it; where the
+// press was on a control, that control has done its part too.
+const menuPresses = [
+  ['a click on the time diagram', async (page) => {
+    const box = await page.locator('#diagram-box').boundingBox();
+    await page.mouse.click(box.x + box.width - 20, box.y + box.height / 2);
+  }, false],
+  ['a click on the picture', (page) => page.click('#canvas', { position: { x: 300, y: 150 } }), false],
+  ['a tap on the time diagram', async (page) => {
+    const box = await page.locator('#diagram-box').boundingBox();
+    await tapAt(await page.context().newCDPSession(page), { x: box.x + box.width - 20, y: box.y + box.height / 2 });
+  }, false],
+  ['a click on "2", which chooses two axes', async (page) => {
+    await page.click(barButton('2'));
+    await page.waitForSelector(`${barButton('2')}[aria-pressed="true"]`);
+  }, false],
+  ['a click on "Speichern" again', (page) => page.click('#save'), false],
+  ['a click on the menu\'s frame', (page) => page.click('#save-menu', { position: { x: 2, y: 2 } }), true],
+];
+
+// The window's sizes the menu is opened at, and whether they have room for it beside the tools;
+// at 320 x 640 it covers some of them while open, never its own button.
+const menuSizes = [[1180, 820, true], [1920, 1080, true], [844, 390, true], [800, 500, true], [390, 844, true], [320, 640, false]];
+
+// Where the open menu lies: in the window, off the centre of the picture, by its button or the
+// tools' buttons it is one of, over no other control; its items' sizes and font.
+function menuPlace(page) {
+  return page.evaluate(() => {
+    const menu = document.getElementById('save-menu');
+    const box = menu.getBoundingClientRect();
+    const gapTo = (element) => {
+      const other = element.getBoundingClientRect();
+      return Math.max(box.left - other.right, other.left - box.right, box.top - other.bottom, other.top - box.bottom);
+    };
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const overlaps = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+    const covered = [...document.querySelectorAll('button, select, a[href], output')]
+      .filter((control) => !menu.contains(control) && control.checkVisibility() && overlaps(box, control.getBoundingClientRect()))
+      .map((control) => control.id || control.textContent.trim());
+    const button = document.getElementById('save');
+    const gap = Math.min(gapTo(button), gapTo(button.parentElement));
+    const items = [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => item.checkVisibility());
+    const [cx, cy] = [canvas.left + canvas.width / 2, canvas.top + canvas.height / 2];
+    return {
+      inWindow: box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight,
+      overPictureCentre: cx >= box.left && cx <= box.right && cy >= box.top && cy <= box.bottom,
+      gap,
+      covered,
+      smallestItem: Math.min(...items.map((item) => Math.min(item.offsetWidth, item.offsetHeight))),
+      font: Math.min(...items.map((item) => parseFloat(getComputedStyle(item).fontSize))),
+    };
+  });
+}
+
+async function openMenuByClick(page) {
+  await page.click('#save');
+  await page.waitForSelector('#save-menu', { state: 'visible' });
+}
+
+cases('the save menu', 4, () => {
+  for (const [keys, focused, open] of menuKeys) {
+    testCase(`keys on "Speichern": ${keys.join(', ')} → ${focused}, ${open ? 'open' : 'closed'}`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+      await page.waitForSelector('#save:not([disabled])');
+      check(await page.getAttribute('#save', 'aria-haspopup') === 'menu', '"Speichern" says it opens a menu');
+      await page.evaluate(() => {
+        window.keysToProgram = [];
+        window.addEventListener('keydown', (event) => window.keysToProgram.push(event.key));
+      });
+      await page.focus('#save');
+      for (const key of keys) await page.keyboard.press(key);
+      const state = await menuState(page);
+      check(state.focused === focused && state.open === open,
+        `${keys.join(', ')}: the focus on ${focused}, the menu ${open ? 'open' : 'closed'} (the focus on ${state.focused}, ` +
+        `${state.open ? 'open' : 'closed'})`);
+      check(state.expanded === String(open), `aria-expanded says the menu is ${open ? 'open' : 'closed'} (${state.expanded})`);
+      check((await keysToProgram(page)).length === 0, 'no key of the menu\'s reaches the program');
+      noScriptErrors(page);
+    });
+  }
+
+  for (const [what, press, open] of menuPresses) {
+    testCase(`the menu open, ${what}: ${open ? 'it stays open' : 'it closes'}`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, { ...toolsPage, hasTouch: true });
+      await barReady(page);
+      await page.waitForSelector('#save:not([disabled])');
+      await openMenuByClick(page);
+      await press(page);
+      const state = await menuState(page);
+      check(state.open === open && state.expanded === String(open), `after ${what} the menu is ${open ? 'open' : 'closed'}`);
+      noScriptErrors(page);
+    });
+  }
+
+  testCase('choosing an item by a click closes the menu and hands the focus to "Speichern"', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+    await page.waitForSelector('#save:not([disabled])');
+    await openMenuByClick(page);
+    await page.click('#save-menu [data-save="numbers"]');
+    await page.waitForSelector('#tools-note', { state: 'visible' });
+    const state = await menuState(page);
+    check(!state.open && state.focused === 'save', `the menu closed, the focus on "Speichern" (on ${state.focused})`);
+  });
+
+  for (const [width, height, room] of menuSizes) {
+    testCase(`at ${width} x ${height} the menu opens by its button, in the window, over ${room ? 'no control' : 'not its button'}`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, { viewport: { width, height } });
+      await barReady(page);
+      await page.waitForSelector('#save:not([disabled])');
+      check(!(await menuState(page)).open, 'the closed menu is not shown');
+      await page.evaluate(() => document.getElementById('save').scrollIntoView({ block: 'nearest' }));
+      await openMenuByClick(page);
+      const place = await menuPlace(page);
+      check(place.inWindow, 'the menu lies in the window');
+      check(!place.overPictureCentre, 'the menu does not lie over the middle of the picture');
+      check(place.gap <= 8, `the menu lies by its button or the tools' buttons (${place.gap.toFixed(1)} px from them)`);
+      if (room) check(place.covered.length === 0, `the menu covers no control (${place.covered.join(', ')})`);
+      else check(!place.covered.includes('save'), `the menu does not cover its button (${place.covered.join(', ')})`);
+      check(place.smallestItem >= leastControl, `every item is at least ${leastControl} x ${leastControl} (${place.smallestItem} px)`);
+      check(place.font >= leastMenuFont, `the items' font is at least ${leastMenuFont} px (${place.font} px)`);
+      await page.keyboard.press('Tab');
+      check(!(await menuState(page)).open, 'Tab closes it');
+    });
+  }
+});
 
 // --- The live region ---
 

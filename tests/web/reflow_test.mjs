@@ -65,10 +65,12 @@ async function startRecording(page) {
   await page.waitForSelector('#recording-stop', { state: 'visible' });
 }
 
-// The controls a keyboard can come to now: shown and enabled.
+// The controls Tab can come to now: shown, enabled and in the tab order (a menu's items are
+// reached by the arrow keys).
 function reachableControls(page) {
   return page.evaluate(() => [...document.querySelectorAll('button, select, a[href]')]
-    .filter((control) => control.checkVisibility() && !control.disabled).map((control) => control.id || control.textContent.trim()));
+    .filter((control) => control.checkVisibility() && !control.disabled && control.tabIndex >= 0)
+    .map((control) => control.id || control.textContent.trim()));
 }
 
 // The focused control once the browser has brought it into view: whether it lies on the screen,
@@ -116,7 +118,7 @@ cases('every control in reach at small sizes', 4, () => {
         // From where the focus is (the menu's first item in the open menu), twice round the page at
         // most: a focus that leaves the menu closes it, and the page's controls follow.
         if (fromTheFocus) await look();
-        for (let press = 0; press < 2 * controls.length + 4 && reached.size < controls.length; ++press) {
+        for (let press = 0; press < 2 * controls.length + 4 && controls.some((name) => !reached.has(name)); ++press) {
           await page.keyboard.press('Tab');
           await look();
         }
