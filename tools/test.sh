@@ -149,7 +149,7 @@ stage fuzzers "$root/tools/fuzz.sh" --check 20
 # the tests below take them from.
 export SEILWELLE_ICON_TOOL=$root/build/tools/seilwelle-icon
 stage release release
-# The release check installs the browser tests' npm package (playwright-core) if it is missing,
+# The release check installs the browser tests' npm packages (playwright-core, axe-core) if missing,
 # before the browser tests start beside the stages after it and would look for it too.
 stage "release check" "$root/tools/test-release.sh" "$root/dist"
 # The browser and the Windows tests mostly wait (for Chromium, for wine) and use a quarter and half

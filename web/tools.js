@@ -14,8 +14,7 @@ const recordingStopButton = document.getElementById('recording-stop');
 const printButton = document.getElementById('print');
 const toolsNote = document.getElementById('tools-note');
 const printCaption = document.getElementById('print-caption');
-const printPicture = document.getElementById('print-picture');
-const printDiagram = document.getElementById('print-diagram');
+const printSheet = document.getElementById('print-sheet');
 const diagramName = diagramCanvas.getAttribute('aria-label');
 
 const noStep = -1;
@@ -389,7 +388,19 @@ function printLookPicture() {
 // and before a program has shown one, a sheet that says so rather than a blank page.
 function preparePrintSheet() {
   if (program && style) fillPrintSheet();
-  else if (!printPicture.getAttribute('src')) printCaption.textContent = toolsNotes.nothingToPrint;
+  else if (!document.getElementById('print-picture')) printCaption.textContent = toolsNotes.nothingToPrint;
+}
+
+// The sheet's pictures are made with the first sheet filled: an image without a picture is none.
+function printImage(id) {
+  let image = document.getElementById(id);
+  if (!image) {
+    image = document.createElement('img');
+    image.id = id;
+    image.alt = '';
+    printSheet.appendChild(image);
+  }
+  return image;
 }
 
 function fillPrintSheet() {
@@ -398,8 +409,8 @@ function fillPrintSheet() {
   const end = selections ? barButtonWords[selections.end].name : '';
   readTrace(program._seilwelleStep());
   printCaption.textContent = [stepText(program._seilwelleStep()), shapeName, end, trace.title].filter(Boolean).join(' · ');
-  printPicture.src = printLookPicture().toDataURL('image/png');
-  printDiagram.src = diagramImage(printGround).toDataURL('image/png');
+  printImage('print-picture').src = printLookPicture().toDataURL('image/png');
+  printImage('print-diagram').src = diagramImage(printGround).toDataURL('image/png');
 }
 
 // Said from inside the program's last call, while it still answers.

@@ -1,12 +1,16 @@
 // The page for a keyboard, a finger and a screen reader: "Speichern" is a menu button (its keys,
 // the pointer outside it, where it opens); the live region tells a run as its pulse reaches the
-// end, comes back and leaves, each once and at most one text a second, and a speed change once.
-import { barButton, barReady, cases, openProgram, sharedBrowser, testCase, watch } from './support/browser.mjs';
+// end, comes back and leaves, each once and at most one text a second, and a speed change once;
+// the page has its landmark and heading, axe-core finds nothing, and without scripting it shows its
+// note at the top instead of dead controls.
+import { createRequire } from 'node:module';
+import { barButton, barReady, cases, openPage, openProgram, sharedBrowser, testCase, watch } from './support/browser.mjs';
 import { tapAt } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
 import { pageFileUrl } from './support/site.mjs';
 
 const browser = sharedBrowser();
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const toolsPage = { viewport: { width: 1180, height: 820 } };
 const leastControl = 44;     // CSS px, every control's least width and height
@@ -320,4 +324,68 @@ cases('the live region', 4, () => {
     const regions = await page.evaluate(() => [...window.changedRegions]);
     check(regions.join() === 'bar-status', `only the bar's live region tells it (${regions.join(', ')})`);
   });
+});
+
+// --- The page's structure ---
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: axeScript });
+  return page.evaluate(async () => {
+    const { violations } = await axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
+    });
+    return violations.map(({ id, nodes }) => `${id} (${nodes.map((node) => node.target.join(' ')).join(', ')})`);
+  });
+}
+
+// The page as it starts, and with the save menu open and a print prepared.
+const axeStates = [
+  ['as it starts', async () => {}],
+  ['with the save menu open after a print', async (page) => {
+    await page.evaluate(() => { window.print = () => {}; });
+    await page.click('#print');
+    await page.waitForSelector('#print-picture', { state: 'attached' });
+    await openMenuByClick(page);
+  }],
+];
+
+cases('the page\'s structure', 4, () => {
+  for (const [state, reach] of axeStates) {
+    testCase(`${state}: one main landmark, one h1, every content in it, and axe-core finds nothing`, async (t) => {
+      const page = await openProgram(t, browser(), pageFileUrl, toolsPage);
+      await barReady(page);
+      await page.waitForSelector('#save:not([disabled])');
+      await reach(page);
+      const structure = await page.evaluate(() => ({
+        mains: document.querySelectorAll('main').length,
+        headings: [...document.querySelectorAll('h1')].map((h) => h.textContent.trim()),
+        outside: [...document.body.children].filter((child) => !['MAIN', 'SCRIPT'].includes(child.tagName)).map((child) => child.tagName),
+        imagesWithoutSource: document.querySelectorAll('img:not([src]), img[src=""]').length,
+      }));
+      check(structure.mains === 1, `one main landmark (${structure.mains})`);
+      check(structure.headings.length === 1 && structure.headings[0].startsWith('seilwelle'), `one h1 (${structure.headings})`);
+      check(structure.outside.length === 0, `nothing but scripts outside it (${structure.outside})`);
+      check(structure.imagesWithoutSource === 0, 'no image without a source');
+      const violations = await axeViolations(page);
+      check(violations.length === 0, `axe-core finds nothing (${violations.join('; ')})`);
+    });
+  }
+
+  for (const [width, height] of [[320, 480], [1920, 1080], [844, 390]]) {
+    testCase(`without scripting at ${width} x ${height} the page shows its note at the top and no dead control`, async (t) => {
+      const page = await openPage(t, browser(), { viewport: { width, height }, javaScriptEnabled: false });
+      await page.goto(pageFileUrl);
+      const shown = await page.evaluate(() => {
+        const note = document.getElementById('noscript-note').getBoundingClientRect();
+        return {
+          noteTop: note.top,
+          noteBottom: note.bottom,
+          controls: [...document.querySelectorAll('button, select, a[href], canvas')].filter((c) => c.checkVisibility()).length,
+        };
+      });
+      check(shown.noteTop >= 0 && shown.noteTop < 50, `the note is at the top (${shown.noteTop} px)`);
+      check(shown.noteBottom <= height, `the note is on the screen (down to ${shown.noteBottom} px)`);
+      check(shown.controls === 0, `no control and no black picture is shown (${shown.controls})`);
+    });
+  }
 });

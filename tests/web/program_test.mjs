@@ -61,7 +61,7 @@ cases('the program on the page', 4, () => {
       return {
         title: document.title,
         meta: document.querySelector('meta[name=description]')?.content ?? '',
-        noscript: document.querySelector('noscript')?.textContent ?? '',
+        noscript: document.querySelector('body noscript')?.textContent ?? '',
         label: canvas.getAttribute('aria-label') ?? '',
         description: description?.textContent ?? '',
       };
