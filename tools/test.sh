@@ -100,9 +100,13 @@ headless_tests() {
 }
 
 # Each window test starts an X server of its own. They wait far more than they work (for the
-# program, for its window, for a signal's grace): three to a core keep the cores about half busy.
+# program, for its window, for a signal's grace): three to a core keep two cores about half busy.
+# But no more than 15 at once: the suite then takes little more than its longest test, and with
+# 45 at once openbox, started by many tests together, lost a window in 3 of 10 runs.
+most_window_tests_at_once=15
 window_tests() {
-  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$1" --output-on-failure -j$((3 * jobs)) -L window
+  local at_once=$((3 * jobs < most_window_tests_at_once ? 3 * jobs : most_window_tests_at_once))
+  env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$root/$1" --output-on-failure -j"$at_once" -L window
 }
 
 # The band team, the encoders' pool and the two writers that run on them; a race fails its test.
