@@ -32,7 +32,12 @@ std::string pngName(int size) { return "seilwelle-" + std::to_string(size) + ".p
 bool writePngFile(const std::filesystem::path& path, const std::vector<Colour>& pixels, int size, std::string& error) {
     PendingFile file;
     if (!openPending(file, path.string(), error)) return false;
-    if (!writePng(file.file.get(), pixels.data(), size, size, 1, error) || !commitPending(file, error)) {
+    if (!writePng(file.file.get(), pixels.data(), size, size, 1, error)) {
+        pendingWriteFailed(file, error);  // the system's reason, where a write was refused
+        discardPending(file);
+        return false;
+    }
+    if (!commitPending(file, error)) {
         discardPending(file);
         return false;
     }
@@ -49,7 +54,12 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
 bool writeIcoFile(const std::filesystem::path& path, const std::vector<IcoImage>& images, std::string& error) {
     PendingFile file;
     if (!openPending(file, path.string(), error)) return false;
-    if (!writeIco(file.file.get(), images, error) || !commitPending(file, error)) {
+    if (!writeIco(file.file.get(), images, error)) {
+        pendingWriteFailed(file, error);  // the system's reason, where a write was refused
+        discardPending(file);
+        return false;
+    }
+    if (!commitPending(file, error)) {
         discardPending(file);
         return false;
     }

@@ -61,7 +61,8 @@ bool writePending(std::vector<PendingFile>& files, const std::filesystem::path& 
     PendingFile& file = files.back();
     if (!openPending(file, path.string(), error)) return false;
     if (std::fwrite(text.data(), 1, text.size(), file.file.get()) == text.size()) return true;
-    error = "cannot write '" + path.string() + "'";
+    // The system's reason where the file's stream has one (a full disk, say).
+    if (!pendingWriteFailed(file, error)) error = "cannot write '" + path.string() + "'";
     return false;
 }
 
