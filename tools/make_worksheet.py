@@ -19,6 +19,8 @@ import sys
 import time
 import zipfile
 
+from release_files import ZIP_EARLIEST
+
 A4_SECTION = (b'<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="680" w:right="1020" '
               b'w:bottom="680" w:left="1020" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>')
 # The text, and the paragraphs' spacing, as docs/arbeitsblatt/arbeitsblatt.css sets them for the
@@ -37,8 +39,6 @@ STYLE_LOOKS = {
     b"Heading2": (b'<w:spacing w:before="159" w:after="85"/>', b"24"),
     b"BodyText": (b'<w:spacing w:before="0" w:after="68"/>', None),
 }
-# A zip entry's date counts its years from 1980; an earlier moment is dated then, as pandoc does.
-ZIP_EARLIEST = 315532800
 
 
 def fail(message):

@@ -16,6 +16,8 @@ import time
 import zipfile
 
 FILE_MODE = 0o644
+# A zip entry's date counts its years from 1980; an earlier moment is dated then, as pandoc does.
+ZIP_EARLIEST = 315532800
 BESIDE_WORDS = ("guide", "app")
 BESIDE_PATTERN = re.compile(rb'(<html\b[^>]*\bdata-beside=")([a-z ]*)(")')
 
@@ -33,7 +35,7 @@ def page_beside(page, words):
 
 def zip_entry(name, epoch):
     # Zip times are local times of two-second steps, from 1980 on; the release's, taken as UTC.
-    info = zipfile.ZipInfo(name, date_time=time.gmtime(epoch)[:6])
+    info = zipfile.ZipInfo(name, date_time=time.gmtime(max(epoch, ZIP_EARLIEST))[:6])
     info.compress_type = zipfile.ZIP_DEFLATED
     info.external_attr = (0o100000 | FILE_MODE) << 16  # a regular file
     info.create_system = 3  # Unix, so that the permissions above are read as such
