@@ -172,7 +172,7 @@ source "$root/tests/support/playwright.sh"
 install_playwright "$root/tests/web"
 cd "$root/tests/web"
 echo "== the SCO on a learning platform, in Chromium"
-if SEILWELLE_SCORM_PACKAGE=$package timeout 300 node --test --test-reporter=spec scorm_test.mjs; then
+if SEILWELLE_SCORM_PACKAGE=$package timeout 300 node --test --test-reporter=tap scorm_test.mjs; then
   pass "the SCO begins, completes when it should and finishes on the platform, and runs alone"
 else
   fail "the SCO on the platform"

@@ -36,4 +36,4 @@ install_playwright "$root/tests/web"
 cd "$root/tests/web"
 echo "== browser test ($build)"
 # Each file starts a Chromium of its own and runs up to four cases at once in it.
-timeout 300 node --test --test-reporter=spec --test-concurrency="$web_test_files_at_once" ./*_test.mjs
+timeout 300 node --test --test-reporter=tap --test-concurrency="$web_test_files_at_once" ./*_test.mjs
