@@ -220,20 +220,29 @@ Display* sharedDisplay() {
     return display;
 }
 
-std::optional<long> windowPid(Display* display, Window window) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+// A window's property of 32-bit numbers, at most most of them; none where the window has no such
+// property.
+std::vector<long> cardinalProperty(Display* display, Window window, const char* name, long most) {
+    const Atom atom = XInternAtom(display, name, False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    std::optional<long> pid;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, atom, 0, most, False, XA_CARDINAL, &type, &format, &count, &after,
                            &data) == Success &&
-        data && count == 1 && format == 32) {
-        pid = *reinterpret_cast<long*>(data);
+        data && format == 32) {
+        const long* words = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items over as longs
+        values.assign(words, words + count);
     }
     if (data) XFree(data);
-    return pid;
+    return values;
+}
+
+std::optional<long> windowPid(Display* display, Window window) {
+    const std::vector<long> pid = cardinalProperty(display, window, "_NET_WM_PID", 1);
+    if (pid.size() != 1) return std::nullopt;
+    return pid[0];
 }
 
 std::string windowName(Display* display, Window window) {
@@ -328,24 +337,13 @@ struct WindowIcon {
 };
 
 WindowIcon windowIcon(Display* display, Window window) {
-    const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
     constexpr long longestIcon = 2 + 512 * 512;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
+    const std::vector<long> words = cardinalProperty(display, window, "_NET_WM_ICON", longestIcon);
     WindowIcon icon;
-    if (XGetWindowProperty(display, window, iconAtom, 0, longestIcon, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count > 2) {
-        // Xlib hands 32-bit items over as longs.
-        const long* words = reinterpret_cast<const long*>(data);
-        if (words[0] == words[1] && count == 2 + static_cast<unsigned long>(words[0] * words[1])) {
-            icon.side = static_cast<int>(words[0]);
-            for (unsigned long i = 2; i < count; ++i) icon.pixels.push_back(static_cast<std::uint32_t>(words[i]));
-        }
+    if (words.size() > 2 && words[0] == words[1] && words.size() == 2 + static_cast<std::size_t>(words[0] * words[1])) {
+        icon.side = static_cast<int>(words[0]);
+        for (std::size_t i = 2; i < words.size(); ++i) icon.pixels.push_back(static_cast<std::uint32_t>(words[i]));
     }
-    if (data) XFree(data);
     return icon;
 }
 
@@ -1369,20 +1367,9 @@ struct Frame {
     long left = 0, right = 0, top = 0, bottom = 0;
 };
 Frame frameOf(Display* display, Window window) {
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Frame frame;
-    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 4) {
-        const long* sides = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items over as longs
-        frame = {sides[0], sides[1], sides[2], sides[3]};
-    }
-    if (data) XFree(data);
-    return frame;
+    const std::vector<long> sides = cardinalProperty(display, window, "_NET_FRAME_EXTENTS", 4);
+    if (sides.size() != 4) return {};
+    return {sides[0], sides[1], sides[2], sides[3]};
 }
 
 // The window's place on the screen, its frame around it.
