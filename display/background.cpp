@@ -32,6 +32,9 @@ constexpr std::uint32_t colourText = onePointAbsolute;
 constexpr std::uint32_t foregroundRelative = useForegroundColour | secondPointRelative;
 constexpr std::uint32_t foregroundFromCursor = useForegroundColour | firstPointFromCursor;
 
+// The recorder may leave the curves' legends out (--no-legend); the program always draws them.
+bool curveLegendsShown = true;
+
 constexpr int axisRightEnd = 1250;  // beyond the page on purpose; the line is clipped
 constexpr int legendX = 3;
 constexpr int infoDiscRadius = 10;
@@ -159,7 +162,7 @@ void drawAxis(int baseY, int verticalTop, int verticalLength, int legendRise, st
     const int x = state.ropeLeftX + axisOffset;
     line(x, baseY + axisOffset, axisRightEnd, baseY + axisOffset, axisColour);
     drawLine(x, baseY + verticalTop, 0, verticalLength, axisColour, lineKind, solidStyle, secondPointRelative);
-    drawText(legendX, baseY - legendRise, colourText, legend, legendColour);
+    if (curveLegendsShown) drawText(legendX, baseY - legendRise, colourText, legend, legendColour);
 }
 
 // The legend offsets differ so that the texts stack rather than overlap when rows coincide.
@@ -202,6 +205,8 @@ void drawBackgroundPage() {
     copyPage(1, 2);
     setPages(2, 2);
 }
+
+void showCurveLegends(bool shown) { curveLegendsShown = shown; }
 
 int endMarkerLeftX() { return state.pointSpacing * state.endPoint + state.ropeLeftX + 2; }
 

@@ -29,6 +29,9 @@ inline constexpr PanelLayout panelLayout = {
 };
 
 void drawBackgroundPage();
+// Whether the background draws each axis's legend ("y1  reine einlaufende Welle" and the others).
+// The program always does; the recorder leaves them out for a picture whose curve would cross them.
+void showCurveLegends(bool shown);
 // The frame around the rope's end, one ball image wide: its left column and its middle, across.
 int endMarkerLeftX();
 double endMarkerMiddleX();

@@ -478,6 +478,8 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--crop", "picture", "--trace", "40", "OUT/t.svg"},
         {"--crop", "picture", "OUT/w.csv"},
         {"--print", "OUT/w.csv"},
+        {"--no-legend", "OUT/w.csv"},
+        {"--no-legend", "--trace", "40", "OUT/t.svg"},
         {"--csv-format", "fr", "OUT/w.csv"},
         {"--csv-format", "de", "OUT/a.png"},
         {"OUT/missing/a.png"},

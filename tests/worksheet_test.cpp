@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -749,6 +750,29 @@ TEST_F(RecorderTest, PrintLookWhitensTheGroundAndTheGreyButtonsOnly) {
             << "at (" << i % width << ", " << i / width << ") from 0x" << std::hex << shown[i];
     }
     for (const auto& change : changes) EXPECT_GT(seen[change.first], 0) << std::hex << change.first;
+}
+
+// --no-legend takes the axes' legend texts out of the picture and nothing else: every pixel that
+// differs was a legend's colour and is now what lies under it, at each number of axes (the legends
+// stack differently there). The picture recorded after it has its legends again.
+TEST_F(RecorderTest, NoLegendLeavesOutTheLegendTextsAndNothingElse) {
+    const std::set<Colour> legendColours = {0xFF0000, 0x0000FF, 0xB40096};
+    for (const char* axes : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("--axes ") + axes);
+        int width = 0, height = 0;
+        const std::vector<Colour> bare = framePng({"--axes", axes, "--no-legend"}, 0, width, height, in("bare.png"));
+        const std::vector<Colour> shown = framePng({"--axes", axes}, 0, width, height, in("shown.png"));
+        ASSERT_EQ(bare.size(), shown.size());
+        int removed = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (bare[i] == shown[i]) continue;
+            ++removed;
+            ASSERT_TRUE(legendColours.contains(shown[i]) && !legendColours.contains(bare[i]))
+                << "at (" << i % width << ", " << i / width << ") 0x" << std::hex << shown[i] << " became 0x" << bare[i];
+        }
+        // Three legends of 8 x 16 letters: thousands of pixels, not a stray few.
+        EXPECT_GT(removed, 1000);
+    }
 }
 
 TEST_F(RecorderTest, CropCutsTheSameRectangleOutOfEveryPictureKind) {

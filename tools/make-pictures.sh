@@ -38,9 +38,10 @@ recorder --end lose --shape gs --frames 45:45 "$out/loses-ende.png"
 recorder --end lose --shape gs --frames 65:65 "$out/loses-ende-zurueck.png"
 # One axis: the mirror construction beyond the end, half the hump already past it.
 recorder --end fest --axes 1 --shape gs --frames 48:48 "$out/spiegelung.png"
-# The sine wave once its reflection has come back all the way: y3 stands.
-recorder --end fest --shape s --frames 160:160 "$out/sinus-festes-ende.png"
-recorder --end lose --shape s --frames 160:160 "$out/sinus-loses-ende.png"
+# The sine wave once its reflection has come back all the way: y3 stands. Its crests would run
+# through the axes' legends, which these pictures leave out.
+recorder --end fest --shape s --frames 160:160 --no-legend "$out/sinus-festes-ende.png"
+recorder --end lose --shape s --frames 160:160 --no-legend "$out/sinus-loses-ende.png"
 
 # --- docs/recording.md's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
 recorder --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
@@ -63,7 +64,8 @@ recorder --end fest --shape gs --frames 48:48 --print --crop picture "$out/works
 # axes' labels on its way there and back: above an empty frame for the prediction, and for the
 # solutions the frames predicted. The end point's time diagrams on one scale, around the moment
 # the crest is at the end. The standing wave at both ends, and for the solutions the same with
-# its nodes (K) and antinodes (B) marked under it, where the frame's own numbers put them.
+# its nodes (K) and antinodes (B) marked under it, where the frame's own numbers put them, without
+# the axes' legends that its crests would cross.
 print_scale=2
 print=(--print --scale "$print_scale")
 recorder --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
@@ -78,7 +80,7 @@ numbers=$(mktemp -d)
 for end in fest lose; do
   standing=(--end "$end" --axes 3 --shape s --frames 160:160)
   [[ $end == fest ]] && picture=$out/arbeitsblatt-stehende-welle.png || picture=$out/arbeitsblatt-stehende-welle-lose.png
-  recorder "${standing[@]}" --crop picture "${print[@]}" "$picture"
+  recorder "${standing[@]}" --no-legend --crop picture "${print[@]}" "$picture"
   recorder "${standing[@]}" "$numbers/$end.csv"
   python3 "$root/tools/mark_nodes.py" "$numbers/$end.csv" "$picture" "$print_scale" "$out/arbeitsblatt-loesung-stehende-welle-$end.png"
 done

@@ -253,6 +253,11 @@ std::string applyPrint(std::string_view, RecordOptions& options) {
     return {};
 }
 
+std::string applyNoLegend(std::string_view, RecordOptions& options) {
+    options.noLegend = true;
+    return {};
+}
+
 // "X,Y,W,H" with each of its four numbers read in turn.
 bool parseRect(std::string_view text, PictureRect& rect) {
     int* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
@@ -365,6 +370,10 @@ std::vector<RecorderOption> makeOptionTable() {
         {"--print", "", OptionGroup::worksheets,
          translated("the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept"),
          "--print", applyPrint},
+        {"--no-legend", "", OptionGroup::worksheets,
+         translated("the page's pictures without the axes' legends (y1, y2, y3 and their\nwords), where a curve would "
+                    "run through them"),
+         "--no-legend --shape s --frames 160:160", applyNoLegend},
         {"--crop", std::string(cropPictureWord) + "|" + translated("X,Y,W,H"), OptionGroup::worksheets,
          translated("only the rope's picture without the panel rows, or any rectangle of\nthe page (pictures only)"),
          "--crop " + std::string(cropPictureWord), applyCrop},
@@ -535,8 +544,11 @@ struct Parser {
         if (!sheet && !options.title.empty()) return fail(translated("--title names a contact sheet: it needs --sheet"));
         const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
         if (cropped && trace) return fail(translated("--crop cuts pictures of the page: a time diagram has none"));
+        if (options.noLegend && trace)
+            return fail(translated("--no-legend changes pictures of the page: a time diagram has none"));
         const bool csv = options.output.kind == OutputKind::csv;
-        if (csv && (cropped || options.print)) return fail(translated("--print and --crop change pictures: a CSV has none"));
+        if (csv && (cropped || options.print || options.noLegend))
+            return fail(translated("--print, --crop and --no-legend change pictures: a CSV has none"));
         if (!csv && options.csvFormat != CsvFormat::english) return fail(translated("--csv-format needs a .csv OUTPUT"));
         if (!csv && options.csvDigits) return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT"));
         if (options.stepTimeMs && options.output.kind != OutputKind::gif)

@@ -82,6 +82,7 @@ struct RecordOptions {
     std::vector<int> predictedFrames;     // a contact sheet's frames drawn empty, for a prediction
     std::optional<int> traceRange;        // px at a time diagram's outermost ticks; unset to fit
     bool print = false;   // white ground instead of the grey one
+    bool noLegend = false;  // the axes' legends left out of the page's pictures
     PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
     CsvFormat csvFormat = CsvFormat::english;
     std::optional<int> csvDigits;  // decimals the CSV rounds to; unset for the shortest exact form

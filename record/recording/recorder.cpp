@@ -11,6 +11,7 @@
 #include "app/frame_delay.h"
 #include "app/main_loop.h"
 #include "app/simulation_state.h"
+#include "display/background.h"
 #include "platform/messages.h"
 #include "platform/page_pixels.h"
 #include "platform/screen.h"
@@ -173,6 +174,7 @@ void injectInput(const PassActions& actions) {
 
 // Takes the frame of each pass from the first frame on, then gives the pass its input.
 bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInPass) {
+    showCurveLegends(!recording.options.noLegend);
     startProgram();
     keepShownPictures(false);  // each frame is read off the visible page itself
     bool written = true;
