@@ -164,37 +164,28 @@ function setBarEnabled(enabled) {
   if (!enabled) advanceButton.hidden = infoOkButton.hidden = true;
 }
 
-// How often the program's selections are read. Every animation frame would keep a page at rest
-// drawing frames for nothing; the program itself takes a press only at its next pass.
-const followEveryMs = 100;
-let followTimer = 0;
-
+// The bar follows the program's own changes (page.js, 'seilwelle-changed'): it reads the panel
+// and the selections only when they changed, and the run's stage only when the run did.
 function followProgram(instance) {
   program = instance;
   panel = null;
   selectionsText = '';
   pendingPress = null;
   toldStage = { run: 0, stage: '' };
-  followSoon();
 }
 
 function stopFollowingProgram() {
   program = null;
   panel = null;
   pendingPress = null;
-  clearTimeout(followTimer);
+  clearTimeout(pressTimer);
   setBarEnabled(false);
 }
 
-function followSoon(ms = followEveryMs) {
-  clearTimeout(followTimer);
-  followTimer = setTimeout(followOnce, ms);
-}
-
 // The page changes only where the selections changed.
-function followOnce() {
-  if (!program) return;
-  if (!panel) {
+function followChanges({ detail: { program: instance, changed } }) {
+  if (instance !== program) return;
+  if (!panel && changed.selections) {
     const answer = JSON.parse(readProgram('_seilwellePanel'));
     if (answer.drawn) {
       panel = answer;
@@ -202,18 +193,19 @@ function followOnce() {
       setBarEnabled(true);
     }
   }
-  if (panel) {
+  if (!panel) return;
+  if (changed.selections) {
     const text = readProgram('_seilwelleSelections');
     if (text !== selectionsText) {
       selectionsText = text;
       selections = JSON.parse(text);
       showSelections();
     }
-    tellPressWhenSettled();
-    tellRunStage();
   }
-  followSoon();
+  tellPressWhenSettled();
+  if (changed.run) tellRunStage();
 }
+window.addEventListener('seilwelle-changed', followChanges);
 
 function showSelections() {
   const chosen = [selections.shape, selections.mode, selections.axes, selections.end];
@@ -255,14 +247,14 @@ function clickCanvasAt(x, y) {
 function pressPanelButton(name) {
   if (!panel) return;
   const place = panel.buttons.find((button) => button.name === name);
-  pendingPress = { said: barButtonWords[name].said, before: selectionsText, at: performance.now() };
+  awaitPress({ said: barButtonWords[name].said, before: selectionsText });
   clickCanvasAt(place.x, place.y);
 }
 
 // In step mode a click anywhere but on a button lets the program draw its next frame.
 function advance() {
   if (!panel) return;
-  pendingPress = { said: advanceToldAs, before: null, at: performance.now() };
+  awaitPress({ said: advanceToldAs, before: null });
   clickCanvasAt(panel.offPanelX, panel.offPanelY);
 }
 
@@ -282,12 +274,26 @@ infoOkButton.addEventListener('click', endInfoWait);
 
 // --- Telling ---
 
+// A press is told once the selections changed, or once the program has had a frame delay and
+// settleMs more to show an effect: the one timer the bar sets, and only while a press waits.
+let pressTimer = 0;
+
+function awaitPress({ said, before }) {
+  clearTimeout(pressTimer);
+  pendingPress = { said, before, waited: false };
+  pressTimer = setTimeout(() => {
+    if (!pendingPress) return;
+    pendingPress.waited = true;
+    tellPressWhenSettled();
+  }, selections.frameDelay + settleMs);
+}
+
 function tellPressWhenSettled() {
   if (!pendingPress) return;
   const changed = pendingPress.before !== null && selectionsText !== pendingPress.before;
-  const waited = performance.now() - pendingPress.at > selections.frameDelay + settleMs;
   // A press during the info screen's wait takes effect after it.
-  if (!changed && (!waited || selections.infoShowing)) return;
+  if (!changed && (!pendingPress.waited || selections.infoShowing)) return;
+  clearTimeout(pressTimer);
   say(pendingPress.said(selections));
   pendingPress = null;
 }

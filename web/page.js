@@ -38,17 +38,42 @@ function startProgram() {
       // Said from inside the program's last call, while it still answers.
       window.dispatchEvent(new CustomEvent('seilwelle-ended', { detail: program }));
       stopFollowingProgram();
+      window.dispatchEvent(new CustomEvent('seilwelle-stopped'));
       tellProgramState('ended');
       showMessage(sentences.ended, true);
     },
     onAbort: (what) => {
       stopFollowingProgram();
+      window.dispatchEvent(new CustomEvent('seilwelle-stopped'));
       tellProgramState('failed');
       console.error(what);
       showMessage(running ? sentences.crashed : sentences.loadFailed);
     },
   };
+  program.onProgramChanged = passOnChanges(program);
   return createSeilwelle(program);
+}
+
+// The kinds of change the program tells (web/page_changes.cpp), by their bits.
+const programChangeBits = { run: 1, selections: 2, recording: 4, reflections: 8 };
+
+// The program tells what changed before the wait that follows a change, and nothing while nothing
+// does; the page passes it on as one 'seilwelle-changed' event in the next animation frame, however
+// many of the program's passes that spans, with detail { program, changed: { run, selections,
+// recording, reflections } }. The control bar, the tools and the learning platform's status follow
+// it (controls.js, tools.js, scorm.js) and need no timer of their own.
+function passOnChanges(program) {
+  let pending = 0;
+  const passOn = () => {
+    const changed = {};
+    for (const [kind, bit] of Object.entries(programChangeBits)) changed[kind] = (pending & bit) !== 0;
+    pending = 0;
+    window.dispatchEvent(new CustomEvent('seilwelle-changed', { detail: { program, changed } }));
+  };
+  return (changes) => {
+    if (pending === 0) requestAnimationFrame(passOn);
+    pending |= changes;
+  };
 }
 
 // Where the program is, on the page's root element as data-program, for whoever drives the page

@@ -4,11 +4,13 @@
 #include "app/main_loop.h"
 #include "display/frame.h"
 #include "platform/input.h"
+#include "web/page_changes.h"
 #include "web/page_recording.h"
 #include "web/page_reflections.h"
 #include "web/page_run.h"
 
 int main() {
+    tellPageOfChanges();
     startUp();
     for (;;) {
         frameStep();

@@ -88,6 +88,8 @@ void recordFrameShown() {
     if (!gifAddFrame(recording.gif, pixels, state.frameDelay)) fail();
 }
 
+RecordingShown recordingShown() { return {recording.running ? recording.frames : -1, recording.brokeOff}; }
+
 extern "C" {
 
 // Starts a recording with the next frame shown; one already running starts afresh.

@@ -31,6 +31,13 @@ void noteReflectionShown() {
         if (endTypeWords[row].value == state.endType) backAt[row] = true;
 }
 
+unsigned reflectionsBack() {
+    unsigned bits = 0;
+    for (std::size_t row = 0; row < std::size(endTypeWords); ++row)
+        if (backAt[row]) bits |= 1u << row;
+    return bits;
+}
+
 extern "C" {
 
 // Each end by its button's name, and whether a reflection from it has come back since start-up,

@@ -3,3 +3,6 @@
 
 // The page's own main loop calls it after every frame step.
 void noteReflectionShown();
+
+// One bit for each end a reflection has come back from, in the order of endTypeWords.
+unsigned reflectionsBack();

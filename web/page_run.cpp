@@ -98,6 +98,8 @@ void noteFrameShown() {
     if (run.shownFrame != noRun) run.stage = stageAfterFrame(run.stage, run.shownFrame);
 }
 
+RunShown runShown() { return {run.shownFrame, run.runs, run.stage}; }
+
 PassMark markBeforeInput() { return {state.pulseShape, state.resets}; }
 
 // The frame shown while this input step ran is the new run's frame 0.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/selections.h"
+#include "web/page_run_stage.h"
 
 // The page's own main loop calls these around each pass's two steps.
 struct PassMark {
@@ -12,3 +13,13 @@ struct PassMark {
 void noteFrameShown();
 PassMark markBeforeInput();
 void noteInputDone(const PassMark& before);
+
+// The run as the page shows it: the step number (-1 without a run), the runs begun since start-up
+// and how far the run's disturbance has come.
+struct RunShown {
+    int step;
+    int runs;
+    RunStage stage;
+    bool operator==(const RunShown&) const = default;
+};
+RunShown runShown();

@@ -10,8 +10,6 @@
 const scormParentsSearched = 7;
 // The ends the lesson asks for, by the program's names for them (page_reflections.cpp).
 const scormEnds = ['fest', 'lose'];
-// How often the running program is asked which reflections have come back.
-const scormAskEveryMs = 250;
 // The lesson statuses that say a learner has finished; a returning learner keeps them.
 const scormFinishedStatuses = ['completed', 'passed'];
 
@@ -30,7 +28,7 @@ function scormApiFrom(win) {
 }
 
 const scormApi = scormApiFrom(window) || (window.opener ? scormApiFrom(window.opener) : null);
-const scormSession = { open: false, finished: false, endsBack: new Set(), program: null, asking: 0, began: Date.now() };
+const scormSession = { open: false, finished: false, endsBack: new Set(), program: null, began: Date.now() };
 
 // A platform's fault must never stop the program: every call is kept from throwing.
 function scormCall(name, ...values) {
@@ -91,14 +89,16 @@ function reportScormProgress() {
 
 function followScormProgram(event) {
   scormSession.program = event.detail;
-  clearInterval(scormSession.asking);
-  if (scormSession.open) scormSession.asking = setInterval(askProgramWhatCameBack, scormAskEveryMs);
+}
+
+// The program tells when a reflection has come back (page.js, 'seilwelle-changed'); only then is it asked.
+function followScormChanges({ detail: { program, changed } }) {
+  if (program === scormSession.program && changed.reflections) askProgramWhatCameBack();
 }
 
 // The program still answers while it says it ends; after that it is gone.
 function stopFollowingScormProgram() {
   askProgramWhatCameBack();
-  clearInterval(scormSession.asking);
   scormSession.program = null;
 }
 
@@ -114,6 +114,7 @@ function finishScormSession() {
 
 // page.js says when a program has started and when it ends, with the program itself.
 window.addEventListener('seilwelle-started', followScormProgram);
+window.addEventListener('seilwelle-changed', followScormChanges);
 window.addEventListener('seilwelle-ended', stopFollowingScormProgram);
 // Platforms close the SCO's window or frame or load another page into it; each ends in one of these.
 window.addEventListener('pagehide', finishScormSession);

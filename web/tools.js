@@ -52,17 +52,21 @@ function clearTrace() {
 
 // The run's new frames at the chosen point; a new run or another point reads it from the start.
 // Without a run there are none, but the title still names the point chosen and the end in force.
+// Returns whether the diagram's frames or title changed.
 function readTrace(step) {
   const point = Number(tracePoint.value);
   const run = program._seilwelleRunNumber();
+  const title = trace.title;
+  let changed = false;
   if (point !== trace.point || run !== trace.run || step === noStep) {
+    changed = trace.frames.length > 0 || point !== trace.point;
     trace.point = point;
     trace.run = run;
     clearTrace();
   }
   if (step === noStep) {
     trace.title = readText('_seilwelleTraceTitle', point);
-    return;
+    return changed || trace.title !== title;
   }
   const from = trace.frames.length ? trace.frames[trace.frames.length - 1] + 1 : 0;
   let at = program._seilwelleTrace(point, from) / 8;
@@ -74,6 +78,7 @@ function readTrace(step) {
   // A run's frames all have the end they began with (a click on an end starts afresh), so its
   // title changes only with new frames.
   if (count > 0 || !trace.title) trace.title = readText('_seilwelleTraceTitle', point);
+  return changed || count > 0 || trace.title !== title;
 }
 
 function stepText(step) {
@@ -193,36 +198,66 @@ function diagramImage(ground) {
   return image;
 }
 
-// --- Following the program: every animation frame while its frames change, ten times a second
-// while they do not, so that a page at rest draws nothing ---
-
-const restingPollMs = 100;
-let toolsShown = '';
+// --- The one place the tools update: updateToolsForFrame ---
+//
+// The program tells the page what changed before the wait that follows the change
+// (page_changes.cpp), and the page passes that on once an animation frame as 'seilwelle-changed'
+// (page.js). So the tools follow every frame the program shows, at most once an animation frame
+// however many frames that spans (the diagram reads every new frame, none is missed), and a page
+// at rest runs nothing here at all: no timer, no poll. Each part below updates only where its
+// inputs changed.
+//
+// A new panel joins in with addToolPanel(update): update(step, changed) is called from here, after
+// the step number and the diagram, with the step shown (noStep, -1, without a run) and what
+// changed: changed.run (a new frame shown, a new run, a reset, the run's next stage),
+// changed.selections, changed.recording, changed.reflections (the program's), changed.point
+// (another point chosen) and changed.resized (the diagram's room or the screen's pixels). A
+// panel redraws only where its inputs are among them and starts no timer of its own; while no
+// program runs it is not called.
+const toolPanels = [];
 let toolsEnabled = null;
 
-function followTools() {
-  if (updateTools()) followTools();
-  else setTimeout(followTools, restingPollMs);
+function addToolPanel(update) {
+  toolPanels.push(update);
 }
 
-// Whether anything shown changed.
-function updateTools() {
-  const running = Boolean(program && program._seilwelleStep);
+function updateToolsForFrame(changed) {
+  const running = program !== null;
   setToolsEnabled(running);
-  showRecording(running ? program._seilwelleRecordingFrames() : noRecording);
-  if (!running) return false;
+  if (changed.recording || !running) showRecording(running ? program._seilwelleRecordingFrames() : noRecording);
+  if (!running) return;
   if (!style) style = JSON.parse(readText('_seilwelleTraceStyle'));
   if (tracePoint.options.length === 0) fillPointChoice();
   const step = program._seilwelleStep();
-  readTrace(step);
-  const shown = `${step} ${trace.run} ${trace.title} ${trace.frames.length} ${diagramBox.clientWidth}x${diagramBox.clientHeight}@${devicePixelRatio}`;
-  if (shown === toolsShown) return false;
-  toolsShown = shown;
-  stepNumber.textContent = stepText(step);
-  diagramCanvas.setAttribute('aria-label', `${diagramName}. ${trace.title}`);
-  drawLiveDiagram();
-  return true;
+  // The title names the end in force, which a click on an end changes without a run.
+  const traceChanged = (changed.run || changed.point || changed.selections) && readTrace(step);
+  if (changed.run) setText(stepNumber, stepText(step));
+  if (traceChanged) diagramCanvas.setAttribute('aria-label', `${diagramName}. ${trace.title}`);
+  if (traceChanged || changed.resized) drawLiveDiagram();
+  for (const update of toolPanels) update(step, changed);
 }
+
+// A text set only when it differs, so that an unchanged one costs the page no style work.
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+window.addEventListener('seilwelle-changed', ({ detail }) => {
+  if (detail.program === program) updateToolsForFrame(detail.changed);
+});
+window.addEventListener('seilwelle-stopped', () => updateToolsForFrame({}));
+tracePoint.addEventListener('change', () => updateToolsForFrame({ point: true }));
+
+// The diagram is drawn at the screen's pixels: a new size of its room, a zoom or another screen
+// draws it anew.
+new ResizeObserver(() => updateToolsForFrame({ resized: true })).observe(diagramBox);
+function followScreenPixels() {
+  matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+    updateToolsForFrame({ resized: true });
+    followScreenPixels();
+  }, { once: true });
+}
+followScreenPixels();
 
 function fillPointChoice() {
   for (let point = 0; point <= style.endPoint; ++point) tracePoint.add(new Option(String(point), String(point)));
@@ -346,7 +381,7 @@ function stopRecording() {
   if (program && program._seilwelleRecordingFrames() >= 0) offerRecording(finishRecording(program));
   else if (endedRecording) offerRecording(endedRecording);
   endedRecording = null;
-  updateTools();
+  updateToolsForFrame({ recording: true });
 }
 
 // Said from inside the program's last call, while it still answers.
@@ -422,4 +457,4 @@ printButton.addEventListener('click', () => {
   print();
 });
 
-requestAnimationFrame(followTools);
+updateToolsForFrame({});

@@ -2,6 +2,7 @@
 // mouse, keyboard and focus events turned into the core's input. Waits hand control back to the
 // browser (Asyncify), which is the only time its events can arrive.
 #include "platform/internal/backend.h"
+#include "platform/web_wait_hook.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -59,6 +60,7 @@ struct WebPage {
     bool focused = false;
     double wheelDelta = 0.0;  // scrolled but not yet a whole notch
     double lastYieldMs = 0.0;
+    void (*beforeWait)() = nullptr;  // the page's, set by its main loop
     std::vector<std::uint32_t> rgba;  // the canvas's byte order: R, G, B, A in memory
     std::string error;
 };
@@ -246,11 +248,14 @@ void listen() {
 }
 
 void yieldToBrowser(int ms) {
+    if (web.beforeWait) web.beforeWait();
     emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
     web.lastYieldMs = emscripten_get_now();
 }
 
 }  // namespace
+
+void setBeforeEachWait(void (*beforeWait)()) { web.beforeWait = beforeWait; }
 
 bool backendOpen(int width, int height) {
     if (!prepareCanvas(width, height)) {

@@ -200,12 +200,13 @@ cases('the SCO on a learning platform', 3, () => {
     finishedCleanly(page, list, 'both ends');
   });
 
-  // The SCO asks the program four times a second; a reflection come back just before "e" ends the
-  // program is asked for as it ends. The SCO's own asking is stopped here, so that only that counts.
+  // The SCO asks the program when it tells that a reflection came back; one come back just before
+  // "e" ends the program is asked for as it ends. The SCO's own asking is stopped here, so that only
+  // that counts.
   testCase('a reflection come back just before the program is ended with "e" counts', async (t) => {
     const { page, frame } = await openPlatform(t, '?status=incomplete&suspend=fest');
     await barReady(frame);
-    await frame.evaluate(() => clearInterval(scormSession.asking));
+    await frame.evaluate(() => window.removeEventListener('seilwelle-changed', followScormChanges));
     await frame.click(barButton('lose'));
     await frame.waitForSelector(`${barButton('lose')}[aria-pressed="true"]`);
     await frame.click(barButton('gs'));
