@@ -1,7 +1,9 @@
 // Our LZW compression against giflib's own EGifPutLine on the same rasters: the image data must be
 // the same bytes for every colour-map size, across the clear at code 4095, for runs longer than
-// any string, and for rectangles from one pixel to the whole page.
+// any string, with none, one or two run pixels, and for rectangles from one pixel to the whole page.
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,9 +32,10 @@ struct Raster {
 
 constexpr int giflibsOwn = -2;  // not a run pixel: giflib compresses
 
-// A one-image GIF file whose image data giflib compresses, or ours, taking runs of runPixel in one
-// step (none for -1): everything else in the file comes from giflib either way.
-Bytes gifFile(const Raster& raster, int runPixel) {
+// A one-image GIF file whose image data giflib compresses, or ours, taking runs of runPixel and
+// of secondRunPixel in one step (none for -1): everything else in the file comes from giflib
+// either way.
+Bytes gifFile(const Raster& raster, int runPixel, int secondRunPixel = -1) {
     const bool ownLzw = runPixel != giflibsOwn;
     Bytes bytes;
     int error = 0;
@@ -44,7 +47,7 @@ Bytes gifFile(const Raster& raster, int runPixel) {
     GifFreeMapObject(map);
     Bytes row(static_cast<std::size_t>(raster.width));
     GifLzw lzw;
-    if (ownLzw) gifLzwBegin(lzw, raster.mapBits, bytes, runPixel);
+    if (ownLzw) gifLzwBegin(lzw, raster.mapBits, bytes, runPixel, secondRunPixel);
     for (int y = 0; y < raster.height; ++y) {
         const auto first = raster.pixels.begin() + static_cast<std::ptrdiff_t>(y) * raster.width;
         std::copy(first, first + raster.width, row.begin());
@@ -70,12 +73,20 @@ Raster randomRaster(int width, int height, int mapBits, int colours, int maxRun,
 }
 
 // Ours without a run pixel, with the raster's first index as one (as a mostly transparent frame
-// gives), and with an index the raster may not hold.
+// gives), with an index the raster may not hold, and with two: the first index and the raster's
+// most common other one (the transparent index and the ground's colour), or the same one twice.
 void expectGiflibsBytes(const Raster& raster, const std::string& what) {
     const Bytes giflib = gifFile(raster, giflibsOwn);
-    for (const int runPixel : {-1, int{raster.pixels[0]}, (1 << raster.mapBits) - 1}) {
-        const Bytes own = gifFile(raster, runPixel);
-        const std::string where = what + ", run pixel " + std::to_string(runPixel);
+    const int first = raster.pixels[0];
+    int counts[256] = {};
+    for (const std::uint8_t pixel : raster.pixels) ++counts[pixel];
+    counts[first] = -1;
+    const int second = static_cast<int>(std::max_element(counts, counts + 256) - counts);
+    const std::pair<int, int> runPixels[] = {{-1, -1}, {first, -1}, {(1 << raster.mapBits) - 1, -1},
+                                             {first, second}, {-1, second}, {first, first}};
+    for (const auto& [runPixel, secondRunPixel] : runPixels) {
+        const Bytes own = gifFile(raster, runPixel, secondRunPixel);
+        const std::string where = what + ", run pixels " + std::to_string(runPixel) + " and " + std::to_string(secondRunPixel);
         ASSERT_EQ(own.size(), giflib.size()) << where;
         for (std::size_t i = 0; i < own.size(); ++i) ASSERT_EQ(own[i], giflib[i]) << where << ": first difference at byte " << i;
     }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "app/controls.h"
@@ -21,6 +20,7 @@
 #include "driver/panel_points.h"
 #include "platform/internal/events.h"
 #include "platform/screen.h"
+#include "support/gif_playback.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/recorder_run.h"
@@ -94,49 +94,16 @@ struct DecodedGif {
     bool loops = false;
 };
 
-bool hasLoopingExtension(const SavedImage& image) {
-    for (int i = 0; i + 1 < image.ExtensionBlockCount; ++i) {
-        const ExtensionBlock& block = image.ExtensionBlocks[i];
-        const ExtensionBlock& next = image.ExtensionBlocks[i + 1];
-        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-            std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0" && next.ByteCount == 3 &&
-            next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0)
-            return true;
-    }
-    return false;
-}
-
 DecodedGif decodeGif(const std::string& path) {
+    GifPlayback playback(path);
     DecodedGif decoded;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif || DGifSlurp(gif) == GIF_ERROR) {
-        ADD_FAILURE() << "cannot decode " << path;
-        if (gif) DGifCloseFile(gif, &error);
-        return decoded;
+    decoded.width = playback.width();
+    decoded.height = playback.height();
+    while (playback.showNextFrame()) {
+        decoded.frames.push_back(playback.picture());
+        decoded.delaysCs.push_back(playback.delayCs());
     }
-    decoded.width = gif->SWidth;
-    decoded.height = gif->SHeight;
-    std::vector<Colour> canvas(static_cast<std::size_t>(decoded.width) * decoded.height, 0xDEAD00);
-    for (int n = 0; n < gif->ImageCount; ++n) {
-        const SavedImage& image = gif->SavedImages[n];
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, n, &control);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x) {
-                const int index = image.RasterBits[y * d.Width + x];
-                if (index == control.TransparentColor) continue;
-                const GifColorType c = map->Colors[index];
-                canvas[static_cast<std::size_t>(d.Top + y) * decoded.width + d.Left + x] =
-                    static_cast<Colour>(c.Red) << 16 | static_cast<Colour>(c.Green) << 8 | c.Blue;
-            }
-        decoded.frames.push_back(canvas);
-        decoded.delaysCs.push_back(control.DelayTime);
-    }
-    decoded.loops = gif->ImageCount > 0 && hasLoopingExtension(gif->SavedImages[0]);
-    DGifCloseFile(gif, &error);
+    decoded.loops = playback.loops();
     return decoded;
 }
 

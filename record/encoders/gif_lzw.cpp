@@ -26,7 +26,20 @@ std::uint16_t* threadTable() {
 void emptyTable(GifLzw& lzw) {
     for (const std::uint32_t place : lzw.filled) lzw.table[place] = 0;
     lzw.filled.clear();
-    lzw.runCodes.resize(2);  // [1]: the run pixel alone, its own code
+    for (GifLzwRun& run : lzw.runs) run.codes.resize(2);  // [1]: the run pixel alone, its own code
+}
+
+void startRun(GifLzwRun& run, int pixel) {
+    run.pixel = pixel;
+    run.codes.assign({0, static_cast<std::uint16_t>(std::max(pixel, 0))});
+    run.codes.reserve(largestCode);
+}
+
+// The string that is pixel alone: a run of one if pixel is a run pixel.
+void startString(GifLzw& lzw, std::uint8_t pixel) {
+    lzw.current = pixel;
+    lzw.run = pixel == lzw.runs[0].pixel ? &lzw.runs[0] : pixel == lzw.runs[1].pixel ? &lzw.runs[1] : nullptr;
+    lzw.runDepth = lzw.run ? 1 : 0;
 }
 
 void putByte(GifLzw& lzw, std::uint8_t byte) {
@@ -64,27 +77,29 @@ void endString(GifLzw& lzw, std::uint32_t place, std::uint8_t pixel) {
     const auto code = static_cast<std::uint16_t>(lzw.nextCode++);
     lzw.table[place] = code;
     lzw.filled.push_back(place);
-    // The only way the run pixel's next longer string comes to be.
-    if (lzw.runPixel >= 0 && place == (static_cast<std::uint32_t>(lzw.runCodes.back()) << lzw.pixelBits | lzw.runPixel))
-        lzw.runCodes.push_back(code);
+    // The only way a run pixel's next longer string comes to be.
+    for (GifLzwRun& run : lzw.runs)
+        if (run.pixel >= 0 && place == (static_cast<std::uint32_t>(run.codes.back()) << lzw.pixelBits | run.pixel))
+            run.codes.push_back(code);
 }
 
-// The string so far is the run pixel runDepth times, and the next pixels are the run pixel too:
+// The string so far is a run pixel runDepth times, and the next pixels are that pixel too:
 // every one that makes a string the table already holds is taken at once; where the run goes
 // beyond the longest such string, that string is written and the run goes on from one pixel.
 const std::uint8_t* takeRun(GifLzw& lzw, const std::uint8_t* indices, const std::uint8_t* end) {
-    const auto pixel = static_cast<std::uint8_t>(lzw.runPixel);
+    GifLzwRun& run = *lzw.run;
+    const auto pixel = static_cast<std::uint8_t>(run.pixel);
     const std::uint8_t* const runEnd = std::find_if(indices, end, [pixel](std::uint8_t p) { return p != pixel; });
     for (;;) {
-        const int longest = static_cast<int>(lzw.runCodes.size()) - 1;
+        const int longest = static_cast<int>(run.codes.size()) - 1;
         const std::ptrdiff_t left = runEnd - indices;
         if (left <= longest - lzw.runDepth) {
             lzw.runDepth += static_cast<int>(left);
-            lzw.current = lzw.runCodes[static_cast<std::size_t>(lzw.runDepth)];
+            lzw.current = run.codes[static_cast<std::size_t>(lzw.runDepth)];
             return runEnd;
         }
         indices += longest - lzw.runDepth;
-        lzw.current = lzw.runCodes[static_cast<std::size_t>(longest)];
+        lzw.current = run.codes[static_cast<std::size_t>(longest)];
         endString(lzw, static_cast<std::uint32_t>(lzw.current) << lzw.pixelBits | pixel, pixel);
         lzw.runDepth = 1;
         ++indices;
@@ -93,7 +108,7 @@ const std::uint8_t* takeRun(GifLzw& lzw, const std::uint8_t* indices, const std:
 
 }  // namespace
 
-void gifLzwBegin(GifLzw& lzw, int mapBits, std::vector<std::uint8_t>& out, int runPixel) {
+void gifLzwBegin(GifLzw& lzw, int mapBits, std::vector<std::uint8_t>& out, int runPixel, int secondRunPixel) {
     lzw.pixelBits = std::max(mapBits, 2);
     lzw.clearCode = 1 << lzw.pixelBits;
     lzw.endCode = lzw.clearCode + 1;
@@ -106,25 +121,22 @@ void gifLzwBegin(GifLzw& lzw, int mapBits, std::vector<std::uint8_t>& out, int r
     lzw.filled.reserve(largestCode);
     lzw.block[0] = 0;
     lzw.out = &out;
-    lzw.runPixel = runPixel;
+    startRun(lzw.runs[0], runPixel);
+    startRun(lzw.runs[1], secondRunPixel == runPixel ? -1 : secondRunPixel);
+    lzw.run = nullptr;
     lzw.runDepth = 0;
-    lzw.runCodes.assign({0, static_cast<std::uint16_t>(std::max(runPixel, 0))});
-    lzw.runCodes.reserve(largestCode);
     putCode(lzw, lzw.clearCode);
 }
 
 void gifLzwPut(GifLzw& lzw, const std::uint8_t* indices, int count) {
     if (count <= 0) return;
     const std::uint8_t* const end = indices + count;
-    if (lzw.current < 0) {
-        lzw.current = *indices++;
-        lzw.runDepth = lzw.current == lzw.runPixel ? 1 : 0;
-    }
+    if (lzw.current < 0) startString(lzw, *indices++);
     const int shift = lzw.pixelBits;
     const std::uint16_t* const table = lzw.table;
     while (indices != end) {
         const std::uint8_t pixel = *indices;
-        if (lzw.runDepth > 0 && pixel == lzw.runPixel) {
+        if (lzw.runDepth > 0 && pixel == lzw.run->pixel) {
             indices = takeRun(lzw, indices, end);
             continue;
         }
@@ -136,7 +148,7 @@ void gifLzwPut(GifLzw& lzw, const std::uint8_t* indices, int count) {
             continue;
         }
         endString(lzw, place, pixel);
-        lzw.runDepth = pixel == lzw.runPixel ? 1 : 0;
+        startString(lzw, pixel);
     }
 }
 

@@ -1,9 +1,10 @@
 // GIF output through giflib. Each frame after the first covers only the rectangle that changed,
-// with unchanged pixels inside it transparent over the frame before ("do not dispose"), which keeps
-// the long runs that LZW packs well. What changed and in which colours is found by the call that
-// hands the frame, shared over bands of rows; the frames are then compressed in parallel into
-// memory by our own LZW encoder (giflib's bytes, faster; giflib writes the blocks around it), and
-// their bytes written to the file in order.
+// over the frame before ("do not dispose"); an unchanged pixel inside it is transparent or its own
+// colour, whichever gives its row fewer runs (gif_transparency.h), which LZW packs well. What
+// changed and in which colours, and that choice, are made by the call that hands the frame, shared
+// over bands of rows; the frames are then compressed in parallel into memory by our own LZW
+// encoder (giflib's bytes, faster; giflib writes the blocks around it), and their bytes written to
+// the file in order.
 #include "record/encoders/gif_writer.h"
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
@@ -15,6 +16,7 @@
 
 #include "record/threads/band_team.h"
 #include "record/encoders/gif_lzw.h"
+#include "record/encoders/gif_transparency.h"
 #include "record/threads/cores.h"
 #include "record/threads/ordered_pool.h"
 #include "image/palette.h"
@@ -48,6 +50,7 @@ struct FrameJob {
     int colourCount = 0;
     int entries = 0;  // palette entries, the transparent one included
     int transparent = NO_TRANSPARENT_COLOR;
+    int ground = -1;  // the colour most of what did not change has, whose runs LZW takes in one step
     int delayCs = 0;
     // Band indices at each row's place in a page-sized buffer: only the rows' spans are written.
     std::unique_ptr<unsigned char[]> indices;
@@ -64,6 +67,7 @@ struct Band {
     int firstRow = 0, endRow = 0;
     int top = -1, bottom = -1, left = 0, right = -1;
     Palette palette;
+    std::array<int, largestPalette> groundVotes{};  // by band index: unchanged stretches all of that colour
     bool tooManyColours = false;
 };
 
@@ -130,8 +134,9 @@ RowSpan changedSpan(const Colour* now, const Colour* before, int width) {
 // for word are passed over as a whole.
 constexpr int unchangedStretch = 16;
 
-// A band's index for a pixel that has not changed. After the first frame a band holds one colour
-// fewer than a palette, the place the transparent entry takes, so this index is never a colour's.
+// A band's index for a pixel that may show the frame before through. After the first frame a band
+// holds one colour fewer than a palette, the place the transparent entry takes, so this index is
+// never a colour's.
 constexpr unsigned char unchangedIndex = largestPalette - 1;
 
 struct Indexer {
@@ -141,9 +146,8 @@ struct Indexer {
 };
 
 // The band index of one pixel, or -1 once the band's palette is full.
-int indexOf(Indexer& indexer, Colour now, Colour before, bool againstPrevious) {
+int indexOf(Indexer& indexer, Colour now) {
     const Colour rgb = now & rgbMask;
-    if (againstPrevious && rgb == (before & rgbMask)) return unchangedIndex;
     if (rgb != indexer.last || indexer.lastIndex < 0) {
         indexer.lastIndex = paletteIndex(indexer.palette, rgb);
         indexer.last = rgb;
@@ -151,27 +155,60 @@ int indexOf(Indexer& indexer, Colour now, Colour before, bool againstPrevious) {
     return indexer.lastIndex;
 }
 
-// Band indices of the span's pixels, at their places in out (the row's place in the page). Each
-// stretch that changed is remembered as the frame before the next one while it is at hand, so the
-// frame before is not gone through again.
-bool indexSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span, unsigned char* out,
-               bool againstPrevious) {
+// What an unchanged pixel may be besides transparent: its colour, unless the band's palette is
+// full, when only the colours that changed are owed a place and it stays transparent.
+unsigned char ownOrUnchanged(int index) { return index < 0 ? unchangedIndex : static_cast<unsigned char>(index); }
+
+// A stretch of the frame before, unchanged, that is all one colour: the ground between the curves.
+bool oneColour(const Colour* pixels) {
+    bool same = true;
+    for (int i = 1; i < unchangedStretch; ++i) same &= ((pixels[i] ^ pixels[0]) & rgbMask) == 0;
+    return same;
+}
+
+// Band indices of the span's pixels, at their places in out (the row's place in the page), each
+// unchanged one unchangedIndex or its own colour's index, whichever makes fewer runs (see
+// gif_transparency.h). Each stretch that changed is remembered as the frame before the next one
+// while it is at hand, so the frame before is not gone through again.
+bool indexChangedSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span, unsigned char* out,
+                      Band& band) {
     const int end = span.last + 1;
+    RunChoice choice;
+    beginRunChoice(choice, out, unchangedIndex, span.first);
     int x = span.first;
     while (x < end) {
-        if (againstPrevious && x + unchangedStretch <= end &&
-            std::memcmp(now + x, before + x, sizeof(Colour) * unchangedStretch) == 0) {
-            std::memset(out + x, unchangedIndex, unchangedStretch);
-            x += unchangedStretch;
+        const int stretchEnd = std::min(x + unchangedStretch, end);
+        const bool unchanged = stretchEnd - x == unchangedStretch &&
+                               std::memcmp(now + x, before + x, sizeof(Colour) * unchangedStretch) == 0;
+        if (unchanged && oneColour(now + x)) {
+            const int index = indexOf(indexer, now[x]);
+            choosePixels(choice, x, unchangedIndex, ownOrUnchanged(index));
+            if (index >= 0) ++band.groundVotes[static_cast<std::size_t>(index)];
+            x = stretchEnd;
             continue;
         }
         const int stretchStart = x;
-        for (const int stretchEnd = std::min(x + unchangedStretch, end); x < stretchEnd; ++x) {
-            const int index = indexOf(indexer, now[x], againstPrevious ? before[x] : 0, againstPrevious);
+        for (; x < stretchEnd; ++x) {
+            const int index = indexOf(indexer, now[x]);
+            if (unchanged || ((now[x] ^ before[x]) & rgbMask) == 0) {
+                choosePixels(choice, x, unchangedIndex, ownOrUnchanged(index));
+                continue;
+            }
             if (index < 0) return false;
-            out[x] = static_cast<unsigned char>(index);
+            choosePixels(choice, x, static_cast<unsigned char>(index), static_cast<unsigned char>(index));
         }
-        if (againstPrevious) std::copy(now + stretchStart, now + x, before + stretchStart);
+        if (!unchanged) std::copy(now + stretchStart, now + x, before + stretchStart);
+    }
+    endRunChoice(choice, end);
+    return true;
+}
+
+// The first frame has nothing to show through: every pixel is its colour's index.
+bool indexWholeRow(Indexer& indexer, const Colour* now, int width, unsigned char* out) {
+    for (int x = 0; x < width; ++x) {
+        const int index = indexOf(indexer, now[x]);
+        if (index < 0) return false;
+        out[x] = static_cast<unsigned char>(index);
     }
     return true;
 }
@@ -180,6 +217,7 @@ bool indexSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span
 // changed rectangle. The first frame is new everywhere.
 void scanBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
     resetPalette(band.palette, limit);
+    band.groundVotes.fill(0);
     band.top = band.bottom = band.right = -1;
     band.left = recording.width;
     band.tooManyColours = false;
@@ -192,7 +230,10 @@ void scanBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJo
         const RowSpan span = againstPrevious ? changedSpan(now, before, recording.width) : RowSpan{0, recording.width - 1};
         job.spans[static_cast<std::size_t>(y)] = span;
         if (span.last < span.first) continue;
-        if (!indexSpan(indexer, now, before, span, job.indices.get() + offset, againstPrevious)) {
+        unsigned char* const out = job.indices.get() + offset;
+        const bool indexed = againstPrevious ? indexChangedSpan(indexer, now, before, span, out, band)
+                                             : indexWholeRow(indexer, now, recording.width, out);
+        if (!indexed) {
             band.tooManyColours = true;
             return;
         }
@@ -243,6 +284,16 @@ bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, Fram
         }
     }
     return true;
+}
+
+// The frame index most unchanged stretches of one colour have; -1 when there is none.
+int groundColour(const std::vector<Band>& bands, const std::vector<BandMap>& maps) {
+    std::array<int, largestPalette> votes{};
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        for (int i = 0; i < bands[b].palette.count; ++i)
+            votes[maps[b].toFrame[static_cast<std::size_t>(i)]] += bands[b].groundVotes[static_cast<std::size_t>(i)];
+    const auto most = std::max_element(votes.begin(), votes.end());
+    return *most > 0 ? static_cast<int>(most - votes.begin()) : -1;
 }
 
 // Later frames are remembered stretch by stretch as they are scanned.
@@ -311,7 +362,7 @@ void putRows(FrameJob& job, int pageWidth, int scale) {
     const Rectangle& area = job.area;
     std::vector<unsigned char> line(static_cast<std::size_t>(area.width) * scale);
     GifLzw lzw;
-    gifLzwBegin(lzw, GifBitSize(paletteSize(job.entries)), job.bytes, job.transparent);
+    gifLzwBegin(lzw, GifBitSize(paletteSize(job.entries)), job.bytes, job.transparent, job.ground);
     auto map = job.bands.begin();
     for (int y = area.top; y < area.top + area.height; ++y) {
         while (std::next(map) != job.bands.end() && std::next(map)->firstRow <= y) ++map;
@@ -461,6 +512,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     // The transparent index follows the colours actually used, so the palette stays as small as it can.
     job->entries = firstFrame ? palette.count : palette.count + 1;
     job->transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
+    job->ground = groundColour(bands, job->bands);
     if (!firstFrame)
         for (BandMap& map : job->bands) map.toFrame[unchangedIndex] = static_cast<unsigned char>(job->transparent);
     job->colourCount = palette.count;

@@ -1,6 +1,6 @@
 // An animated, endlessly looping GIF of pages of colour words, with exact colours: every frame
-// carries its own palette of the colours it changes, and pixels unchanged since the frame before
-// are left transparent so that the file stays small.
+// after the first covers what changed, carries its own palette of the colours there, and shows
+// the frame before through where that keeps the file small.
 #pragma once
 
 #include <cstdio>
