@@ -25,6 +25,15 @@ const rotateHint = document.getElementById('rotate-hint');
 const pageTools = document.getElementById('page-tools');
 const runTools = document.getElementById('run-tools');
 
+// At its own size and above, in the screen's pixels, the picture is shown crisp, each of its
+// pixels a block of one colour; shrunk below it (a learning platform's frame on a screen of one
+// pixel per CSS pixel) it is filtered instead, since leaving out whole rows and columns of pixels
+// would drop the font's one-pixel strokes and lines.
+function showPictureAt(pictureWidth) {
+  pageLayout.style.setProperty('--picture-width', pictureWidth + 'px');
+  canvas.classList.toggle('shrunk', pictureWidth * devicePixelRatio < canvas.width);
+}
+
 // The widest picture inside width x height, whole CSS pixels, at least 1.
 function pictureWidthWithin(width, height, aspect) {
   return Math.max(1, Math.floor(Math.min(width, height * aspect)));
@@ -51,9 +60,13 @@ function layOutToFit(width, screenHeight) {
   const smallest = Math.min(pictureWidthWithin(width, height, aspect), Math.floor(smallestPictureScale * canvas.width));
   const withToolsBelow = Math.max(smallest, pictureWidthWithin(width, height - toolsLeastHeight, aspect));
   const withToolsBeside = Math.max(smallest, pictureWidthWithin(width - toolsLeastWidth, height, aspect));
-  const besideIsWorth = withToolsBeside > withToolsBelow * besideWorth;
+  // Where the picture, at its least, leaves the tools under the bar less than their least height
+  // (a wide, flat frame: 1100 x 500), they go beside it if their least width is there.
+  const belowFits = height - withToolsBelow / aspect >= toolsLeastHeight;
+  const besideFits = width - withToolsBeside >= toolsLeastWidth;
+  const besideIsWorth = besideFits && (!belowFits || withToolsBeside > withToolsBelow * besideWorth);
   const pictureWidth = besideIsWorth ? withToolsBeside : withToolsBelow;
-  pageLayout.style.setProperty('--picture-width', pictureWidth + 'px');
+  showPictureAt(pictureWidth);
   // A picture as large either way leaves the tools wherever their room is the larger: beside it as
   // tall as the picture, under the bar as wide as the screen.
   const pictureHeight = pictureWidth / aspect;
@@ -85,7 +98,7 @@ function layOutToScroll(screenHeight) {
   // Measured again: the window may now show a scroll bar.
   const width = root.clientWidth;
   const aspect = canvas.width / canvas.height;
-  pageLayout.style.setProperty('--picture-width', pictureWidthWithin(width, screenHeight, aspect) + 'px');
+  showPictureAt(pictureWidthWithin(width, screenHeight, aspect));
   pageLayout.classList.remove('tools-beside');
   runTools.classList.add('tall');
 }

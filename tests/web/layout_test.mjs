@@ -3,7 +3,7 @@
 // where the tools go (beside the picture only where that makes it clearly larger); the hint to
 // turn the device only on a phone held upright; touch screens and a projector.
 import { barButton, barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
-import { firstFrame, foreignColours, tapPagePixel, waitForColour } from './support/canvas.mjs';
+import { checkPictureReads, firstFrame, tapPagePixel, waitForColour } from './support/canvas.mjs';
 import { check, waitUntil } from './support/checks.mjs';
 import { facePoint, pageHeight, pageWidth, pressPoint, selectedFace, selectedLooseFace } from './support/picture.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
@@ -15,14 +15,17 @@ const smallestTarget = 44;
 // The classroom's screens, whose pictures are kept, and more sizes from 844 x 390 to 1920 x 1080 in
 // both orientations.
 const barSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];
-const moreBarSizes = [[390, 844], [915, 412], [1024, 768], [768, 1024], [1366, 768], [1024, 600], [1280, 720], [1600, 900],
+const moreBarSizes = [[390, 844], [915, 412], [1100, 500], [1024, 768], [768, 1024], [1366, 768], [1024, 600], [1280, 720], [1600, 900],
   [1280, 1024], [1080, 1920]];
 // Where the page's tools go. Beside the picture the diagram is narrow, so they go there only where
 // the picture gains clearly (a tenth) by it: not on a laptop, whose picture would gain 2 to 3 in a
 // hundred, but on a wide flat window, whose gains a fifth; on a phone held sideways, where the
-// picture keeps its smallest readable size either way, the room beside it is the larger.
+// picture keeps its smallest readable size either way, the room beside it is the larger; in a wide
+// flat frame (1100 x 500), where under the bar the picture at its smallest would leave the time
+// diagram a strip, beside it.
 const toolPlaces = [[1366, 768, 'under the bar'], [1280, 720, 'under the bar'], [1400, 700, 'beside the picture'],
-  [844, 390, 'beside the picture'], [1920, 1080, 'under the bar']];
+  [844, 390, 'beside the picture'], [1920, 1080, 'under the bar'], [1100, 500, 'beside the picture'],
+  [1024, 600, 'under the bar']];
 // The hint to turn the device shows on a phone held upright, narrower than 600 CSS pixels, and
 // nowhere else: not on an upright tablet, nor on a phone held sideways.
 const rotateHintShown = [[390, 844, true], [599, 960, true], [600, 960, false], [768, 1024, false], [820, 1180, false],
@@ -106,7 +109,7 @@ cases('the layout', 4, () => {
       const { largest, toolsHaveRoom } = largestBesideTools(picture, bar, tools, [width, height], least);
       check(largest, `${at} the picture is as large as fits beside the tools (${picture.width} wide)`);
       check(toolsHaveRoom, `${at} the page's tools have their room (${tools.width.toFixed(0)} x ${tools.height.toFixed(0)})`);
-      check((await foreignColours(page)) === 0, `${at} the picture is shown crisp, in the canvas's own colours only`);
+      await checkPictureReads(page, at);
       if (barSizes.some(([w, h]) => w === width && h === height)) {
         await page.screenshot({ path: screenshotPath(`bar-${width}x${height}`) });
       }

@@ -1,10 +1,10 @@
 // Every control in reach of the keyboard and its focus seen in a small window and at 400 % zoom:
 // Tab comes to each control the page shows, the browser scrolls it onto the screen, nothing lies
-// over it, and its focus ring shows; the picture stays crisp. Zoom is simulated as the viewport a
+// over it, and its focus ring shows; the picture stays crisp where the screen shows it at its size. Zoom is simulated as the viewport a
 // zoomed page has (a quarter of the screen's width and height in CSS pixels) at a device scale of 4.
 // The time diagram's lettering and lines grow with the zoom as the page's text does.
 import { barButton, barReady, cases, openProgram, programEnded, sharedBrowser, testCase } from './support/browser.mjs';
-import { foreignColours } from './support/canvas.mjs';
+import { checkPictureReads } from './support/canvas.mjs';
 import { check } from './support/checks.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
 
@@ -127,7 +127,7 @@ cases('every control in reach at small sizes', 4, () => {
         check(faults.length === 0, `${size}, ${state}: each focused control is on the screen, uncovered, its focus ` +
           `ring seen (${[...new Set(faults)].join('; ')})`);
         if (state === pageStates[0][0]) {
-          check((await foreignColours(page)) === 0, `${size}: the picture is shown crisp, in the canvas's own colours only`);
+          await checkPictureReads(page, size);
           await page.screenshot({ path: screenshotPath(`reflow-${shotName}`), fullPage: true });
         }
       });

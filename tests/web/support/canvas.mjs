@@ -187,3 +187,62 @@ export async function foreignColours(page) {
     return foreign;
   }, shot.toString('base64'));
 }
+
+// The program's one-pixel strokes (a row of at least four pixels of one colour between rows of
+// another: the font's bars, the balls' rims) that the canvas as shown has lost: at a stroke's
+// middle, no shown pixel where it lies stands out from its ground by `least` of their difference.
+// Read off a screenshot, so that it is what the screen shows, the browser's scaling included.
+export async function lostStrokes(page, frame = page, least = 0.3) {
+  const shot = await frame.locator('#canvas').screenshot();
+  return frame.evaluate(async ([base64, least]) => {
+    const canvas = document.getElementById('canvas');
+    const [width, height] = [canvas.width, canvas.height];
+    const own = testCanvas.pixels();
+    const rgb = (data, rowWidth, x, y) => Array.from(data.subarray(4 * (y * rowWidth + x), 4 * (y * rowWidth + x) + 3));
+    const same = (a, b) => a.every((value, i) => value === b[i]);
+    const strokes = [];
+    for (let y = 1; y < height - 1; ++y) {
+      for (let x = 0; x < width;) {
+        const colour = rgb(own, width, x, y);
+        const ground = rgb(own, width, x, y - 1);
+        let end = x;
+        while (end < width && same(rgb(own, width, end, y), colour) && same(rgb(own, width, end, y - 1), ground) &&
+          same(rgb(own, width, end, y + 1), ground)) ++end;
+        if (end - x >= 4 && !same(colour, ground)) strokes.push({ y, middle: (x + end) / 2, colour, ground });
+        x = Math.max(end, x + 1);
+      }
+    }
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    scratch.drawImage(bitmap, 0, 0);
+    const shown = scratch.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const [scaleX, scaleY] = [bitmap.width / width, bitmap.height / height];
+    const standsOut = ({ y, middle, colour, ground }) => {
+      const channel = [0, 1, 2].reduce((best, c) => Math.abs(colour[c] - ground[c]) > Math.abs(colour[best] - ground[best]) ? c : best, 0);
+      const shownX = Math.min(bitmap.width - 1, Math.floor(middle * scaleX));
+      for (let shownY = Math.max(0, Math.floor(y * scaleY) - 1); shownY <= Math.min(bitmap.height - 1, Math.ceil((y + 1) * scaleY)); ++shownY) {
+        const contrast = Math.abs(rgb(shown, bitmap.width, shownX, shownY)[channel] - ground[channel]) / Math.abs(colour[channel] - ground[channel]);
+        if (contrast >= least) return true;
+      }
+      return false;
+    };
+    return { strokes: strokes.length, lost: strokes.filter((stroke) => !standsOut(stroke)).map(({ y, middle }) => `(${middle}, ${y})`) };
+  }, [shot.toString('base64'), least]);
+}
+
+// At its own size and above in the screen's pixels the picture is crisp, in the canvas's own
+// colours only; shrunk to half of it or more it is filtered and keeps every one-pixel stroke.
+// Further down (a window narrower than 511 px on a screen of one pixel per CSS pixel) the browser's
+// filter reads only two of the rows that make one shown row, so that a stroke may thin out there:
+// neither is asked.
+export async function checkPictureReads(page, at) {
+  const scale = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width *
+    devicePixelRatio / document.getElementById('canvas').width);
+  if (scale >= 1) {
+    check((await foreignColours(page)) === 0, `${at} the picture is shown crisp, in the canvas's own colours only`);
+  } else if (scale >= 0.5) {
+    const { strokes, lost } = await lostStrokes(page);
+    check(strokes > 100 && lost.length === 0, `${at} the picture shrunk to ${scale.toFixed(2)} keeps its ${strokes} ` +
+      `one-pixel strokes` + (lost.length ? `; lost at ${lost.slice(0, 8).join(' ')}` : ''));
+  }
+}
