@@ -16,6 +16,7 @@
 
 #include "display/palette.h"
 #include "support/file_text.h"
+#include "support/svg_paths.h"
 #include "support/locale_run.h"
 #include "support/recorder_run.h"
 #include "display/picture.h"
@@ -26,10 +27,6 @@
 #include "record/recording/recorder.h"
 
 namespace {
-
-struct Vertex {
-    double x, y;
-};
 
 // The output of a command, for the poppler tools that read the PDFs back.
 std::string commandOutput(const std::string& command) { return runCommand(command).out; }
@@ -48,53 +45,6 @@ std::vector<std::vector<double>> csvCurves(const std::string& path, int point) {
         for (int c = 0; c < 3; ++c) curves[c].push_back(row.at(3 + c));
     }
     return curves;
-}
-
-// The text between open and the next close after start, moving start past it; empty at the end.
-std::string between(const std::string& text, const std::string& open, const std::string& close, std::size_t& start) {
-    const std::size_t begin = text.find(open, start);
-    if (begin == std::string::npos) return start = std::string::npos, "";
-    const std::size_t end = text.find(close, begin + open.size());
-    start = end;
-    return text.substr(begin + open.size(), end - begin - open.size());
-}
-
-// A stroke's colour in cairo's SVG form, rgb(R%,G%,B%).
-Colour strokeColour(const std::string& style) {
-    std::size_t at = 0;
-    std::istringstream channels(between(style, "stroke:rgb(", ")", at));
-    Colour colour = 0;
-    for (std::string channel; std::getline(channels, channel, ',');)
-        colour = colour << 8 | static_cast<Colour>(std::lround(std::stod(channel) * 255 / 100));
-    return colour;
-}
-
-// The longest stroked path of that colour in an SVG cairo wrote, as its vertices.
-std::vector<Vertex> svgCurve(const std::string& svg, Colour colour) {
-    std::vector<Vertex> longest;
-    for (std::size_t at = 0; at != std::string::npos;) {
-        const std::string style = between(svg, "<path style=\"", "\"", at);
-        if (at == std::string::npos) break;
-        std::istringstream words(between(svg, "d=\"", "\"", at));
-        if (style.find("stroke:rgb(") == std::string::npos || strokeColour(style) != (colour & rgbMask)) continue;
-        std::vector<Vertex> vertices;
-        std::string op;
-        for (Vertex v; words >> op >> v.x >> v.y;) vertices.push_back(v);
-        if (vertices.size() > longest.size()) longest = vertices;
-    }
-    return longest;
-}
-
-// The path's height at x, between the vertices around it: cairo leaves out the vertices that lie
-// on a straight line between their neighbours, so every frame is on the drawn line, not on a vertex.
-double heightAt(const std::vector<Vertex>& path, double x) {
-    for (std::size_t i = 1; i < path.size(); ++i)
-        if (x <= path[i].x + 1e-9) {
-            const Vertex& a = path[i - 1];
-            const Vertex& b = path[i];
-            return b.x == a.x ? b.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-        }
-    return path.back().y;
 }
 
 // Cairo keeps path coordinates to 1/256 of a unit; the zero line, the scale and the step's place

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "record/cairo/cairo_output.h"
+#include "record/cairo/diagram_axes.h"
 #include "record/encoders/trace_samples.h"
 
 // PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
-inline constexpr int traceDiagramWidth = 900;
-inline constexpr int traceDiagramHeight = 500;
+inline constexpr int traceDiagramWidth = diagramPageWidth;
+inline constexpr int traceDiagramHeight = diagramPageHeight;
 
 // Whether every value lies within the range asked for; false with error set if not.
 bool traceFitsRange(const TraceDiagram& diagram, std::string& error);

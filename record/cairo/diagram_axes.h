@@ -1,0 +1,52 @@
+// What the recorder's diagrams share: the page with its plot, the displacement scale drawn
+// upward (upward displacement positive, as the CSV counts it), its grid and tick labels, the
+// frame round the plot and the axis titles, in one look.
+#pragma once
+
+#include <cairo.h>
+#include <string>
+
+#include "display/palette.h"
+#include "record/cairo/cairo_output.h"
+
+// PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
+inline constexpr int diagramPageWidth = 900;
+inline constexpr int diagramPageHeight = 500;
+
+inline constexpr double diagramTitleSize = 20;
+inline constexpr double diagramLabelSize = 14;
+inline constexpr double diagramTickSize = 12;
+inline constexpr double diagramTickLength = 5;
+
+inline constexpr Colour diagramPrintGround = white;
+inline constexpr Colour diagramGridColour = 0xFFB4B4B4;
+inline constexpr Colour diagramInkColour = black;
+
+inline constexpr const char* displacementAxisTitle = "Auslenkung y in Pixeln";
+
+struct DiagramPage {
+    double width, height;
+    double plotLeft, plotRight, plotTop, plotBottom;
+};
+
+// The page of the format, with room round the plot for the title above it, the tick labels and
+// the vertical axis's title on the left, the horizontal axis's numbers and title and a line below.
+DiagramPage diagramPageFor(PageFormat format);
+
+// Displacement drawn upward, against the page's y, which grows downwards.
+struct ValueScale {
+    double plotTop, plotBottom;
+    double range;  // px of displacement at the outermost ticks
+    double y(double value) const;
+};
+// The range asked for, or else the smallest round one that holds largest.
+double fittedRange(double largest);
+
+// A tick label, with a true minus sign rather than a hyphen.
+std::string tickNumber(double value);
+// The grid line and label of every displacement tick, the zero line in ink; leaves the tick
+// font and the grid's line width set.
+void drawValueGrid(cairo_t* cr, const DiagramPage& page, const ValueScale& scale);
+void drawPlotFrame(cairo_t* cr, const DiagramPage& page);
+// The title above the plot, the horizontal axis's title below it and the vertical one beside it.
+void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& title, const char* acrossTitle);
