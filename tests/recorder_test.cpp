@@ -462,6 +462,21 @@ TEST_F(RecorderTest, BadInputExitsWithTwoAndOneLineAndLeavesNoFile) {
         {"--step-time", "1", "OUT/a.gif"},                 // no step mode for it to time
         {"--step", "--step-time", "1", "OUT/a.png"},       // no GIF to show it
         {"--key", "e@2", "--frames", "5:9", "OUT/a.gif"},  // the program ends before the first frame
+        {"--envelope", "OUT/e.txt"},
+        {"--envelope", ".csv"},
+        {"--envelope-diagram", "OUT/e.gif"},
+        {"--envelope", "OUT/e.csv", "--envelope-diagram", "OUT/e.csv"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/e.csv", "OUT/e.csv"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/e.csv", "--sheet", "2x2"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/e.csv", "--trace", "40"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/e.csv", "--print"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/e.csv", "--no-legend"},
+        {"--shape", "s", "--frames", "0:160", "--envelope-diagram", "OUT/e.pdf", "--csv-format", "de"},
+        {"--shape", "s", "--frames", "0:160", "--envelope", "OUT/missing/e.csv"},
+        {"--shape", "s", "--frames", "0:160", "--envelope-diagram", "OUT/adir.png"},
+        // The standing wave not yet formed: nothing of the recording is written, the GIF neither.
+        {"--shape", "s", "--frames", "0:100", "--envelope", "OUT/e.csv", "--envelope-diagram", "OUT/e.pdf", "OUT/a.gif"},
+        {"--shape", "gs", "--frames", "0:160", "--envelope", "OUT/e.csv"},
     };
     for (std::vector<std::string> args : cases) {
         for (std::string& arg : args)

@@ -70,6 +70,8 @@ TEST_F(RecorderWriteFailureTest, ARefusedWriteSaysWhyInTheUsersLanguageAndExitsW
         {"a CSV", {"--shape", "gs", "--frames", "0:2"}, "w.csv"},
         {"an SVG time diagram", {"--shape", "gs", "--frames", "0:5", "--trace", "40"}, "t.svg"},
         {"a PDF contact sheet", {"--shape", "gs", "--frames", "0:3", "--sheet", "2x2"}, "s.pdf"},
+        {"an envelope CSV", {"--shape", "s", "--frames", "0:101", "--envelope"}, "e.csv"},
+        {"an envelope diagram", {"--shape", "s", "--frames", "0:101", "--envelope-diagram"}, "e.pdf"},
     };
     const Fault faults[] = {
         {"a full disk at the first write", "write", 1, ENOSPC, 0, false},

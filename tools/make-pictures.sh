@@ -43,6 +43,11 @@ recorder --end fest --axes 1 --shape gs --frames 48:48 "$out/spiegelung.png"
 recorder --end fest --shape s --frames 160:160 --no-legend "$out/sinus-festes-ende.png"
 recorder --end lose --shape s --frames 160:160 --no-legend "$out/sinus-loses-ende.png"
 
+# The standing wave's envelope over the last period up to the same frame, its nodes (K) and
+# antinodes (B) marked: for docs/recording.md, the guide and the worksheet's solutions.
+recorder --end fest --shape s --frames 0:160 --envelope-diagram "$out/huellkurve-festes-ende.png"
+recorder --end lose --shape s --frames 0:160 --envelope-diagram "$out/huellkurve-loses-ende.png"
+
 # --- docs/recording.md's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
 recorder --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
 

@@ -2,6 +2,8 @@
 // next rope step, ends finite disturbances and advances the generator's time.
 #include "wave/pulse.h"
 
+#include <numbers>
+
 #include "app/simulation_state.h"
 #include "display/background.h"
 #include "wave/rounded_trig.h"
@@ -79,4 +81,8 @@ void generatePulse() {
     if (state.pulseShape == PulseShape::narrowHump) feedNarrowHump();
     if (state.pulseShape == PulseShape::wideHump) feedWideHump();
     advancePulseTime();
+}
+
+double sinePeriodSteps() {
+    return 2 * std::numbers::pi / (sineFrequency * otherTimeStep);
 }

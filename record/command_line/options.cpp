@@ -16,6 +16,7 @@
 #include "record/encoders/gif_writer.h"
 #include "record/text/fill_in.h"
 #include "record/cairo/contact_sheet.h"
+#include "record/cairo/envelope_diagram.h"
 #include "record/recording/output_kinds.h"
 #include "record/cairo/title_lines.h"
 #include "record/command_line/utf8_text.h"
@@ -292,6 +293,30 @@ std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
     return {};
 }
 
+std::string applyEnvelope(std::string_view value, RecordOptions& options) {
+    if (!endsWith(value, envelopeCsvEnding) || value.size() == std::string_view(envelopeCsvEnding).size())
+        return fillIn(translated("expected a name ending in {}"), {envelopeCsvEnding});
+    options.envelopePath = value;
+    return {};
+}
+
+// ".png, .svg, .pdf", from the table of endings.
+std::string envelopeDiagramEndingNames(std::string_view between) {
+    std::string text;
+    for (const EnvelopeDiagramEnding& row : envelopeDiagramEndings)
+        text += (text.empty() ? "" : std::string(between)) + row.ending;
+    return text;
+}
+
+std::string applyEnvelopeDiagram(std::string_view value, RecordOptions& options) {
+    for (const EnvelopeDiagramEnding& row : envelopeDiagramEndings)
+        if (endsWith(value, row.ending) && value.size() > std::string_view(row.ending).size()) {
+            options.envelopeDiagramPath = value;
+            return {};
+        }
+    return fillIn(translated("expected a name ending in {}"), {envelopeDiagramEndingNames(", ")});
+}
+
 std::string applyHelp(std::string_view, RecordOptions& options) {
     options.help = true;
     return {};
@@ -367,6 +392,19 @@ std::vector<RecorderOption> makeOptionTable() {
                            "to the curves"),
                 {number(largestTraceRange)}),
          "--range 160 --trace " + number(ropeEndPoint), applyRange},
+        {"--envelope", translated("FILE.csv"), OptionGroup::worksheets,
+         fillIn(translated("under the sine wave: the envelope of y3 over the last full period up\n"
+                           "to the last frame (lowest and highest at each point), its nodes K and\n"
+                           "antinodes B and their spacing beside half the wavelength, as CSV; it\n"
+                           "is ready {} frames after the sine's click; OUTPUT may be left out"),
+                {number(envelopeReadyFrames())}),
+         "--shape s --frames 0:160 --envelope " + std::string(translated("envelope.csv")), applyEnvelope},
+        {"--envelope-diagram", translated("FILE"), OptionGroup::worksheets,
+         fillIn(translated("the same drawn, in the print look;\n"
+                           "FILE ending in {}: the band between lowest and highest,\n"
+                           "K and B marked, the spacings written; a PDF is an A4 landscape page"),
+                {envelopeDiagramEndingNames(", ")}),
+         "--shape s --frames 0:160 --envelope-diagram " + std::string(translated("envelope.pdf")), applyEnvelopeDiagram},
         {"--print", "", OptionGroup::worksheets,
          translated("the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept"),
          "--print", applyPrint},
@@ -538,6 +576,7 @@ struct Parser {
     // What no single option nor the output name can see: outputs that exclude each other, options
     // the output has no use for, a sheet too small.
     bool checkCombination() {
+        if (!checkEnvelopeNames()) return false;
         const bool sheet = options.sheet.has_value();
         const bool trace = options.tracePoint.has_value();
         if (sheet && trace) return fail(translated("--trace and --sheet make different outputs: give one"));
@@ -546,12 +585,15 @@ struct Parser {
         if (cropped && trace) return fail(translated("--crop cuts pictures of the page: a time diagram has none"));
         if (options.noLegend && trace)
             return fail(translated("--no-legend changes pictures of the page: a time diagram has none"));
-        const bool csv = options.output.kind == OutputKind::csv;
+        const bool csv = writesOutput(options) && options.output.kind == OutputKind::csv;
         if (csv && (cropped || options.print || options.noLegend))
             return fail(translated("--print, --crop and --no-legend change pictures: a CSV has none"));
-        if (!csv && options.csvFormat != CsvFormat::english) return fail(translated("--csv-format needs a .csv OUTPUT"));
-        if (!csv && options.csvDigits) return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT"));
-        if (options.stepTimeMs && options.output.kind != OutputKind::gif)
+        const bool anyCsv = csv || !options.envelopePath.empty();
+        if (!anyCsv && options.csvFormat != CsvFormat::english)
+            return fail(translated("--csv-format needs a .csv OUTPUT or --envelope"));
+        if (!anyCsv && options.csvDigits)
+            return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT or --envelope"));
+        if (options.stepTimeMs && (!writesOutput(options) || options.output.kind != OutputKind::gif))
             return fail(translated("--step-time sets how long a GIF shows a step: it needs a .gif OUTPUT"));
         if (options.stepTimeMs && !stepModeAsked(options))
             return fail(fillIn(translated("--step-time is for step mode: it needs --step or a --click {}@N"),
@@ -574,11 +616,31 @@ struct Parser {
         return true;
     }
 
+    // Without an OUTPUT there are no frames to draw or lay out: what shapes them has nothing to do.
+    bool checkEnvelopeAlone() {
+        const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
+        if (options.sheet || options.tracePoint || cropped || options.print || options.noLegend || options.stepTimeMs)
+            return fail(translated("--trace, --sheet, --crop, --print, --no-legend and --step-time shape the OUTPUT: "
+                                   "give one, or leave them out to write only the envelope"));
+        return true;
+    }
+
+    // Two of the files under one name would leave only the one put in place last.
+    bool checkEnvelopeNames() {
+        const std::string* names[] = {&options.output.path, &options.envelopePath, &options.envelopeDiagramPath};
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            for (std::size_t j = i + 1; j < std::size(names); ++j)
+                if (!names[i]->empty() && *names[i] == *names[j])
+                    return fail(fillIn(translated("'{}' is named for two files: give each its own name"), {*names[i]}));
+        return true;
+    }
+
     bool run() {
         while (next < args.size())
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
-        if (!sawOutput) return fail(translated("no OUTPUT given (see --help)"));
+        if (!sawOutput && !writesEnvelope(options)) return fail(translated("no OUTPUT given (see --help)"));
+        if (!sawOutput) return checkEnvelopeAlone() && checkCombination();
         const std::string path = options.output.path;  // the target is rebuilt from it
         return parseOutputTarget(path, options.output, error, outputMode(options)) && checkCombination();
     }
@@ -597,6 +659,12 @@ std::string panelButtonNames(std::string_view between) { return joinedNames(pane
 OutputMode outputMode(const RecordOptions& options) {
     if (options.tracePoint) return OutputMode::trace;
     return options.sheet ? OutputMode::sheet : OutputMode::frames;
+}
+
+bool writesOutput(const RecordOptions& options) { return !options.output.path.empty(); }
+
+bool writesEnvelope(const RecordOptions& options) {
+    return !options.envelopePath.empty() || !options.envelopeDiagramPath.empty();
 }
 
 int stepTimeMs(const RecordOptions& options) { return options.stepTimeMs.value_or(defaultStepTimeMs); }

@@ -86,8 +86,15 @@ struct RecordOptions {
     PictureRect crop;     // the part of the page a picture shows; the whole page unless --crop
     CsvFormat csvFormat = CsvFormat::english;
     std::optional<int> csvDigits;  // decimals the CSV rounds to; unset for the shortest exact form
-    OutputTarget output;
+    OutputTarget output;  // its path empty where only the envelope is written
+    std::string envelopePath;         // --envelope: the standing wave's envelope as CSV; empty for none
+    std::string envelopeDiagramPath;  // --envelope-diagram: the same drawn; empty for none
 };
+
+// Whether an OUTPUT was given: without one, only the envelope's files are written.
+bool writesOutput(const RecordOptions& options);
+// Whether the envelope is asked for, as CSV or drawn.
+bool writesEnvelope(const RecordOptions& options);
 
 OutputMode outputMode(const RecordOptions& options);
 // Whether frame is one of those asked for.

@@ -26,7 +26,10 @@ double roundedTo(double value, int digits) {
     return std::round(value * factor) / factor;
 }
 
-void putNumber(std::FILE* file, double value, char after, const CsvStyle& style, char decimalMark) {
+}  // namespace
+
+void putCsvNumber(std::FILE* file, double value, char after, const CsvStyle& style) {
+    const char decimalMark = csvFormatRow(style.format).decimalMark;
     if (style.digits) value = roundedTo(value, *style.digits);
     value = plainZero(value);
     char text[shortestNumberRoom + 1];
@@ -35,8 +38,6 @@ void putNumber(std::FILE* file, double value, char after, const CsvStyle& style,
     *last = after;
     std::fwrite(text, 1, static_cast<std::size_t>(last + 1 - text), file);
 }
-
-}  // namespace
 
 void writeCsvHeader(std::FILE* file, const CsvStyle& style) {
     const CsvFormatRow& format = csvFormatRow(style.format);
@@ -49,17 +50,15 @@ void writeCsvHeader(std::FILE* file, const CsvStyle& style) {
 
 void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style) {
     const double offset = curveOffset();
-    const CsvFormatRow& format = csvFormatRow(style.format);
-    const char sep = format.separator;
-    const char mark = format.decimalMark;
+    const char sep = csvFormatRow(style.format).separator;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const TraceSample& sample = samples[i];
-        putNumber(file, sample.frame, sep, style, mark);
-        putNumber(file, static_cast<double>(i), sep, style, mark);
-        putNumber(file, state.pointX[i] + offset, sep, style, mark);
-        putNumber(file, sample.incident, sep, style, mark);
-        putNumber(file, sample.reflected, sep, style, mark);
-        putNumber(file, sample.resulting, '\n', style, mark);
+        putCsvNumber(file, sample.frame, sep, style);
+        putCsvNumber(file, static_cast<double>(i), sep, style);
+        putCsvNumber(file, state.pointX[i] + offset, sep, style);
+        putCsvNumber(file, sample.incident, sep, style);
+        putCsvNumber(file, sample.reflected, sep, style);
+        putCsvNumber(file, sample.resulting, '\n', style);
     }
 }
 

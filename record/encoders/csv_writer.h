@@ -41,6 +41,8 @@ struct CsvStyle {
     std::optional<int> digits;  // decimals to round to, 0..largestCsvDigits; none for the shortest exact form
 };
 
+// One number as the style writes it, then the character after it (a separator or '\n').
+void putCsvNumber(std::FILE* file, double value, char after, const CsvStyle& style);
 void writeCsvHeader(std::FILE* file, const CsvStyle& style);
 // Rows for points 0..endPoint of the rope as the wave model holds it now, labelled with frame.
 // x is the point's curve x on screen (pointX + ballRadius + 1); displacements are in pixels,

@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "record/text/fill_in.h"
 #include "record/text/out_of_memory.h"
+#include "record/recording/envelope_output.h"
 #include "record/recording/output_kinds.h"
 #include "record/recording/recording.h"
 #include "record/recording/stop_request.h"
@@ -142,20 +143,34 @@ bool takeFrame(Recording& recording, int frame) {
 
 // Nothing is put in place once a stop was asked for, even one that came during the last drawing
 // or while the files were closed. A sequence's frames appear together, only once every one of
-// them is written, or none of them. A stop that comes once the first file is placed lets the
-// commit finish: taking back thousands of frames would take as long, and a second stop in that
-// would leave neither the old sequence nor the new.
+// them is written, or none of them; so do the OUTPUT and the envelope's files. A stop that comes
+// once the first file is placed lets the commit finish: taking back thousands of frames would
+// take as long, and a second stop in that would leave neither the old sequence nor the new.
 bool finishOutput(Recording& recording) {
-    if (!outputKindRow(recording.options.output.kind).finish(recording) || stopRequested()) return false;
-    if (recording.options.output.kind == OutputKind::pngSequence)
-        return commitAllPending(recording.sequence, recording.error, stopRequested);
-    return commitPending(recording.file, recording.error, stopRequested);
+    const OutputKind kind = recording.options.output.kind;
+    const bool output = writesOutput(recording.options);
+    if (output && !outputKindRow(kind).finish(recording)) return false;
+    if (!writeEnvelopeFiles(recording) || stopRequested()) return false;
+    if (!writesEnvelope(recording.options)) {
+        if (kind == OutputKind::pngSequence) return commitAllPending(recording.sequence, recording.error, stopRequested);
+        return commitPending(recording.file, recording.error, stopRequested);
+    }
+    // The single file is closed here, so that a write it lost is told as before; then it joins the group.
+    if (output && kind != OutputKind::pngSequence) {
+        if (!closePending(recording.file, recording.error)) return false;
+        recording.sequence.push_back(std::move(recording.file));
+    }
+    for (PendingFile* file : {&recording.envelopeCsv, &recording.envelopeDiagram})
+        if (file->stream) recording.sequence.push_back(std::move(*file));
+    return commitAllPending(recording.sequence, recording.error, stopRequested);
 }
 
 void discardOutput(Recording& recording) {
     gifAbandon(recording.gif);
     pngSequenceAbandon(recording.pngSequence);
     discardPending(recording.file);
+    discardPending(recording.envelopeCsv);
+    discardPending(recording.envelopeDiagram);
     for (PendingFile& frame : recording.sequence) discardPending(frame);
 }
 
@@ -183,7 +198,9 @@ bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInP
                                            [&](int pass) {
                                                const int frame = pass - plan.setupPasses;
                                                noteScene(recording.scenes, frame, state.pulseShape, state.endType);
-                                               if (frameWanted(recording.options, frame))
+                                               watchStandingWave(recording.watch);
+                                               recording.lastFrameShown = frame;
+                                               if (writesOutput(recording.options) && frameWanted(recording.options, frame))
                                                    written = takeFrame(recording, frame);
                                                injectInput(plan.passes[static_cast<std::size_t>(pass)]);
                                            },
@@ -208,7 +225,11 @@ int stopped(Recording& recording, std::ostream& err) {
 int failed(Recording& recording, std::ostream& err) {
     // A writer stopped by a refused write says what it was doing; the system's words say why (a
     // full disk, a quota), and it is a failure of writing whatever the writer took it for.
-    if (pendingWriteFailed(recording.file, recording.error)) recording.errorCode = recorderWriteError;
+    for (const PendingFile* file : {&recording.file, &recording.envelopeCsv, &recording.envelopeDiagram})
+        if (pendingWriteFailed(*file, recording.error)) {
+            recording.errorCode = recorderWriteError;
+            break;
+        }
     discardOutput(recording);
     return reportError(err, recording.error, recording.errorCode);
 }
@@ -225,16 +246,19 @@ int finishedThoughStopped(std::ostream& err) {
 // Once the file is in place, what it holds. A line that cannot be printed leaves the file as good
 // as it is, so it changes nothing.
 void printSummary(const Recording& recording, std::ostream& out) {
-    out << oneLine(summaryLine(recording)) << '\n' << std::flush;
+    if (writesOutput(recording.options)) out << oneLine(summaryLine(recording)) << '\n';
+    for (const std::string& line : envelopeSummaryLines(recording)) out << oneLine(line) << '\n';
+    out << std::flush;
 }
 
 int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& out, std::ostream& err) {
-    if (!openOutput(recording)) return failed(recording, err);
+    if (writesOutput(recording.options) && !openOutput(recording)) return failed(recording, err);
+    if (!openEnvelopeFiles(recording)) return failed(recording, err);
     int endedInPass = -1;
     const bool ran = recordPasses(recording, plan, endedInPass);
     if (stopRequested()) return stopped(recording, err);
     if (!ran) return failed(recording, err);
-    if (recording.framesTaken == 0) {
+    if (writesOutput(recording.options) && recording.framesTaken == 0) {
         recording.error = fillIn(translated("the key {} ended the program in pass {}, before frame {}; nothing written"),
                                  {std::string(exitKey), std::to_string(endedInPass),
                                   std::to_string(recording.options.firstFrame)});

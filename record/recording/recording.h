@@ -13,6 +13,7 @@
 #include "record/encoders/png_sequence.h"
 #include "record/recording/recorder.h"
 #include "record/cairo/trace_diagram.h"
+#include "wave/standing_wave.h"
 
 struct Recording {
     explicit Recording(const RecordOptions& chosen) : options(chosen) {}
@@ -27,6 +28,10 @@ struct Recording {
     std::vector<Colour> lastFrame;      // a single PNG writes the last frame taken
     TraceDiagram trace;                 // the time diagram's values, drawn at the end
     ContactSheet sheet;                 // the contact sheet's frames, laid out at the end
+    StandingWaveWatch watch;            // y3 of the last full period, for the envelope
+    PendingFile envelopeCsv;            // --envelope's file, while it is written
+    PendingFile envelopeDiagram;        // --envelope-diagram's
+    int lastFrameShown = -1;            // the frame of the last pass run
     std::vector<SceneChange> scenes;    // the shape and the end as the passes showed them, each change once
     int framesTaken = 0;
     std::string error;
