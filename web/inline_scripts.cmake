@@ -21,7 +21,11 @@ foreach(tag IN LISTS tags)
   if(NOT marker EQUAL -1)
     message(FATAL_ERROR "${name} holds \"{{{\", which the link would take for its own marker")
   endif()
-  string(REPLACE "${tag}" "<script>\n// ${name}\n${script}</script>" page "${page}")
+  # The page goes out as one file whose size the browser test bounds: the scripts' comment lines,
+  # written for whoever reads web/, stay there. A line that starts with // is one, since no
+  # script has a string that runs over lines.
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" script "\n${script}")
+  string(REPLACE "${tag}" "<script>\n// ${name}${script}</script>" page "${page}")
 endforeach()
 file(WRITE "${SHELL_OUT}.new" "${page}")
 file(COPY_FILE "${SHELL_OUT}.new" "${SHELL_OUT}" ONLY_IF_DIFFERENT)
