@@ -3,14 +3,13 @@
 // end, comes back and leaves, each once and at most one text a second, and a speed change once;
 // the page has its landmark and heading, axe-core finds nothing, and without scripting it shows its
 // note at the top instead of dead controls.
-import { createRequire } from 'node:module';
+import { axeViolations } from './support/axe.mjs';
 import { barButton, barReady, cases, openPage, openProgram, sharedBrowser, testCase, watch } from './support/browser.mjs';
 import { tapAt } from './support/canvas.mjs';
 import { check, noScriptErrors, waitUntil } from './support/checks.mjs';
 import { pageFileUrl } from './support/site.mjs';
 
 const browser = sharedBrowser();
-const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const toolsPage = { viewport: { width: 1180, height: 820 } };
 const leastControl = 44;     // CSS px, every control's least width and height
@@ -327,16 +326,6 @@ cases('the live region', 4, () => {
 });
 
 // --- The page's structure ---
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: axeScript });
-  return page.evaluate(async () => {
-    const { violations } = await axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
-    });
-    return violations.map(({ id, nodes }) => `${id} (${nodes.map((node) => node.target.join(' ')).join(', ')})`);
-  });
-}
 
 // The page as it starts, and with the save menu open and a print prepared.
 const axeStates = [

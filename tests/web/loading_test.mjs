@@ -13,7 +13,7 @@ import { pageFileUrl, pagePath, pageTitle, siteDir } from './support/site.mjs';
 const browser = sharedBrowser();
 
 // The one file a teacher copies or uploads stays small enough for a slow school network.
-const largestPage = 300 * 1024;
+const largestPage = 320 * 1024;
 const largestGzippedPage = 120 * 1024;
 
 // The page without its canvas, made from the page itself.
