@@ -10,6 +10,7 @@
 // pixels on either side of the span take part as the runs they are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
