@@ -1,8 +1,10 @@
 // The pages' memory. Every pass copies pages twice after a sleep in which they have left the
 // core's own caches; in 4 KiB pages that is some 1,500 translations to look up again each time,
 // in 2 MiB pages three. So each page starts on a 2 MiB boundary, and where the kernel hands out
-// huge pages on request (Linux's transparent huge pages in "madvise" mode) it is asked for them.
-// Elsewhere the block is ordinary memory and nothing else changes.
+// huge pages on request (Linux's transparent huge pages in "madvise" mode) it is asked for them,
+// but only once the first picture is shown: asked before the pages are first written, the kernel
+// compacts memory to find huge pages while faulting them in, which held the first frame up by
+// some 13 ms (bench/RESULTS.md). Elsewhere the block is ordinary memory and nothing else changes.
 #include "platform/internal/page_memory.h"
 
 #include <memory>
@@ -22,22 +24,20 @@ struct AlignedDelete {
 };
 
 std::unique_ptr<Colour[], AlignedDelete> block;
-
-void askForHugePages(Colour* memory) {
-#if defined(__linux__)
-    // Only a hint: without huge pages the block works the same.
-    madvise(memory, blockBytes, MADV_HUGEPAGE);
-#else
-    (void)memory;
-#endif
-}
+bool hugePagesAsked = false;
 
 }  // namespace
 
 Colour* pageMemory() {
-    if (!block) {
-        block.reset(static_cast<Colour*>(::operator new[](blockBytes, hugePageAlignment)));
-        askForHugePages(block.get());
-    }
+    if (!block) block.reset(static_cast<Colour*>(::operator new[](blockBytes, hugePageAlignment)));
     return block.get();
+}
+
+void askForHugePages() {
+    if (hugePagesAsked || !block) return;
+    hugePagesAsked = true;
+#if defined(__linux__)
+    // Only a hint: without huge pages the block works the same.
+    madvise(block.get(), blockBytes, MADV_HUGEPAGE);
+#endif
 }

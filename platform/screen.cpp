@@ -551,6 +551,7 @@ void showVisiblePageIfChanged() {
         if (shown.changed.empty()) return;
     }
     backendShow(pagePixels(screen.visible), shown.changed);
+    askForHugePages();
 }
 
 const Colour* pagePixels(int page) {

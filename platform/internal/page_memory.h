@@ -11,3 +11,6 @@ static_assert(pageStrideWords >= static_cast<std::size_t>(screenWidth) * screenH
 
 // pageCount * pageStrideWords words, held until the program ends; the same block every call.
 Colour* pageMemory();
+// Asks the system to back the block with huge pages from now on; once, and only after the first
+// picture is shown, since the asking can hold up the pages' first writes.
+void askForHugePages();
