@@ -1433,13 +1433,19 @@ double faceShare(const Picture& picture, const ClickedButton& button, std::uint3
     return shown == 0 ? 0.0 : static_cast<double>(coloured) / shown;
 }
 
+// How the window fills the screen once open: as it opened, maximised or fullscreen.
+enum class Filling { asOpened, maximised, fullscreen };
+
 struct SmallScreen {
     int width;
     int height;
     bool managed;  // openbox frames the window
+    Filling filling = Filling::asOpened;
 };
 std::string describe(const SmallScreen& screen) {
-    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + (screen.managed ? "Managed" : "Bare");
+    const char* filling[] = {"", "Maximised", "Fullscreen"};
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + (screen.managed ? "Managed" : "Bare") +
+           filling[static_cast<int>(screen.filling)];
 }
 void PrintTo(const SmallScreen& screen, std::ostream* out) { *out << describe(screen); }
 std::string smallScreenName(const testing::TestParamInfo<SmallScreen>& info) { return describe(info.param); }
@@ -1555,5 +1561,69 @@ constexpr SmallScreen smallScreens[] = {
     {1021, 768, false}, {1280, 479, true}, {1024, 768, true},
 };
 INSTANTIATE_TEST_SUITE_P(Window, SmallScreenTest, testing::ValuesIn(smallScreens), smallScreenName);
+
+// ---- screens the picture is scaled onto by no whole factor
+
+// The window manager's own way to maximise a window (EWMH): a request to the root window.
+void askToMaximise(Display* display, Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // asked by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+// A projector's screen with the window fullscreen and a laptop's with it maximised: blocks of one
+// and two pixels each way, painted only where the page changed. After every press the window
+// shows the headless program's picture, scaled exactly as the placement promises.
+using ScaledScreenTest = SmallScreenTest;
+
+TEST_P(ScaledScreenTest, ShowsTheHeadlessPictureAfterEveryPress) {
+    const SmallScreen& screen = GetParam();
+    ASSERT_TRUE(waitUntil([&] { return placeOf(display, window).width > 0; }, settleTimeout));
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    if (screen.filling == Filling::fullscreen) {
+        xdotool("key --window " + std::to_string(window) + " F11", server.display);
+    } else {
+        askToMaximise(display, window);
+    }
+    const auto filled = [&] {
+        const OnScreen at = placeOf(display, window);
+        if (screen.filling == Filling::fullscreen) return at.width == screen.width && at.height == screen.height;
+        return at.width + at.frame.left + at.frame.right == screen.width && at.height > screenHeight;
+    };
+    ASSERT_TRUE(waitUntil(filled, settleTimeout)) << "not filled: " << placeOf(display, window);
+    const OnScreen at = placeOf(display, window);
+    Picture last;
+    const Picture resting = scaledInto(restingPicture(), at.width, at.height);
+    EXPECT_TRUE(waitUntil([&] { return (last = shot()) == resting; }, settleTimeout))
+        << samePicture(last, resting, "resting").message();
+    const std::vector<Picture>& pictures = picturesAfterPresses();
+    constexpr milliseconds oneClicksAnswer{1000};
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        SCOPED_TRACE(presses[index].name);
+        const Picture expected = scaledInto(pictures[index], at.width, at.height);
+        // A selection pressed again stays selected: the first press is repeated until the window
+        // has the focus it needs to take clicks.
+        bool shown = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            clickAt(panelPointsOf(presses[index].name).press);
+            shown = waitUntil([&] { return (last = shot()) == expected; }, oneClicksAnswer);
+        }
+        EXPECT_TRUE(shown) << samePicture(last, expected, "after-press-" + std::to_string(index)).message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ScaledScreenTest,
+                         testing::Values(SmallScreen{1920, 1080, true, Filling::fullscreen},
+                                         SmallScreen{1366, 768, true, Filling::maximised}),
+                         smallScreenName);
 
 }  // namespace
