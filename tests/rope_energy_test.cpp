@@ -28,14 +28,15 @@ Wave waveNow(double (*wave)(int)) {
     return values;
 }
 
-// The frames of a run: frames[0] is the one shown before the shape's click, frames[1] the click's
-// own (the recorder's frame 0), and so on; whether the hand still fed the rope after each.
+// The frames of a run, numbered as the recorder numbers them: frames[0] is the one shown in the
+// pass whose input step clicks the shape, after the end's pass; whether the hand still fed the
+// rope after each.
 struct RecordedRun {
     std::vector<Wave> frames;
     std::vector<Wave> reflected;  // y2 in the same frames
     std::vector<bool> fed;
 
-    // The energy of the motion into frame index n from the one before it.
+    // The energy of the motion into frame n from the one before it.
     RopeEnergy energyInto(std::size_t n) const {
         return ropeEnergy(frames[n - 1].data(), frames[n].data(), endPoint);
     }
@@ -106,7 +107,7 @@ TEST(RopeEnergy, TheTotalChangesByExactlyTheWorkDoneAtTheLeftEnd) {
         ASSERT_GT(largest, 100.0) << "the shape put energy into the rope";
         for (std::size_t n = 2; n < run.frames.size(); ++n) {
             const double change = run.energyInto(n).total - run.energyInto(n - 1).total;
-            EXPECT_NEAR(change, leftEndWork(run, n), roundingShare * largest) << "frame index " << n;
+            EXPECT_NEAR(change, leftEndWork(run, n), roundingShare * largest) << "frame " << n;
         }
     }
 }
@@ -130,7 +131,7 @@ TEST(RopeEnergy, TheTotalStaysWhileTheLeftEndStandsStillAndChangesWhileItMoves) 
         for (std::size_t n = 2; n < run.frames.size(); ++n) {
             const double change = run.energyInto(n).total - run.energyInto(n - 1).total;
             if (run.leftEndStill(n)) {
-                EXPECT_NEAR(change, 0, roundingShare * energy) << "frame index " << n;
+                EXPECT_NEAR(change, 0, roundingShare * energy) << "frame " << n;
             } else if (std::abs(change) > roundingShare * energy) {
                 ++changedWhileMoving;
             }
@@ -156,8 +157,8 @@ TEST(RopeEnergy, AFreeTravellingPulseIsHalfMotionHalfStretch) {
             if (!run.leftEndStill(n) || !nothingReflected(n) || !nothingReflected(n - 1)) continue;
             ++travelling;
             const RopeEnergy energy = run.energyInto(n);
-            EXPECT_NEAR(energy.kinetic, energy.elastic, roundingShare * energy.total) << "frame index " << n;
-            EXPECT_NEAR(energy.kinetic, run.energyInto(n - 1).kinetic, roundingShare * energy.total) << "frame index " << n;
+            EXPECT_NEAR(energy.kinetic, energy.elastic, roundingShare * energy.total) << "frame " << n;
+            EXPECT_NEAR(energy.kinetic, run.energyInto(n - 1).kinetic, roundingShare * energy.total) << "frame " << n;
         }
         EXPECT_GE(travelling, 10) << "the pulse travels free on its way to the end";
     }
@@ -184,7 +185,7 @@ TEST(RopeEnergy, TheFlattestStepAtTheFixedEndHoldsItsEnergyInTheMotion) {
         }
         ASSERT_NE(flattest, 0u);
         const RopeEnergy energy = run.energyInto(flattest);
-        EXPECT_GT(energy.kinetic, 0.98 * energy.total) << "frame index " << flattest;
+        EXPECT_GT(energy.kinetic, 0.98 * energy.total) << "frame " << flattest;
         EXPECT_NEAR(energy.total, run.energyInto(flattest - 10).total, roundingShare * energy.total);
     }
 }
@@ -204,21 +205,21 @@ TEST(RopeEnergy, ThePointsPartsAddUpToTheRopesEnergy) {
             pointEnergies(before.data(), after.data(), endPoint, points);
             RopeEnergy sum;
             for (int i = 0; i <= endPoint; ++i) {
-                EXPECT_GE(points[i].kinetic, 0) << "frame index " << n << " point " << i;
-                EXPECT_GE(points[i].elastic, 0) << "frame index " << n << " point " << i;
+                EXPECT_GE(points[i].kinetic, 0) << "frame " << n << " point " << i;
+                EXPECT_GE(points[i].elastic, 0) << "frame " << n << " point " << i;
                 EXPECT_EQ(points[i].velocity, after[i] - before[i]);
                 sum.kinetic += points[i].kinetic;
                 sum.elastic += points[i].elastic;
             }
             const RopeEnergy energy = run.energyInto(n);
-            EXPECT_EQ(energy.kinetic, sum.kinetic) << "frame index " << n;
-            EXPECT_EQ(energy.elastic, sum.elastic) << "frame index " << n;
+            EXPECT_EQ(energy.kinetic, sum.kinetic) << "frame " << n;
+            EXPECT_EQ(energy.elastic, sum.elastic) << "frame " << n;
             EXPECT_EQ(energy.total, energy.kinetic + energy.elastic);
             Wave upBefore, upAfter;
             for (double y : before) upBefore.push_back(-y);
             for (double y : after) upAfter.push_back(-y);
             const RopeEnergy upward = ropeEnergy(upBefore.data(), upAfter.data(), endPoint);
-            EXPECT_EQ(upward.total, energy.total) << "frame index " << n;
+            EXPECT_EQ(upward.total, energy.total) << "frame " << n;
         }
     }
 }
