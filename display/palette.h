@@ -15,6 +15,11 @@ inline constexpr Colour groundGrey = 0xFFDCDCDC;  // the page's ground, the pane
 inline constexpr Colour incidentCurveColour = 0xFFFF0000;
 inline constexpr Colour reflectedCurveColour = 0xFF0000FF;
 inline constexpr Colour resultingCurveColour = 0xFFB400B4;
+// The energy of the rope in the recorder's energy diagram and the page's energy view: the motion,
+// the stretch and their sum.
+inline constexpr Colour kineticEnergyColour = 0xFFE06E00;
+inline constexpr Colour elasticEnergyColour = 0xFF00873C;
+inline constexpr Colour totalEnergyColour = 0xFF323232;
 inline constexpr float fullCircle = 6.283186f;    // radians: every circle is drawn whole
 inline constexpr float roundAspect = 1.0f;
 // Text in the foreground colour setColours chose, at an absolute point.

@@ -47,10 +47,6 @@ std::vector<std::vector<double>> csvCurves(const std::string& path, int point) {
     return curves;
 }
 
-// Cairo keeps path coordinates to 1/256 of a unit; the zero line, the scale and the step's place
-// read back from the path carry that rounding too.
-constexpr double pathPrecision = 3.0 / 256;
-
 // A time diagram as read back from its SVG beside the CSV of the same recording.
 struct PlottedDiagram {
     std::vector<std::vector<double>> values;  // y1, y2, y3 per frame, from the CSV
@@ -151,14 +147,6 @@ TEST_F(TimeDiagramTest, RangeGivesTheFixedAndTheLooseDiagramOneAxis) {
     const PlottedDiagram fixedFitted = diagram("fest", {});
     const PlottedDiagram looseFitted = diagram("lose", {});
     EXPECT_GT(std::fabs(fixedFitted.perPixel), 1.5 * std::fabs(looseFitted.perPixel));
-}
-
-// The plot's frame, the longest black stroked path of an SVG cairo wrote: its top and bottom.
-std::pair<double, double> frameTopAndBottom(const std::string& svg) {
-    const std::vector<Vertex> frame = svgCurve(svg, 0xFF000000);
-    double top = 1e9, bottom = -1e9;
-    for (const Vertex& v : frame) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
-    return {top, bottom};
 }
 
 // No value lies on the frame line: the largest, fitted or exactly at --range, keeps a margin

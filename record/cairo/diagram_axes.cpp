@@ -24,6 +24,7 @@ DiagramPage diagramPageFor(PageFormat format) {
 
 double ValueScale::y(double value) const {
     const double edge = range * (1 + headroom);
+    if (fromZero) return plotBottom - value * (plotBottom - plotTop) / edge;
     return (plotTop + plotBottom) / 2 - value * (plotBottom - plotTop) / (2 * edge);
 }
 
@@ -44,7 +45,7 @@ void drawValueGrid(cairo_t* cr, const DiagramPage& page, const ValueScale& scale
     cairo_set_line_width(cr, 0.8);
     const double step = tickStep(scale.range);
     const int outermost = static_cast<int>(std::floor(scale.range / step + 1e-9));
-    for (int tick = -outermost; tick <= outermost; ++tick) {
+    for (int tick = scale.fromZero ? 0 : -outermost; tick <= outermost; ++tick) {
         const double value = tick * step;
         const double y = scale.y(value);
         setColour(cr, tick == 0 ? diagramInkColour : diagramGridColour);
@@ -61,7 +62,8 @@ void drawPlotFrame(cairo_t* cr, const DiagramPage& page) {
     cairo_stroke(cr);
 }
 
-void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& title, const char* acrossTitle) {
+void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& title, const char* acrossTitle,
+                       const char* upTitle) {
     setColour(cr, diagramInkColour);
     cairo_set_font_size(cr, diagramTitleSize);
     showText(cr, page.width / 2, page.plotTop - 22, TextAnchor::centre, title);
@@ -70,6 +72,6 @@ void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& 
     cairo_save(cr);
     cairo_translate(cr, 28, (page.plotTop + page.plotBottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    showText(cr, 0, 0, TextAnchor::centre, displacementAxisTitle);
+    showText(cr, 0, 0, TextAnchor::centre, upTitle);
     cairo_restore(cr);
 }

@@ -33,10 +33,12 @@ struct DiagramPage {
 // the vertical axis's title on the left, the horizontal axis's numbers and title and a line below.
 DiagramPage diagramPageFor(PageFormat format);
 
-// Displacement drawn upward, against the page's y, which grows downwards.
+// Values drawn upward, against the page's y, which grows downwards: around a zero line in the
+// middle, or for values never negative (energies) from a zero line at the bottom.
 struct ValueScale {
     double plotTop, plotBottom;
-    double range;  // px of displacement at the outermost ticks
+    double range;           // the value at the outermost ticks, px of displacement for the waves
+    bool fromZero = false;  // the scale runs from 0 up instead of both ways
     double y(double value) const;
 };
 // The range asked for, or else the smallest round one that holds largest.
@@ -49,4 +51,5 @@ std::string tickNumber(double value);
 void drawValueGrid(cairo_t* cr, const DiagramPage& page, const ValueScale& scale);
 void drawPlotFrame(cairo_t* cr, const DiagramPage& page);
 // The title above the plot, the horizontal axis's title below it and the vertical one beside it.
-void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& title, const char* acrossTitle);
+void drawDiagramTitles(cairo_t* cr, const DiagramPage& page, const std::string& title, const char* acrossTitle,
+                       const char* upTitle = displacementAxisTitle);

@@ -82,3 +82,7 @@ std::string sheetDocumentTitle(std::string_view title, const std::vector<SceneCh
 std::string traceDocumentTitle(const std::vector<SceneChange>& scenes, int firstFrame, int point) {
     return sceneTitle(scenes, firstFrame) + ", Punkt " + std::to_string(point);
 }
+
+std::string energyDocumentTitle(const std::vector<SceneChange>& scenes, int firstFrame) {
+    return sceneTitle(scenes, firstFrame) + ", Energie";
+}

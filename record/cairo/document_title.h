@@ -27,3 +27,5 @@ std::string sceneTitle(const std::vector<SceneChange>& scenes, int firstFrame);
 std::string sheetDocumentTitle(std::string_view title, const std::vector<SceneChange>& scenes, int firstFrame);
 // A time diagram's: the scene's, and the point it follows ("..., Punkt 40").
 std::string traceDocumentTitle(const std::vector<SceneChange>& scenes, int firstFrame, int point);
+// An energy diagram's: the scene's, and what it shows ("..., Energie").
+std::string energyDocumentTitle(const std::vector<SceneChange>& scenes, int firstFrame);

@@ -4,6 +4,7 @@
 // print too.
 #include "record/cairo/trace_diagram.h"
 #include "record/cairo/diagram_axes.h"
+#include "record/cairo/step_curves.h"
 #include "platform/messages.h"
 #include "record/encoders/diagram_scale.h"
 #include "record/text/fill_in.h"
@@ -15,20 +16,12 @@
 
 namespace {
 
-constexpr const char* stepAxisTitle = "Zeit t in Schritten";
-
 // The legend lists the curves in the program's order.
 constexpr int legendOrder[] = {1, 2, 0};
 
 struct Scale {
-    DiagramPage page;
-    int firstFrame, lastFrame;
+    StepAxis steps;
     ValueScale value;
-    double x(double frame) const {
-        if (lastFrame == firstFrame) return (page.plotLeft + page.plotRight) / 2;
-        return page.plotLeft + (frame - firstFrame) * (page.plotRight - page.plotLeft) / (lastFrame - firstFrame);
-    }
-    double y(double displacement) const { return value.y(displacement); }
 };
 
 double largestValue(const TraceDiagram& diagram) {
@@ -43,55 +36,19 @@ Scale scaleFor(const TraceDiagram& diagram, PageFormat format) {
     const int first = diagram.samples.front().frame, last = diagram.samples.back().frame;
     const DiagramPage page = diagramPageFor(format);
     const double range = diagram.range ? *diagram.range : fittedRange(largestValue(diagram));
-    return {page, first, last, {page.plotTop, page.plotBottom, range}};
+    return {{page, first, last}, {page.plotTop, page.plotBottom, range}};
 }
 
-void drawGridAndTicks(cairo_t* cr, const Scale& scale) {
-    const DiagramPage& page = scale.page;
-    drawValueGrid(cr, page, scale.value);
-    const int frames = scale.lastFrame - scale.firstFrame;
-    const int frameStep = std::max(1, static_cast<int>(tickStep(std::max(frames, 1) * 0.4)));
-    for (int frame = (scale.firstFrame + frameStep - 1) / frameStep * frameStep; frame <= scale.lastFrame;
-         frame += frameStep) {
-        const double x = scale.x(frame);
-        setColour(cr, diagramInkColour);
-        cairo_move_to(cr, x, page.plotBottom);
-        cairo_line_to(cr, x, page.plotBottom + diagramTickLength);
-        cairo_stroke(cr);
-        showText(cr, x, page.plotBottom + diagramTickLength + diagramTickSize + 2, TextAnchor::centre, std::to_string(frame));
-    }
-    drawPlotFrame(cr, page);
-}
-
-// The path drawn so far stroked in the curve's colour, width and dashes; the next line is solid again.
-void strokeAsCurve(cairo_t* cr, const TraceCurve& curve) {
-    setColour(cr, curve.colour);
-    cairo_set_line_width(cr, curve.width);
-    cairo_set_dash(cr, traceDashPattern, curve.dashed ? static_cast<int>(std::size(traceDashPattern)) : 0, 0);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-}
+CurveLook lookOf(const TraceCurve& curve) { return {curve.colour, curve.width, curve.dashed, curve.legend}; }
 
 void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, const TraceCurve& curve) {
-    for (const TraceSample& sample : diagram.samples) cairo_line_to(cr, scale.x(sample.frame), scale.y(sample.*curve.value));
-    strokeAsCurve(cr, curve);
-}
-
-void drawLegend(cairo_t* cr, const DiagramPage& page) {
-    constexpr double sampleLength = 40;
-    constexpr double entryWidth = 220;
-    const double top = page.height - 35;
-    double x = (page.width - entryWidth * std::size(legendOrder)) / 2;
-    cairo_set_font_size(cr, diagramLabelSize);
-    for (int index : legendOrder) {
-        const TraceCurve& curve = traceCurves[index];
-        cairo_move_to(cr, x, top);
-        cairo_line_to(cr, x + sampleLength, top);
-        strokeAsCurve(cr, curve);
-        setColour(cr, diagramInkColour);
-        showText(cr, x + sampleLength + 8, top + diagramLabelSize / 3, TextAnchor::left, curve.legend);
-        x += entryWidth;
+    std::vector<int> frames;
+    std::vector<double> values;
+    for (const TraceSample& sample : diagram.samples) {
+        frames.push_back(sample.frame);
+        values.push_back(sample.*curve.value);
     }
+    drawStepCurve(cr, scale.steps, scale.value, frames, values, lookOf(curve));
 }
 
 }  // namespace
@@ -109,7 +66,7 @@ bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
 PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, const std::string& title,
                               std::string& error) {
     const Scale plotScale = scaleFor(diagram, format);
-    const DiagramPage& layout = plotScale.page;
+    const DiagramPage& layout = plotScale.steps.page;
     const int scale = format == PageFormat::png ? diagram.scale : 1;
     CairoPage page;
     const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
@@ -118,9 +75,13 @@ PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDia
     cairo_scale(cr, scale, scale);
     setColour(cr, diagram.print ? diagramPrintGround : groundGrey);
     cairo_paint(cr);
-    drawGridAndTicks(cr, plotScale);
+    drawValueGrid(cr, layout, plotScale.value);
+    drawStepTicks(cr, plotScale.steps);
+    drawPlotFrame(cr, layout);
     for (const TraceCurve& curve : traceCurves) drawCurve(cr, plotScale, diagram, curve);
     drawDiagramTitles(cr, layout, traceTitle(diagram), stepAxisTitle);
-    drawLegend(cr, layout);
+    std::vector<CurveLook> legend;
+    for (int index : legendOrder) legend.push_back(lookOf(traceCurves[index]));
+    drawCurveLegend(cr, layout, legend);
     return closePage(page, error);
 }

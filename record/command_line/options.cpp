@@ -16,6 +16,7 @@
 #include "record/encoders/gif_writer.h"
 #include "record/text/fill_in.h"
 #include "record/cairo/contact_sheet.h"
+#include "record/cairo/diagram_axes.h"
 #include "record/cairo/envelope_diagram.h"
 #include "record/recording/output_kinds.h"
 #include "record/cairo/title_lines.h"
@@ -317,6 +318,28 @@ std::string applyEnvelopeDiagram(std::string_view value, RecordOptions& options)
     return fillIn(translated("expected a name ending in {}"), {envelopeDiagramEndingNames(", ")});
 }
 
+std::string applyEnergyCsv(std::string_view value, RecordOptions& options) {
+    if (!endsWith(value, ".csv") || value.size() == 4) return fillIn(translated("expected a name ending in {}"), {".csv"});
+    options.energyCsvPath = value;
+    return {};
+}
+
+constexpr const char* energyDiagramEndings[] = {".svg", ".pdf", ".png"};
+
+std::string applyEnergyDiagram(std::string_view value, RecordOptions& options) {
+    for (const char* ending : energyDiagramEndings)
+        if (endsWith(value, ending) && value.size() > std::string_view(ending).size()) {
+            options.energyDiagramPath = value;
+            return {};
+        }
+    return fillIn(translated("expected a name ending in {}"), {".svg, .pdf, .png"});
+}
+
+std::string applyEnergyRange(std::string_view value, RecordOptions& options) {
+    return setNumber(value, 1, largestEnergyRange, N_("expected an energy from {} to {} (px² per step²)"),
+                     options.energyRange);
+}
+
 std::string applyHelp(std::string_view, RecordOptions& options) {
     options.help = true;
     return {};
@@ -405,6 +428,21 @@ std::vector<RecorderOption> makeOptionTable() {
                            "K and B marked, the spacings written; a PDF is an A4 landscape page"),
                 {envelopeDiagramEndingNames(", ")}),
          "--shape s --frames 0:160 --envelope-diagram " + std::string(translated("envelope.pdf")), applyEnvelopeDiagram},
+        {"--energy", translated("FILE.csv"), OptionGroup::worksheets,
+         translated("the rope's energy in each frame asked for as CSV: the step, its\n"
+                    "kinetic, elastic and total energy in px² per step² (see\n"
+                    "--csv-format, --digits); OUTPUT may be left out"),
+         "--end fest --shape gs --frames 30:60 --energy " + std::string(translated("energy.csv")), applyEnergyCsv},
+        {"--energy-diagram", translated("FILE"), OptionGroup::worksheets,
+         fillIn(translated("the same energies over the frames asked for, drawn: .svg, .png\n"
+                           "({} x {} pixels times --scale) or an A4 landscape .pdf"),
+                {number(diagramPageWidth), number(diagramPageHeight)}),
+         "--end fest --shape gs --energy-diagram " + std::string(translated("energy.pdf")), applyEnergyDiagram},
+        {"--energy-range", translated("MAX"), OptionGroup::worksheets,
+         fillIn(translated("the energy diagram's scale up to MAX px² per step² (1..{}), so that\n"
+                           "diagrams compare; default: fitted to the curves"),
+                {number(largestEnergyRange)}),
+         "--energy-range 3000 --shape gs --energy-diagram " + std::string(translated("energy.pdf")), applyEnergyRange},
         {"--print", "", OptionGroup::worksheets,
          translated("the print look: a white ground instead of the grey one, the grey\nbuttons as on white; every other colour kept"),
          "--print", applyPrint},
@@ -586,13 +624,17 @@ struct Parser {
         if (options.noLegend && trace)
             return fail(translated("--no-legend changes pictures of the page: a time diagram has none"));
         const bool csv = writesOutput(options) && options.output.kind == OutputKind::csv;
-        if (csv && (cropped || options.print || options.noLegend))
+        const bool energyDiagram = !options.energyDiagramPath.empty();
+        // The print look also whitens the energy diagram's ground.
+        if (csv && (cropped || (options.print && !energyDiagram) || options.noLegend))
             return fail(translated("--print, --crop and --no-legend change pictures: a CSV has none"));
-        const bool anyCsv = csv || !options.envelopePath.empty();
+        if (!energyDiagram && options.energyRange)
+            return fail(translated("--energy-range sets the energy diagram's scale: it needs --energy-diagram"));
+        const bool anyCsv = csv || !options.envelopePath.empty() || !options.energyCsvPath.empty();
         if (!anyCsv && options.csvFormat != CsvFormat::english)
-            return fail(translated("--csv-format needs a .csv OUTPUT or --envelope"));
+            return fail(translated("--csv-format needs a .csv OUTPUT, --envelope or --energy"));
         if (!anyCsv && options.csvDigits)
-            return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT or --envelope"));
+            return fail(translated("--digits rounds a CSV's numbers: it needs a .csv OUTPUT, --envelope or --energy"));
         if (options.stepTimeMs && (!writesOutput(options) || options.output.kind != OutputKind::gif))
             return fail(translated("--step-time sets how long a GIF shows a step: it needs a .gif OUTPUT"));
         if (options.stepTimeMs && !stepModeAsked(options))
@@ -617,17 +659,20 @@ struct Parser {
     }
 
     // Without an OUTPUT there are no frames to draw or lay out: what shapes them has nothing to do.
+    // --print also draws the energy diagram in the print look.
     bool checkEnvelopeAlone() {
         const bool cropped = options.crop.width != screenWidth || options.crop.height != screenHeight;
-        if (options.sheet || options.tracePoint || cropped || options.print || options.noLegend || options.stepTimeMs)
+        const bool printUnused = options.print && options.energyDiagramPath.empty();
+        if (options.sheet || options.tracePoint || cropped || printUnused || options.noLegend || options.stepTimeMs)
             return fail(translated("--trace, --sheet, --crop, --print, --no-legend and --step-time shape the OUTPUT: "
-                                   "give one, or leave them out to write only the envelope"));
+                                   "give one, or leave them out to write only the envelope or the energy"));
         return true;
     }
 
     // Two of the files under one name would leave only the one put in place last.
     bool checkEnvelopeNames() {
-        const std::string* names[] = {&options.output.path, &options.envelopePath, &options.envelopeDiagramPath};
+        const std::string* names[] = {&options.output.path,   &options.envelopePath,      &options.envelopeDiagramPath,
+                                      &options.energyCsvPath, &options.energyDiagramPath};
         for (std::size_t i = 0; i < std::size(names); ++i)
             for (std::size_t j = i + 1; j < std::size(names); ++j)
                 if (!names[i]->empty() && *names[i] == *names[j])
@@ -639,7 +684,8 @@ struct Parser {
         while (next < args.size())
             if (!applyArgument(args[next++])) return false;
         if (options.help) return true;
-        if (!sawOutput && !writesEnvelope(options)) return fail(translated("no OUTPUT given (see --help)"));
+        if (!sawOutput && !writesEnvelope(options) && !writesEnergy(options))
+            return fail(translated("no OUTPUT given (see --help)"));
         if (!sawOutput) return checkEnvelopeAlone() && checkCombination();
         const std::string path = options.output.path;  // the target is rebuilt from it
         return parseOutputTarget(path, options.output, error, outputMode(options)) && checkCombination();
@@ -665,6 +711,10 @@ bool writesOutput(const RecordOptions& options) { return !options.output.path.em
 
 bool writesEnvelope(const RecordOptions& options) {
     return !options.envelopePath.empty() || !options.envelopeDiagramPath.empty();
+}
+
+bool writesEnergy(const RecordOptions& options) {
+    return !options.energyCsvPath.empty() || !options.energyDiagramPath.empty();
 }
 
 int stepTimeMs(const RecordOptions& options) { return options.stepTimeMs.value_or(defaultStepTimeMs); }

@@ -89,12 +89,17 @@ struct RecordOptions {
     OutputTarget output;  // its path empty where only the envelope is written
     std::string envelopePath;         // --envelope: the standing wave's envelope as CSV; empty for none
     std::string envelopeDiagramPath;  // --envelope-diagram: the same drawn; empty for none
+    std::string energyCsvPath;      // --energy: the energy of each frame asked for as CSV; empty for none
+    std::string energyDiagramPath;  // --energy-diagram: the same drawn (.svg, .pdf or .png); empty for none
+    std::optional<int> energyRange;  // px² per step² at the energy diagram's topmost tick; unset to fit
 };
 
 // Whether an OUTPUT was given: without one, only the envelope's files are written.
 bool writesOutput(const RecordOptions& options);
 // Whether the envelope is asked for, as CSV or drawn.
 bool writesEnvelope(const RecordOptions& options);
+// Whether the energy is asked for, as CSV or drawn.
+bool writesEnergy(const RecordOptions& options);
 
 OutputMode outputMode(const RecordOptions& options);
 // Whether frame is one of those asked for.
@@ -134,6 +139,7 @@ inline constexpr int stepTimeDecimals = 3;  // --step-time is read to the millis
 inline constexpr int largestScale = 8;
 inline constexpr int largestSheetSide = 12;  // frames across or down a contact sheet: a 1 x 12 strip
 inline constexpr int largestTraceRange = 1000;  // px; the page is 480 high
+inline constexpr int largestEnergyRange = 100000;  // px² per step²; the sine fills the rope with about 4400
 inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish
 inline constexpr std::string_view cropPictureWord = "picture";  // --crop's word for the rope's picture
 

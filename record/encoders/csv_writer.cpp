@@ -26,6 +26,14 @@ double roundedTo(double value, int digits) {
     return std::round(value * factor) / factor;
 }
 
+void putHeader(std::FILE* file, std::span<const char* const> fields, char separator) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) std::fputc(separator, file);
+        std::fputs(fields[i], file);
+    }
+    std::fputc('\n', file);
+}
+
 }  // namespace
 
 void putCsvNumber(std::FILE* file, double value, char after, const CsvStyle& style) {
@@ -41,11 +49,7 @@ void putCsvNumber(std::FILE* file, double value, char after, const CsvStyle& sty
 
 void writeCsvHeader(std::FILE* file, const CsvStyle& style) {
     const CsvFormatRow& format = csvFormatRow(style.format);
-    for (int i = 0; i < csvFieldCount; ++i) {
-        if (i > 0) std::fputc(format.separator, file);
-        std::fputs(format.header[i], file);
-    }
-    std::fputc('\n', file);
+    putHeader(file, format.header, format.separator);
 }
 
 void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style) {
@@ -66,4 +70,17 @@ void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style) {
     TraceSample samples[ropeArraySize];
     for (int i = 0; i <= state.endPoint; ++i) samples[i] = traceSampleOf(i, frame);
     writeCsvSamples(file, std::span(samples, static_cast<std::size_t>(state.endPoint) + 1), style);
+}
+
+void writeEnergyCsvHeader(std::FILE* file, const CsvStyle& style) {
+    const CsvFormatRow& format = csvFormatRow(style.format);
+    putHeader(file, format.energyHeader, format.separator);
+}
+
+void writeEnergyCsvRow(std::FILE* file, const EnergySample& sample, const CsvStyle& style) {
+    const char sep = csvFormatRow(style.format).separator;
+    putCsvNumber(file, sample.frame, sep, style);
+    putCsvNumber(file, sample.energy.kinetic, sep, style);
+    putCsvNumber(file, sample.energy.elastic, sep, style);
+    putCsvNumber(file, sample.energy.total, '\n', style);
 }

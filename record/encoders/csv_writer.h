@@ -6,9 +6,11 @@
 #include <optional>
 #include <span>
 
+#include "record/encoders/energy_samples.h"
 #include "record/encoders/trace_samples.h"
 
 inline constexpr int csvFieldCount = 6;
+inline constexpr int energyCsvFieldCount = 4;
 
 // How fields and decimals are marked and the columns named: in English with commas and points,
 // or in German as German spreadsheets read them.
@@ -20,10 +22,12 @@ struct CsvFormatRow {
     char separator;
     char decimalMark;
     const char* header[csvFieldCount];
+    const char* energyHeader[energyCsvFieldCount];  // the energy CSV's: the step, then its energies
 };
 inline constexpr CsvFormatRow csvFormatRows[] = {
-    {CsvFormat::english, "en", ',', '.', {"pass", "point", "x", "y1", "y2", "y3"}},
-    {CsvFormat::german, "de", ';', ',', {"Schritt", "Punkt", "x", "y1", "y2", "y3"}},
+    {CsvFormat::english, "en", ',', '.', {"pass", "point", "x", "y1", "y2", "y3"}, {"pass", "kinetic", "elastic", "total"}},
+    {CsvFormat::german, "de", ';', ',', {"Schritt", "Punkt", "x", "y1", "y2", "y3"},
+     {"Schritt", "Bewegungsenergie", "Spannenergie", "Gesamtenergie"}},
 };
 
 constexpr const CsvFormatRow& csvFormatRow(CsvFormat format) {
@@ -51,3 +55,8 @@ void writeCsvFrame(std::FILE* file, int frame, const CsvStyle& style);
 // The same rows from values taken while the frame was shown: samples[i] holds point i, its x the
 // rope's geometry, which never changes. The browser page keeps a run's frames so and writes them later.
 void writeCsvSamples(std::FILE* file, std::span<const TraceSample> samples, const CsvStyle& style);
+
+// The energy CSV, one row per recorded step: the step, its kinetic, elastic and total energy in
+// px² per step² (wave/rope_energy.h), numbers written as in the waves' CSV.
+void writeEnergyCsvHeader(std::FILE* file, const CsvStyle& style);
+void writeEnergyCsvRow(std::FILE* file, const EnergySample& sample, const CsvStyle& style);

@@ -17,10 +17,15 @@ TraceSample traceSampleOf(int point, int frame) {
 }
 
 std::string traceTitle(const TraceDiagram& diagram) {
-    const std::vector<TraceSample>& samples = diagram.samples;
-    std::string title = "Punkt " + std::to_string(diagram.point) + " \u2013 " + endName(samples.front().endType);
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].endType != samples[i - 1].endType)
-            title += ", ab " + std::string(passWord) + " " + std::to_string(samples[i].frame) + " " + endName(samples[i].endType);
+    std::vector<FrameEnd> ends;
+    for (const TraceSample& sample : diagram.samples) ends.push_back({sample.frame, sample.endType});
+    return titleWithEnds("Punkt " + std::to_string(diagram.point), ends);
+}
+
+std::string titleWithEnds(const std::string& head, const std::vector<FrameEnd>& ends) {
+    std::string title = head + " \u2013 " + endName(ends.front().end);
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        if (ends[i].end != ends[i - 1].end)
+            title += ", ab " + std::string(passWord) + " " + std::to_string(ends[i].frame) + " " + endName(ends[i].end);
     return title;
 }

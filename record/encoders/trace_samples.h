@@ -46,3 +46,12 @@ inline constexpr double traceDashPattern[] = {7, 4};  // on, off
 TraceSample traceSampleOf(int point, int frame);
 // The title, "Punkt 40 – festes Ende", with each change of the end type during the recording.
 std::string traceTitle(const TraceDiagram& diagram);
+
+// The end of the rope from a frame on, as a diagram's title tells it.
+struct FrameEnd {
+    int frame;
+    EndType end;
+};
+// "HEAD – festes Ende, ab Schritt 61 loses Ende": the end at the first of ends (at least one) and
+// each later change with its frame.
+std::string titleWithEnds(const std::string& head, const std::vector<FrameEnd>& ends);

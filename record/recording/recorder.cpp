@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "record/text/fill_in.h"
 #include "record/text/out_of_memory.h"
+#include "record/recording/energy_outputs.h"
 #include "record/recording/envelope_output.h"
 #include "record/recording/output_kinds.h"
 #include "record/recording/recording.h"
@@ -143,15 +144,15 @@ bool takeFrame(Recording& recording, int frame) {
 
 // Nothing is put in place once a stop was asked for, even one that came during the last drawing
 // or while the files were closed. A sequence's frames appear together, only once every one of
-// them is written, or none of them; so do the OUTPUT and the envelope's files. A stop that comes
+// them is written, or none of them; so do the OUTPUT and the envelope's and the energy's files. A stop that comes
 // once the first file is placed lets the commit finish: taking back thousands of frames would
 // take as long, and a second stop in that would leave neither the old sequence nor the new.
 bool finishOutput(Recording& recording) {
     const OutputKind kind = recording.options.output.kind;
     const bool output = writesOutput(recording.options);
     if (output && !outputKindRow(kind).finish(recording)) return false;
-    if (!writeEnvelopeFiles(recording) || stopRequested()) return false;
-    if (!writesEnvelope(recording.options)) {
+    if (!writeEnvelopeFiles(recording) || !writeEnergyOutputs(recording) || stopRequested()) return false;
+    if (!writesEnvelope(recording.options) && !writesEnergy(recording.options)) {
         if (kind == OutputKind::pngSequence) return commitAllPending(recording.sequence, recording.error, stopRequested);
         return commitPending(recording.file, recording.error, stopRequested);
     }
@@ -160,7 +161,8 @@ bool finishOutput(Recording& recording) {
         if (!closePending(recording.file, recording.error)) return false;
         recording.sequence.push_back(std::move(recording.file));
     }
-    for (PendingFile* file : {&recording.envelopeCsv, &recording.envelopeDiagram})
+    for (PendingFile* file :
+         {&recording.envelopeCsv, &recording.envelopeDiagram, &recording.energyCsvFile, &recording.energyDiagramFile})
         if (file->stream) recording.sequence.push_back(std::move(*file));
     return commitAllPending(recording.sequence, recording.error, stopRequested);
 }
@@ -171,6 +173,8 @@ void discardOutput(Recording& recording) {
     discardPending(recording.file);
     discardPending(recording.envelopeCsv);
     discardPending(recording.envelopeDiagram);
+    discardPending(recording.energyCsvFile);
+    discardPending(recording.energyDiagramFile);
     for (PendingFile& frame : recording.sequence) discardPending(frame);
 }
 
@@ -199,6 +203,7 @@ bool recordPasses(Recording& recording, const RecordingPlan& plan, int& endedInP
                                                const int frame = pass - plan.setupPasses;
                                                noteScene(recording.scenes, frame, state.pulseShape, state.endType);
                                                watchStandingWave(recording.watch);
+                                               noteEnergy(recording, frame);
                                                recording.lastFrameShown = frame;
                                                if (writesOutput(recording.options) && frameWanted(recording.options, frame))
                                                    written = takeFrame(recording, frame);
@@ -225,7 +230,8 @@ int stopped(Recording& recording, std::ostream& err) {
 int failed(Recording& recording, std::ostream& err) {
     // A writer stopped by a refused write says what it was doing; the system's words say why (a
     // full disk, a quota), and it is a failure of writing whatever the writer took it for.
-    for (const PendingFile* file : {&recording.file, &recording.envelopeCsv, &recording.envelopeDiagram})
+    for (const PendingFile* file : {&recording.file, &recording.envelopeCsv, &recording.envelopeDiagram,
+                                    &recording.energyCsvFile, &recording.energyDiagramFile})
         if (pendingWriteFailed(*file, recording.error)) {
             recording.errorCode = recorderWriteError;
             break;
@@ -248,17 +254,21 @@ int finishedThoughStopped(std::ostream& err) {
 void printSummary(const Recording& recording, std::ostream& out) {
     if (writesOutput(recording.options)) out << oneLine(summaryLine(recording)) << '\n';
     for (const std::string& line : envelopeSummaryLines(recording)) out << oneLine(line) << '\n';
+    for (const std::string& line : energySummaryLines(recording)) out << oneLine(line) << '\n';
     out << std::flush;
 }
 
 int recordInto(Recording& recording, const RecordingPlan& plan, std::ostream& out, std::ostream& err) {
     if (writesOutput(recording.options) && !openOutput(recording)) return failed(recording, err);
-    if (!openEnvelopeFiles(recording)) return failed(recording, err);
+    if (!openEnvelopeFiles(recording) || !openEnergyOutputs(recording)) return failed(recording, err);
     int endedInPass = -1;
     const bool ran = recordPasses(recording, plan, endedInPass);
     if (stopRequested()) return stopped(recording, err);
     if (!ran) return failed(recording, err);
-    if (writesOutput(recording.options) && recording.framesTaken == 0) {
+    // Without an OUTPUT the energy's rows are its frames.
+    const bool noFrame = writesOutput(recording.options) ? recording.framesTaken == 0
+                                                         : writesEnergy(recording.options) && recording.energy.empty();
+    if (noFrame) {
         recording.error = fillIn(translated("the key {} ended the program in pass {}, before frame {}; nothing written"),
                                  {std::string(exitKey), std::to_string(endedInPass),
                                   std::to_string(recording.options.firstFrame)});

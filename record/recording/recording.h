@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "record/cairo/contact_sheet.h"
 #include "record/cairo/document_title.h"
+#include "record/encoders/energy_samples.h"
 #include "record/encoders/gif_writer.h"
 #include "record/command_line/options.h"
 #include "files/output_file.h"
@@ -33,6 +34,10 @@ struct Recording {
     PendingFile envelopeDiagram;        // --envelope-diagram's
     int lastFrameShown = -1;            // the frame of the last pass run
     std::vector<SceneChange> scenes;    // the shape and the end as the passes showed them, each change once
+    PendingFile energyCsvFile;          // --energy's file, open while the recording runs
+    PendingFile energyDiagramFile;      // --energy-diagram's
+    EnergyWatch energyWatch;            // the frame before, which each step's energy starts from
+    std::vector<EnergySample> energy;   // of each frame asked for, written at the end
     int framesTaken = 0;
     std::string error;
     int errorCode = recorderWriteError;  // what error means for the exit code

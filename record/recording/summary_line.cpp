@@ -33,3 +33,11 @@ std::string summaryLine(const Recording& recording) {
         return fillIn(translated("{} written: {}, once through in {} s"), {path, frames, seconds(recording.gif.playCs)});
     return fillIn(translated("{} written: {}"), {path, frames});
 }
+
+std::vector<std::string> energySummaryLines(const Recording& recording) {
+    std::vector<std::string> lines;
+    const std::string frames = frameCount(static_cast<int>(recording.energy.size()));
+    for (const std::string& path : {recording.options.energyCsvPath, recording.options.energyDiagramPath})
+        if (!path.empty()) lines.push_back(fillIn(translated("{} written: {}"), {path, frames}));
+    return lines;
+}

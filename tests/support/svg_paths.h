@@ -2,9 +2,11 @@
 // height of a path at any x, so that a test compares what is drawn with the numbers it was drawn from.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -12,6 +14,10 @@
 struct Vertex {
     double x, y;
 };
+
+// Cairo keeps path coordinates to 1/256 of a unit; the zero line, the scale and the step's place
+// read back from the path carry that rounding too.
+inline constexpr double pathPrecision = 3.0 / 256;
 
 // The text between open and the next close after start, moving start past it; empty at the end.
 inline std::string between(const std::string& text, const std::string& open, const std::string& close, std::size_t& start) {
@@ -68,3 +74,10 @@ inline double heightAt(const std::vector<Vertex>& path, double x) {
     return path.back().y;
 }
 
+// The plot's frame, the longest black stroked path of an SVG cairo wrote: its top and bottom.
+inline std::pair<double, double> frameTopAndBottom(const std::string& svg) {
+    const std::vector<Vertex> frame = svgCurve(svg, 0xFF000000);
+    double top = 1e9, bottom = -1e9;
+    for (const Vertex& v : frame) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    return {top, bottom};
+}
