@@ -1,86 +1,100 @@
 #!/usr/bin/env python3
 """The worksheet's solution marks the nodes (K) and antinodes (B) of the standing wave where they
-are: a table of standing waves on the rope's 41 points, fixed end (a node at the end) and loose
-end (an antinode there), with the nodes between two points and on them, each checked against the
-places the wave's own formula gives."""
+are: at a fixed end (a node at the end) and at a loose end (an antinode there), the recorder's
+picture of the standing wave and its --envelope CSV go through tools/mark_nodes.py as
+tools/make-pictures.sh sends them, and each letter read back from the strip under the picture
+stands where the envelope's table of marks puts it and where the standing wave's own formula puts
+a node or an antinode, within a pixel; nodes between two points and on one among them.
+
+  mark_nodes_check.py RECORDER
+"""
 import math
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import mark_nodes  # noqa: E402
 
-POINTS = 41
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "mark_nodes.py")
+END_POINT = 40
 SPACING = 19
 FIRST_X = 22
-END_X = FIRST_X + SPACING * (POINTS - 1)
-
-
-def rope_x(point):
-    return FIRST_X + SPACING * point
-
-
-def standing_wave(end, wavelength, amplitude):
-    """y3 of a standing wave with a node (fixed) or an antinode (loose) at the end point."""
-    k = 2 * math.pi / wavelength
-    shape = math.sin if end == "fest" else math.cos
-    y3 = [amplitude * shape(k * (POINTS - 1 - i)) for i in range(POINTS)]
-    if end == "fest":
-        y3[-1] = 0.0
-    return y3
-
-
-def expected(end, wavelength):
-    """The x of the nodes and antinodes on the rope, from the end back to point 0."""
-    half = wavelength / 2
-    first_node = 0 if end == "fest" else wavelength / 4
-    nodes, antinodes = [], []
-    distance = first_node
-    while distance <= POINTS - 1:
-        nodes.append(END_X - SPACING * distance)
-        distance += half
-    distance = first_node - wavelength / 4 if end == "lose" else wavelength / 4
-    while distance <= POINTS - 1:
-        if distance >= 0:
-            antinodes.append(END_X - SPACING * distance)
-        distance += half
-    return sorted(nodes), sorted(antinodes)
-
+SCALE = 2
+# The sine as the program feeds it: -35 sin(3 t), t growing by 0.1 a step, one point a step.
+WAVELENGTH = 2 * math.pi / 0.3
 
 CASES = [
-    # end, wavelength in points, amplitude (a frame near the crest and one near the turn)
-    ("fest", 2 * math.pi / 0.3, 29.0),
-    ("fest", 2 * math.pi / 0.3, -63.0),
-    ("lose", 2 * math.pi / 0.3, 63.0),
-    ("lose", 2 * math.pi / 0.3, -12.5),
-    ("fest", 20.0, 40.0),  # nodes exactly on points 40, 30, 20, 10, 0
-    ("lose", 16.0, 40.0),  # a node on point 36, an antinode on 32
+    # end, first node and first antinode from the end point, in wavelengths
+    ("fest", 0.0, 0.25),
+    ("lose", 0.25, 0.0),
 ]
 
 
-def close(found, wanted, tolerance):
-    return len(found) == len(wanted) and all(abs(a - b) <= tolerance for a, b in zip(found, wanted))
+def places(first):
+    """The x of the places on the rope, from the end back, beyond half a point from point 0."""
+    found, distance = [], first * WAVELENGTH
+    while END_POINT - distance > 0.5:
+        found.append(FIRST_X + SPACING * (END_POINT - distance))
+        distance += WAVELENGTH / 2
+    return sorted(found)
+
+
+def marked(path, picture_height):
+    """The letters under the picture, each as (letter, x on the unscaled picture), left to right:
+    a tick's middle column, and the letter told by its top row (B's is ink across, K's is not)."""
+    width, _, rows = mark_nodes.read_png(path)
+    tick_row = rows[(picture_height + (mark_nodes.TICK_TOP + mark_nodes.TICK_LENGTH // 2)) * SCALE]
+    glyph_top = (picture_height + mark_nodes.TICK_TOP + mark_nodes.TICK_LENGTH + mark_nodes.TICK_GAP) * SCALE
+    cell = mark_nodes.LETTER_CELL * SCALE
+    ink = bytes(mark_nodes.INK)
+    letters, x = [], 0
+    while x < width:
+        if tick_row[3 * x:3 * x + 3] != ink:
+            x += 1
+            continue
+        start = x
+        while x < width and tick_row[3 * x:3 * x + 3] == ink:
+            x += 1
+        centre = (start + x) / 2
+        left = round(centre) - cell * 5 // 2
+        second_cell = left + cell + cell // 2
+        letter = "B" if rows[glyph_top + cell // 2][3 * second_cell:3 * second_cell + 3] == ink else "K"
+        letters.append((letter, centre / SCALE))
+    return letters
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    recorder = sys.argv[1]
     failures = 0
-    xs = [rope_x(i) for i in range(POINTS)]
-    for end, wavelength, amplitude in CASES:
-        nodes, antinodes = mark_nodes.nodes_and_antinodes(xs, standing_wave(end, wavelength, amplitude))
-        wanted_nodes, wanted_antinodes = expected(end, wavelength)
-        # Nodes come from straight lines between points: within a pixel. Antinodes lie halfway
-        # between them. Point 0, where the wave is fed in, is no place to mark.
-        on_rope = FIRST_X + SPACING / 2
-        nodes = [x for x in nodes if x >= on_rope]
-        wanted_nodes = [x for x in wanted_nodes if x >= on_rope]
-        if not close(sorted(nodes), wanted_nodes, 1.0):
-            print("%s, wavelength %.2f: nodes at %s, not %s" % (end, wavelength, nodes, wanted_nodes))
-            failures += 1
-        found = [x for x in antinodes if x >= on_rope]
-        wanted = [x for x in wanted_antinodes if x >= on_rope]
-        if not close(sorted(found), wanted, 1.5):
-            print("%s, wavelength %.2f: antinodes at %s, not %s" % (end, wavelength, antinodes, wanted_antinodes))
-            failures += 1
+    with tempfile.TemporaryDirectory() as folder:
+        for end, first_node, first_antinode in CASES:
+            standing = [recorder, "--end", end, "--axes", "3", "--shape", "s", "--frames", "160:160"]
+            picture, envelope, out = (os.path.join(folder, end + name) for name in (".png", ".csv", "-marked.png"))
+            subprocess.run(standing + ["--crop", "picture", "--print", "--scale", str(SCALE), picture], check=True,
+                           stdout=subprocess.DEVNULL)
+            subprocess.run(standing + ["--envelope", envelope], check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([sys.executable, TOOL, envelope, picture, str(SCALE), out], check=True)
+            _, picture_height, _ = mark_nodes.read_png(picture)
+            letters = marked(out, picture_height // SCALE)
+            table = mark_nodes.read_marks(envelope)
+            for letter, from_table, formula in (("K", table[0], places(first_node)),
+                                                ("B", table[1], places(first_antinode))):
+                xs = [x for found, x in letters if found == letter]
+                # A tick is a whole number of pixels wide: its middle lies within a pixel of the mark.
+                if len(xs) != len(from_table) or any(abs(a - b) > 1 for a, b in zip(xs, sorted(from_table))):
+                    print("%s: %s drawn at %s, the envelope has %s" % (end, letter, xs, sorted(from_table)))
+                    failures += 1
+                if len(xs) != len(formula) or any(abs(a - b) > 1 for a, b in zip(xs, formula)):
+                    print("%s: %s drawn at %s, the standing wave has them at %s" % (end, letter, xs, formula))
+                    failures += 1
+            on_a_point = [x for x in table[0] if (x - FIRST_X) % SPACING == 0]
+            if on_a_point != ([FIRST_X + SPACING * END_POINT] if end == "fest" else []):
+                print("%s: nodes on a point at %s" % (end, on_a_point))
+                failures += 1
     sys.exit(1 if failures else 0)
 
 

@@ -56,7 +56,7 @@ done
 # ---- the pictures and the folders
 
 mkdir "$scratch/none" "$scratch/some"
-cp "$pictures"/arbeitsblatt-*.png "$scratch/some/"
+cp "$pictures"/arbeitsblatt-*.png "$pictures"/huellkurve-*.png "$scratch/some/"
 rm "$scratch/some/arbeitsblatt-loesung-fest.png"
 : >"$scratch/some/arbeitsblatt-stehende-welle.png"
 check "an empty pictures folder: refused in one line" refused_in_one_line worksheet "$scratch/none"

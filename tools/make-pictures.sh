@@ -69,8 +69,9 @@ recorder --end fest --shape gs --frames 48:48 --print --crop picture "$out/works
 # axes' labels on its way there and back: above an empty frame for the prediction, and for the
 # solutions the frames predicted. The end point's time diagrams on one scale, around the moment
 # the crest is at the end. The standing wave at both ends, and for the solutions the same with
-# its nodes (K) and antinodes (B) marked under it, where the frame's own numbers put them, without
-# the axes' legends that its crests would cross.
+# its nodes (K) and antinodes (B) marked under it, where its envelope over the period up to that
+# frame puts them (the marks of the envelope diagram and of the page), without the axes' legends
+# that its crests would cross.
 print_scale=2
 print=(--print --scale "$print_scale")
 recorder --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
@@ -86,7 +87,7 @@ for end in fest lose; do
   standing=(--end "$end" --axes 3 --shape s --frames 160:160)
   [[ $end == fest ]] && picture=$out/arbeitsblatt-stehende-welle.png || picture=$out/arbeitsblatt-stehende-welle-lose.png
   recorder "${standing[@]}" --no-legend --crop picture "${print[@]}" "$picture"
-  recorder "${standing[@]}" "$numbers/$end.csv"
+  recorder "${standing[@]}" --envelope "$numbers/$end.csv"
   python3 "$root/tools/mark_nodes.py" "$numbers/$end.csv" "$picture" "$print_scale" "$out/arbeitsblatt-loesung-stehende-welle-$end.png"
 done
 rm -rf "$numbers"

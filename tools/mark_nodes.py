@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Marks the nodes (K) and antinodes (B) of a standing wave under the rope in a picture of it:
 
-  mark_nodes.py CSV PICTURE SCALE OUT
+  mark_nodes.py ENVELOPE PICTURE SCALE OUT
 
-CSV is the recorder's CSV of the one frame PICTURE shows (pass,point,x,y1,y2,y3), PICTURE the
-recorder's PNG of it with --crop picture and --scale SCALE; OUT receives the picture with a white
-strip added under it that holds a "K" under each node and a "B" under each antinode. Where they are
-comes from the frame's own numbers: in a standing wave every point of the rope moves in step, so
-the nodes are where y3 crosses zero along the rope (between two points, by straight-line
-interpolation; the end point itself when it stays at zero), and the antinodes lie halfway between
-two nodes, or at a loose end, where y3 is largest. A failure is one line on stderr and exit status 1.
+ENVELOPE is the recorder's --envelope CSV (English format) of the standing wave the picture shows,
+PICTURE the recorder's PNG of it with --crop picture and --scale SCALE; OUT receives the picture
+with a white strip added under it that holds a "K" under each node and a "B" under each antinode.
+Where they are is the envelope's own table of marks (mark,point,x,interpolated): the very places
+the recorder's envelope diagram and the browser page mark, found over the last full period of
+the sine (docs/recording.md says how). A failure is one line on stderr and exit status 1.
 """
 import csv
 import struct
@@ -30,40 +29,28 @@ TICK_GAP = 2
 STRIP_MARGIN = 4
 INK = (0, 0, 0)
 PAPER = (255, 255, 255)
-END_POINT = 40
+MARKS_HEADER = ["mark", "point", "x", "interpolated"]
 
 
 def fail(message):
     sys.exit("mark_nodes.py: " + message)
 
 
-def read_frame(path):
+def read_marks(path):
+    """The x of each node and of each antinode, on the picture's unscaled scale."""
     with open(path, newline="") as table:
-        rows = list(csv.DictReader(table))
-    if not rows or len({row["pass"] for row in rows}) != 1:
-        fail("%s is not the CSV of one frame" % path)
-    rows.sort(key=lambda row: int(row["point"]))
-    return [float(row["x"]) for row in rows], [float(row["y3"]) for row in rows]
-
-
-def nodes_and_antinodes(xs, y3):
-    """The x of each node and antinode, on the picture's unscaled scale."""
-    nodes = []
-    for i, a in enumerate(y3):
-        if a == 0:
-            nodes.append(xs[i])
-        elif i + 1 < len(y3) and y3[i + 1] != 0 and (a < 0) != (y3[i + 1] < 0):
-            nodes.append(xs[i] + (xs[i + 1] - xs[i]) * a / (a - y3[i + 1]))
-    antinodes = [(left + right) / 2 for left, right in zip(nodes, nodes[1:])]
-    if len(nodes) >= 2:
-        # Beyond the outer nodes, a quarter wavelength on, while that is still on the rope (half a
-        # point's spacing of slack, for the loose end's antinode at the end point itself).
-        quarter = (nodes[1] - nodes[0]) / 2
-        slack = (xs[1] - xs[0]) / 2
-        if nodes[0] - quarter >= xs[0] - slack:
-            antinodes.insert(0, max(nodes[0] - quarter, xs[0]))
-        if nodes[-1] + quarter <= xs[-1] + slack:
-            antinodes.append(min(nodes[-1] + quarter, xs[-1]))
+        rows = [row for row in csv.reader(table)]
+    try:
+        start = rows.index(MARKS_HEADER)
+    except ValueError:
+        fail("%s is not the recorder's --envelope CSV: it has no table %s" % (path, ",".join(MARKS_HEADER)))
+    nodes, antinodes = [], []
+    for row in rows[start + 1:]:
+        if not row:
+            break
+        {"K": nodes, "B": antinodes}[row[0]].append(float(row[2]))
+    if not nodes:
+        fail("%s marks no node" % path)
     return nodes, antinodes
 
 
@@ -161,10 +148,7 @@ def main():
         sys.exit(__doc__)
     csv_path, picture, scale, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     try:
-        xs, y3 = read_frame(csv_path)
-        if len(y3) != END_POINT + 1:
-            fail("%s holds %d rope points, not %d" % (csv_path, len(y3), END_POINT + 1))
-        nodes, antinodes = nodes_and_antinodes(xs, y3)
+        nodes, antinodes = read_marks(csv_path)
         width, height, rows = read_png(picture)
         add_strip(rows, width, scale)
         for x in nodes:
@@ -174,7 +158,7 @@ def main():
         write_png(out, width, len(rows), rows)
     except OSError as error:
         fail("%s: %s" % (error.filename, error.strerror))
-    except (KeyError, ValueError, zlib.error, struct.error) as error:
+    except (KeyError, IndexError, ValueError, zlib.error, struct.error) as error:
         fail("cannot read %s or %s: %s" % (csv_path, picture, error))
 
 
