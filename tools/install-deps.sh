@@ -45,10 +45,12 @@ build_packages=(
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"
 )
-# The browser page: Emscripten, and dpkg-source to unpack Debian's giflib source package for it.
+# The browser page: Emscripten, pandoc for the guide it carries, and dpkg-source to unpack Debian's giflib source package for it.
 web_packages=(
   "emscripten          command emcc"
   "python3             command python3"
+  # The guide for teachers inside the page, made from docs/anleitung.md.
+  "pandoc              command pandoc"
   "dpkg-dev            command dpkg-source"
 )
 test_packages=(

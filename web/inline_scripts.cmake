@@ -1,9 +1,11 @@
 # Makes the page's shell one file: every <script src="NAME.js" data-inline></script> in SHELL_IN
 # becomes a <script> holding web/NAME.js, and @SEILWELLE_PAGE_WIDTH@ and @SEILWELLE_PAGE_HEIGHT@
 # the program's page size, @SEILWELLE_PAGE_BESIDE@ what lies beside the page in its build folder,
-# written to SHELL_OUT for the Emscripten link to fill in.
+# @SEILWELLE_GUIDE@ the guide's HTML (GUIDE_FILE), @SEILWELLE_WORKSHEET@ the worksheet's PDF as
+# base64 (WORKSHEET_FILE) and @SEILWELLE_WORKSHEET_NAME@ its file name, written to SHELL_OUT for
+# the Emscripten link to fill in.
 # Run as: cmake -DSHELL_IN=... -DSHELL_OUT=... -DSCRIPT_DIR=... -DPAGE_WIDTH=... -DPAGE_HEIGHT=...
-#         -DPAGE_BESIDE=... -P inline_scripts.cmake
+#         -DPAGE_BESIDE=... -DGUIDE_FILE=... -DWORKSHEET_FILE=... -DWORKSHEET_NAME=... -P inline_scripts.cmake
 file(READ "${SHELL_IN}" page)
 if(NOT PAGE_WIDTH OR NOT PAGE_HEIGHT)
   message(FATAL_ERROR "inline_scripts.cmake needs PAGE_WIDTH and PAGE_HEIGHT")
@@ -11,6 +13,11 @@ endif()
 string(REPLACE "@SEILWELLE_PAGE_WIDTH@" "${PAGE_WIDTH}" page "${page}")
 string(REPLACE "@SEILWELLE_PAGE_HEIGHT@" "${PAGE_HEIGHT}" page "${page}")
 string(REPLACE "@SEILWELLE_PAGE_BESIDE@" "${PAGE_BESIDE}" page "${page}")
+file(READ "${GUIDE_FILE}" guide)
+file(READ "${WORKSHEET_FILE}" worksheet)
+string(REPLACE "@SEILWELLE_GUIDE@" "${guide}" page "${page}")
+string(REPLACE "@SEILWELLE_WORKSHEET@" "${worksheet}" page "${page}")
+string(REPLACE "@SEILWELLE_WORKSHEET_NAME@" "${WORKSHEET_NAME}" page "${page}")
 set(tag_pattern "<script src=\"([A-Za-z0-9_-]+\\.js)\" data-inline></script>")
 string(REGEX MATCHALL "${tag_pattern}" tags "${page}")
 foreach(tag IN LISTS tags)

@@ -185,7 +185,8 @@ offerFullscreen();
 // it ask for those files, so that a page that goes alone asks for none that is not there.
 const besidePage = (document.documentElement.dataset.beside || '').split(' ');
 
-// The guide for teachers, where it lies beside the page.
+// The guide for teachers as a page of its own, where it lies beside the page (the guide's dialog
+// links it).
 document.getElementById('guide-link').hidden = !besidePage.includes('guide');
 
 // Served over HTTP(S) with its app files beside it, the page can be installed as an app and kept

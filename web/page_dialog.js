@@ -4,7 +4,8 @@
 // Shift+Tab go round inside it; Escape closes it; and closing hands the focus back to the control
 // that opened it. Their keys stay in the page: none reaches the program.
 
-const dialogFocusable = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled])';
+const dialogFocusable =
+  'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), a[href]';
 
 function focusableIn(dialog) {
   return [...dialog.querySelectorAll(dialogFocusable)].filter((control) => control.checkVisibility());

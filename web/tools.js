@@ -294,7 +294,10 @@ function setToolsEnabled(enabled) {
   if (enabled === toolsEnabled) return;
   toolsEnabled = enabled;
   if (!enabled) closeSaveMenu({ focusButton: false });
-  for (const control of document.querySelectorAll('#page-tools button, #page-tools select')) control.disabled = !enabled;
+  // The guide is there whatever the program does.
+  for (const control of document.querySelectorAll('#page-tools button:not(#guide-open), #page-tools select')) {
+    control.disabled = !enabled;
+  }
 }
 
 // --- Saving ---

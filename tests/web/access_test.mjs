@@ -327,7 +327,7 @@ cases('the live region', 4, () => {
 
 // --- The page's structure ---
 
-// The page as it starts, and with the save menu open and a print prepared.
+// The page as it starts, with the save menu open and a print prepared, and with the guide open.
 const axeStates = [
   ['as it starts', async () => {}],
   ['with the save menu open after a print', async (page) => {
@@ -335,6 +335,10 @@ const axeStates = [
     await page.click('#print');
     await page.waitForSelector('#print-picture', { state: 'attached' });
     await openMenuByClick(page);
+  }],
+  ['with the guide open', async (page) => {
+    await page.click('#guide-open');
+    await page.waitForSelector('#guide[data-shown="open"]', { state: 'visible' });
   }],
 ];
 

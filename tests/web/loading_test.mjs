@@ -12,9 +12,20 @@ import { pageFileUrl, pagePath, pageTitle, siteDir } from './support/site.mjs';
 
 const browser = sharedBrowser();
 
-// The one file a teacher copies or uploads stays small enough for a slow school network.
+// The one file a teacher copies or uploads stays small enough for a slow school network: the
+// program's part as it was before the page carried the lesson, and the whole with the guide's text,
+// its pictures and the worksheet's PDF, which gzip cannot shrink much.
 const largestPage = 320 * 1024;
 const largestGzippedPage = 120 * 1024;
+const largestPageWithLesson = 2048 * 1024;
+const largestGzippedPageWithLesson = 1024 * 1024;
+
+// The page without the lesson it carries: the guide's dialog, its script and the worksheet's data block.
+function withoutLesson(page) {
+  return Buffer.from(page.toString('latin1').replace(/<dialog id="guide"[^]*?<\/dialog>/, '')
+    .replace(/<script type="application\/pdf"[^>]*>[^<]*<\/script>/, '')
+    .replace(/<script>\n\/\/ guide\.js\n[^]*?<\/script>/, ''), 'latin1');
+}
 
 // The page without its canvas, made from the page itself.
 const withoutCanvas = {
@@ -39,10 +50,15 @@ async function noMessageAppears(page, what) {
 cases('the page as it is handed out', 4, () => {
   testCase('the one page is small', async () => {
     const page = await readFile(pagePath);
-    const gzipped = gzipSync(page, { level: 9 }).length;
-    check(page.length < largestPage && gzipped < largestGzippedPage,
-      `seilwelle.html is ${(page.length / 1024).toFixed(1)} kB, ${(gzipped / 1024).toFixed(1)} kB gzipped ` +
-      `(under ${largestPage / 1024} and ${largestGzippedPage / 1024})`);
+    const program = withoutLesson(page);
+    check(program.length < page.length - 100 * 1024, 'the page carries the lesson, which the size of the program leaves out');
+    for (const [what, bytes, largest, largestGzipped] of [['without the lesson', program, largestPage, largestGzippedPage],
+      ['with the lesson', page, largestPageWithLesson, largestGzippedPageWithLesson]]) {
+      const gzipped = gzipSync(bytes, { level: 9 }).length;
+      check(bytes.length < largest && gzipped < largestGzipped,
+        `seilwelle.html ${what} is ${(bytes.length / 1024).toFixed(1)} kB, ${(gzipped / 1024).toFixed(1)} kB gzipped ` +
+        `(under ${largest / 1024} and ${largestGzipped / 1024})`);
+    }
   });
 
   // Handed out as a file: no server, no manifest, no service worker.

@@ -244,8 +244,8 @@ cases('the SCO on a learning platform', 3, () => {
     });
   }
 
-  // Without a platform the SCO is the plain page: it runs, shows the picture and says nothing; it
-  // shows the link to the guide where the package holds the guide, and no dead link where not.
+  // Without a platform the SCO is the plain page: it runs, shows the picture and says nothing; its
+  // guide's dialog links the guide's own page where the package holds it, and no dead link where not.
   for (const where of ['file://', 'HTTP']) {
     testCase(`alone, from ${where}, the SCO runs as the plain page and asks for nothing the package lacks`, async (t) => {
       const page = await openPage(t, browser(), { viewport: { width: 1022, height: 600 } });
@@ -256,8 +256,9 @@ cases('the SCO on a learning platform', 3, () => {
       await firstFrame(page, `alone, from ${where}, the SCO shows the program's picture: `);
       check(!(await page.isVisible('#message')), `alone, from ${where}, no message box appears`);
       const guideThere = await access(path.join(packageDir, 'anleitung.html')).then(() => true, () => false);
+      await page.click('#guide-open');
       check((await page.isVisible('#guide-link')) === guideThere,
-        guideThere ? 'the package holds the guide, and the page links it' : 'the package holds no guide, and the page links none');
+        guideThere ? 'the package holds the guide, and the guide\'s dialog links it' : 'the package holds no guide, and the page links none');
       if (guideThere) {
         const [guide] = await Promise.all([page.context().waitForEvent('page'), page.click('#guide-link')]);
         await guide.waitForLoadState();
