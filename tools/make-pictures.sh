@@ -48,6 +48,10 @@ recorder --end lose --shape s --frames 160:160 --no-legend "$out/sinus-loses-end
 recorder --end fest --shape s --frames 0:160 --envelope-diagram "$out/huellkurve-festes-ende.png"
 recorder --end lose --shape s --frames 0:160 --envelope-diagram "$out/huellkurve-loses-ende.png"
 
+# The narrow hump's energy at the fixed end, for docs/recording.md and docs/energie.md: half motion,
+# half stretch on its way, nearly all motion in step 46, the total unchanged while the rope is free.
+recorder --end fest --shape gs --frames 0:100 --energy-diagram "$out/energie-festes-ende.png"
+
 # --- docs/recording.md's animation: the narrow hump reflected at a fixed end, twice as slow as at the start.
 recorder --end fest --speed 64 --shape gs --frames 0:100 "$out/example.gif"
 
@@ -68,10 +72,11 @@ recorder --end fest --shape gs --frames 48:48 --print --crop picture "$out/works
 # Schritt 35 and 55, ten steps before and after it reaches the end (45), so that it is clear of the
 # axes' labels on its way there and back: above an empty frame for the prediction, and for the
 # solutions the frames predicted. The end point's time diagrams on one scale, around the moment
-# the crest is at the end. The standing wave at both ends, and for the solutions the same with
-# its nodes (K) and antinodes (B) marked under it, where its envelope over the period up to that
-# frame puts them (the marks of the envelope diagram and of the page), without the axes' legends
-# that its crests would cross.
+# the crest is at the end, and the energy around the moment the rope is flattest (step 46), on a
+# scale with a line every 1000. The standing wave at both ends, and for the solutions the same
+# with its nodes (K) and antinodes (B) marked under it, where its envelope over the period up to
+# that frame puts them (the marks of the envelope diagram and of the page), without the axes'
+# legends that its crests would cross.
 print_scale=2
 print=(--print --scale "$print_scale")
 recorder --end fest --axes 3 --shape gs --frames 35:55:20 --sheet 1x2 --predict 55 --crop picture "${print[@]}" \
@@ -80,6 +85,8 @@ recorder --end lose --axes 3 --shape gs --frames 55:55 --sheet 1x1 --predict 55 
   "$out/arbeitsblatt-vorhersage-lose.png"
 recorder --end fest --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-fest.png"
 recorder --end lose --shape gs --frames 30:70 --trace 40 --range 160 "${print[@]}" "$out/arbeitsblatt-endpunkt-lose.png"
+recorder --end fest --shape gs --frames 36:56 --energy-range 3000 "${print[@]}" --energy-diagram \
+  "$out/arbeitsblatt-energie-fest.png"
 recorder --end fest --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-fest.png"
 recorder --end lose --axes 3 --shape gs --frames 55:55 --crop picture "${print[@]}" "$out/arbeitsblatt-loesung-lose.png"
 numbers=$(mktemp -d)
