@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the finished worksheet "Reflexion am festen und losen Ende" from its one source,
 # docs/arbeitsblatt/reflexion.md, with Debian's tools: pandoc writes the editable DOCX (A4) and an
-# HTML page, which Chromium prints as the PDF (A4, two pages of tasks and one of solutions). The
-# DOCX is spaced as the PDF, its pictures centred and each task and question kept on the page of
-# its picture or answer lines, so that a word processor shows the same three pages.
+# HTML page, which Chromium prints as the PDF (A4, three pages of tasks, the third the standing
+# wave's for a second lesson, and one of solutions). The DOCX is spaced as the PDF, its pictures
+# centred and each task and question kept on the page of its picture or answer lines, so that a
+# word processor shows the same four pages.
 #   make-worksheet.sh PICTURES OUT
 # PICTURES is the folder of the recorder's pictures the source names as ../bilder/ (docs/bilder/,
 # or the scratch folder of tools/make-pictures.sh --check); it must hold every one of them. OUT
