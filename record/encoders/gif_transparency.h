@@ -2,14 +2,15 @@
 // transparent one, which lets the frame before show through, or its own colour, which shows the
 // same. Either is exact; the choice only decides how long the runs of one index are that LZW packs.
 //
-// The choice makes each row's changed span as few runs of one index as it can have: a run goes on
-// while one index fits every pixel in it, and is closed only where none fits the next pixel, so
-// the fewest runs are found left to right without looking back. Where both fit a whole run it
-// takes the pixels' own colour: the program's balls and lines then keep their own pixels wherever
-// they are drawn, the same strings recur, and LZW's dictionary finds them again. The transparent
-// pixels on either side of the span take part as the runs they are.
+// The choice makes each changed row of a frame's rectangle as few runs of one index as it can
+// have: a run goes on while one index fits every pixel in it, and is closed only where none fits
+// the next pixel, so the fewest runs are found left to right without looking back. Where both fit
+// a whole run it takes the pixels' own colour: the ground around the program's balls and lines is
+// then the same colour in every changed row, as are the balls themselves wherever they are drawn,
+// the same strings recur, and LZW's dictionary finds them again.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,21 +18,23 @@
 // One row's choice in progress, written into out (the row's indices) as each run is closed.
 struct RunChoice {
     std::uint8_t* out = nullptr;
-    std::uint8_t transparent = 0;
     int runStart = 0;
     // The indices that fit every pixel of the run so far; kept is taken where both still fit.
     std::uint8_t other = 0, kept = 0;
+    bool open = true;                  // no pixel taken yet: the first one starts the first run
+    std::bitset<256>* used = nullptr;  // where each index a run is given is marked, if anywhere
 };
 
-// Starts at place x of out, after a transparent pixel.
-inline void beginRunChoice(RunChoice& choice, std::uint8_t* out, std::uint8_t transparent, int x) {
-    choice = {out, transparent, x, transparent, transparent};
+// Starts at place x of out; marks the indices it gives in used.
+inline void beginRunChoice(RunChoice& choice, std::uint8_t* out, int x, std::bitset<256>* used = nullptr) {
+    choice = {out, x, 0, 0, true, used};
 }
 
 namespace run_choice_detail {
 // Most runs are a few pixels long (a ball's shades), and a call to fill them costs more than the
 // few stores.
-inline void fill(std::uint8_t* from, std::uint8_t* to, std::uint8_t index) {
+inline void fill(RunChoice& choice, std::uint8_t* from, std::uint8_t* to, std::uint8_t index) {
+    if (choice.used && from != to) choice.used->set(index);
     constexpr std::ptrdiff_t shortRun = 16;
     if (to - from >= shortRun) {
         std::memset(from, index, static_cast<std::size_t>(to - from));
@@ -46,25 +49,28 @@ inline void fill(std::uint8_t* from, std::uint8_t* to, std::uint8_t index) {
 inline void choosePixels(RunChoice& choice, int x, std::uint8_t a, std::uint8_t b) {
     const bool otherFits = choice.other == a || choice.other == b;
     const bool keptFits = choice.kept == a || choice.kept == b;
-    if (keptFits && !otherFits) {
+    if (choice.open) {
+        choice.open = false;
+        choice.other = a;
+        choice.kept = b;
+    } else if (keptFits && !otherFits) {
         choice.other = choice.kept;
     } else if (otherFits && !keptFits) {
         choice.kept = choice.other;
     } else if (!otherFits) {
-        run_choice_detail::fill(choice.out + choice.runStart, choice.out + x, choice.kept);
+        run_choice_detail::fill(choice, choice.out + choice.runStart, choice.out + x, choice.kept);
         choice.runStart = x;
         choice.other = a;
         choice.kept = b;
     }
 }
 
-// Ends the row at place x, before a transparent pixel.
+// Ends the row at place x.
 inline void endRunChoice(RunChoice& choice, int x) {
-    const bool transparentFits = choice.other == choice.transparent || choice.kept == choice.transparent;
-    run_choice_detail::fill(choice.out + choice.runStart, choice.out + x, transparentFits ? choice.transparent : choice.kept);
+    run_choice_detail::fill(choice, choice.out + choice.runStart, choice.out + x, choice.kept);
 }
 
-// The whole choice over a row of count pixels between transparent ones: line holds each pixel's
-// index, transparent where it did not change, own the colour such a pixel may take instead (the
-// same as line where it has none). Sets each pixel of line to its index or own colour.
-void chooseTransparentOrOwn(std::uint8_t* line, const std::uint8_t* own, int count, std::uint8_t transparent);
+// The whole choice over a row of count pixels: line holds each pixel's index, the transparent one
+// where it did not change, own the colour such a pixel may take instead (the same as line where it
+// has none). Sets each pixel of line to its index or own colour.
+void chooseTransparentOrOwn(std::uint8_t* line, const std::uint8_t* own, int count);

@@ -1,20 +1,24 @@
-// GIF output through giflib. Each frame after the first covers only the rectangle that changed,
-// over the frame before ("do not dispose"); an unchanged pixel inside it is transparent or its own
-// colour, whichever gives its row fewer runs (gif_transparency.h), which LZW packs well. What
-// changed and in which colours, and that choice, are made by the call that hands the frame, shared
-// over bands of rows; the frames are then compressed in parallel into memory by our own LZW
-// encoder (giflib's bytes, faster; giflib writes the blocks around it), and their bytes written to
-// the file in order.
+// GIF output. giflib writes the file's header, its global colour table (the first frame's
+// colours, gif_colour_tables.h) and its end; each frame's blocks are our own. Each frame after
+// the first covers only the rectangle that changed, over the frame before ("do not dispose"); in
+// the rectangle's changed rows an unchanged pixel is transparent or its own colour, whichever
+// gives the row fewer runs (gif_transparency.h), which LZW packs well. What changed and in which
+// colours, and that choice, are made by the call that hands the frame, in two passes shared over
+// bands of rows (where rows changed, then their indices across the rectangle); the frames are
+// then compressed in parallel into memory by our own LZW encoder (giflib's steps, faster), and
+// their bytes written to the file in order.
 #include "record/encoders/gif_writer.h"
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <gif_lib.h>
 
 #include "record/threads/band_team.h"
+#include "record/encoders/gif_colour_tables.h"
 #include "record/encoders/gif_lzw.h"
 #include "record/encoders/gif_transparency.h"
 #include "record/threads/cores.h"
@@ -46,17 +50,16 @@ struct BandMap {
 // Everything one frame's encoder needs, made in order by gifAddFrame, and the bytes it makes.
 struct FrameJob {
     Rectangle area;
-    std::array<Colour, largestPalette> colours{};
+    FrameColourTable table;
+    std::array<Colour, largestPalette> colours{};  // the table's colours when the frame has one of its own
     int colourCount = 0;
-    int entries = 0;  // palette entries, the transparent one included
-    int transparent = NO_TRANSPARENT_COLOR;
     int ground = -1;  // the colour most of what did not change has, whose runs LZW takes in one step
     int delayCs = 0;
     // Band indices at each row's place in a page-sized buffer: only the rows' spans are written.
     std::unique_ptr<unsigned char[]> indices;
     std::vector<RowSpan> spans;  // one per page row
     std::vector<BandMap> bands;
-    std::vector<unsigned char> bytes;  // the frame's extension, descriptor, palette and pixels
+    std::vector<unsigned char> bytes;  // the frame's extension, descriptor, own table and pixels
     std::string error;
     bool done = false;
 };
@@ -68,6 +71,8 @@ struct Band {
     int top = -1, bottom = -1, left = 0, right = -1;
     Palette palette;
     std::array<int, largestPalette> groundVotes{};  // by band index: unchanged stretches all of that colour
+    std::bitset<largestPalette> used;  // the band indices its rows were given: after the first frame
+                                       // not every colour an unchanged pixel has is one
     bool tooManyColours = false;
 };
 
@@ -85,12 +90,6 @@ namespace {
 
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), static_cast<std::FILE*>(gif->UserData)));
-}
-
-int writeToMemory(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + length);
-    return length;
 }
 
 // The one line a GIF's failure gives: the words that say so, then what failed and how.
@@ -132,7 +131,7 @@ RowSpan changedSpan(const Colour* now, const Colour* before, int width) {
 
 // Most of a changed span is still unchanged: stretches of this many words that are equal word
 // for word are passed over as a whole.
-constexpr int unchangedStretch = 16;
+constexpr int unchangedStretch = 32;
 
 // A band's index for a pixel that may show the frame before through. After the first frame a band
 // holds one colour fewer than a palette, the place the transparent entry takes, so this index is
@@ -159,38 +158,75 @@ int indexOf(Indexer& indexer, Colour now) {
 // full, when only the colours that changed are owed a place and it stays transparent.
 unsigned char ownOrUnchanged(int index) { return index < 0 ? unchangedIndex : static_cast<unsigned char>(index); }
 
-// A stretch of the frame before, unchanged, that is all one colour: the ground between the curves.
-bool oneColour(const Colour* pixels) {
-    bool same = true;
-    for (int i = 1; i < unchangedStretch; ++i) same &= ((pixels[i] ^ pixels[0]) & rgbMask) == 0;
-    return same;
+// What a stretch of a changed row is: word for word as in the frame before or not, and all of one
+// colour or not. One loop for both, which the compiler makes a few vector operations of.
+struct StretchLook {
+    bool unchanged;
+    bool oneColour;  // only looked at where unchanged
+};
+
+StretchLook lookAtStretch(const Colour* now, const Colour* before, bool knownUnchanged) {
+    // Two words at a time, which the compiler keeps in registers without vector instructions.
+    constexpr std::uint64_t twoRgbMasks = static_cast<std::uint64_t>(rgbMask) << 32 | rgbMask;
+    std::uint64_t first, differ = 0, mixed = 0;
+    std::memcpy(&first, now, sizeof first);
+    first = (first & 0xFFFFFFFFu) * 0x100000001u;
+    for (int i = 0; i < unchangedStretch; i += 2) {
+        std::uint64_t a, b;
+        std::memcpy(&a, now + i, sizeof a);
+        mixed |= a ^ first;
+        if (knownUnchanged) continue;
+        std::memcpy(&b, before + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return {differ == 0, (mixed & twoRgbMasks) == 0};
 }
 
 // Band indices of the span's pixels, at their places in out (the row's place in the page), each
 // unchanged one unchangedIndex or its own colour's index, whichever makes fewer runs (see
 // gif_transparency.h). Each stretch that changed is remembered as the frame before the next one
 // while it is at hand, so the frame before is not gone through again.
-bool indexChangedSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span, unsigned char* out,
-                      Band& band) {
+bool indexChangedSpan(Indexer& indexer, const Colour* now, Colour* before, RowSpan span, RowSpan changed,
+                      unsigned char* out, Band& band) {
     const int end = span.last + 1;
     RunChoice choice;
-    beginRunChoice(choice, out, unchangedIndex, span.first);
+    beginRunChoice(choice, out, span.first, &band.used);
+    struct {
+        Colour rgb;
+        bool same;
+    } last{~rgbMask, false};  // no colour: the first pixel is looked at
     int x = span.first;
     while (x < end) {
         const int stretchEnd = std::min(x + unchangedStretch, end);
-        const bool unchanged = stretchEnd - x == unchangedStretch &&
-                               std::memcmp(now + x, before + x, sizeof(Colour) * unchangedStretch) == 0;
-        if (unchanged && oneColour(now + x)) {
+        const bool whole = stretchEnd - x == unchangedStretch;
+        const StretchLook look =
+            whole ? lookAtStretch(now + x, before + x, stretchEnd <= changed.first || x > changed.last) : StretchLook{false, false};
+        const bool unchanged = look.unchanged;
+        // An unchanged stretch of the ground may be transparent or the ground's colour; one of
+        // several colours (the axes, their labels) is transparent, which only it fits as a whole.
+        if (unchanged && look.oneColour) {
             const int index = indexOf(indexer, now[x]);
             choosePixels(choice, x, unchangedIndex, ownOrUnchanged(index));
             if (index >= 0) ++band.groundVotes[static_cast<std::size_t>(index)];
+            last = {now[x] & rgbMask, true};
+            x = stretchEnd;
+            continue;
+        }
+        if (unchanged) {
+            choosePixels(choice, x, unchangedIndex, unchangedIndex);
+            last = {~rgbMask, false};
             x = stretchEnd;
             continue;
         }
         const int stretchStart = x;
         for (; x < stretchEnd; ++x) {
-            const int index = indexOf(indexer, now[x]);
-            if (unchanged || ((now[x] ^ before[x]) & rgbMask) == 0) {
+            const Colour rgb = now[x] & rgbMask;
+            const bool same = unchanged || rgb == (before[x] & rgbMask);
+            // A pixel that may take the same indices as the one before goes on its run.
+            if (rgb == last.rgb && same == last.same) continue;
+            last = {rgb, same};
+            const int index = indexOf(indexer, rgb);
+            if (same) {
                 choosePixels(choice, x, unchangedIndex, ownOrUnchanged(index));
                 continue;
             }
@@ -213,34 +249,51 @@ bool indexWholeRow(Indexer& indexer, const Colour* now, int width, unsigned char
     return true;
 }
 
-// One band's rows: the span that changed in each, its pixels' band indices, and the band's own
-// changed rectangle. The first frame is new everywhere.
-void scanBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
+// One band's rows, first pass: the span that changed in each, and the band's own changed
+// rectangle. The first frame is new everywhere.
+void findChanges(Band& band, const GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
     resetPalette(band.palette, limit);
     band.groundVotes.fill(0);
+    band.used.reset();
+    band.tooManyColours = false;
     band.top = band.bottom = band.right = -1;
     band.left = recording.width;
-    band.tooManyColours = false;
     const bool againstPrevious = !recording.previous.empty();
-    Indexer indexer{band.palette};
     for (int y = band.firstRow; y < band.endRow; ++y) {
         const std::size_t offset = static_cast<std::size_t>(y) * recording.width;
-        const Colour* now = pixels + offset;
-        Colour* const before = againstPrevious ? recording.previous.data() + offset : nullptr;
-        const RowSpan span = againstPrevious ? changedSpan(now, before, recording.width) : RowSpan{0, recording.width - 1};
+        const RowSpan span = againstPrevious ? changedSpan(pixels + offset, recording.previous.data() + offset, recording.width)
+                                             : RowSpan{0, recording.width - 1};
         job.spans[static_cast<std::size_t>(y)] = span;
         if (span.last < span.first) continue;
-        unsigned char* const out = job.indices.get() + offset;
-        const bool indexed = againstPrevious ? indexChangedSpan(indexer, now, before, span, out, band)
-                                             : indexWholeRow(indexer, now, recording.width, out);
-        if (!indexed) {
-            band.tooManyColours = true;
-            return;
-        }
         if (band.top < 0) band.top = y;
         band.bottom = y;
         band.left = std::min(band.left, span.first);
         band.right = std::max(band.right, span.last);
+    }
+}
+
+// Second pass, once the frame's rectangle is known: the band indices of every pixel of each
+// changed row across the whole rectangle, not just its changed span, so that the unchanged
+// ground on either side of a span may take its own colour too and every changed row of the
+// rectangle looks alike to LZW. The row's span becomes the part indexed.
+void indexBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job) {
+    const bool againstPrevious = recording.framesAdded > 1;
+    const RowSpan across{job.area.left, job.area.left + job.area.width - 1};
+    Indexer indexer{band.palette};
+    for (int y = band.firstRow; y < band.endRow; ++y) {
+        RowSpan& span = job.spans[static_cast<std::size_t>(y)];
+        if (span.last < span.first) continue;
+        const RowSpan changed = span;
+        span = across;
+        const std::size_t offset = static_cast<std::size_t>(y) * recording.width;
+        unsigned char* const out = job.indices.get() + offset;
+        const bool indexed = againstPrevious
+                                 ? indexChangedSpan(indexer, pixels + offset, recording.previous.data() + offset, span, changed, out, band)
+                                 : indexWholeRow(indexer, pixels + offset, recording.width, out);
+        if (!indexed) {
+            band.tooManyColours = true;
+            return;
+        }
     }
 }
 
@@ -270,7 +323,8 @@ bool refuseColours(GifRecording& recording, const Palette& palette) {
 // The frame's palette numbers each colour where it first appears going through the bands in
 // order, which is where it first appears going through the rows: the order one pass over the
 // whole page would give.
-bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, FrameJob& job, Palette& palette) {
+bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, FrameJob& job, Palette& palette,
+                   bool firstFrame) {
     job.bands.resize(bands.size());
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const Band& band = bands[b];
@@ -278,6 +332,7 @@ bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, Fram
         BandMap& map = job.bands[b];
         map.firstRow = band.firstRow;
         for (int i = 0; i < band.palette.count; ++i) {
+            if (!firstFrame && !band.used[static_cast<std::size_t>(i)]) continue;
             const int index = paletteIndex(palette, band.palette.colours[static_cast<std::size_t>(i)]);
             if (index < 0) return refuseColours(recording, palette);
             map.toFrame[static_cast<std::size_t>(i)] = static_cast<unsigned char>(index);
@@ -291,7 +346,8 @@ int groundColour(const std::vector<Band>& bands, const std::vector<BandMap>& map
     std::array<int, largestPalette> votes{};
     for (std::size_t b = 0; b < bands.size(); ++b)
         for (int i = 0; i < bands[b].palette.count; ++i)
-            votes[maps[b].toFrame[static_cast<std::size_t>(i)]] += bands[b].groundVotes[static_cast<std::size_t>(i)];
+            if (bands[b].used[static_cast<std::size_t>(i)])
+                votes[maps[b].toFrame[static_cast<std::size_t>(i)]] += bands[b].groundVotes[static_cast<std::size_t>(i)];
     const auto most = std::max_element(votes.begin(), votes.end());
     return *most > 0 ? static_cast<int>(most - votes.begin()) : -1;
 }
@@ -302,44 +358,57 @@ void rememberFirstFrame(GifRecording& recording, const Colour* pixels) {
     recording.previous.assign(pixels, pixels + static_cast<std::size_t>(recording.width) * recording.height);
 }
 
-int paletteSize(int entries) {
-    int size = 2;
-    while (size < entries) size *= 2;
-    return size;
-}
-
 // --- Compressing one frame, on a worker ---
 
-bool putControl(GifFileType* gif, const FrameJob& job) {
+constexpr unsigned char extensionIntroducer = 0x21;
+constexpr unsigned char imageSeparator = 0x2C;
+constexpr unsigned char blockTerminator = 0;
+constexpr unsigned char ownTableFlag = 0x80;
+
+void putWord(std::vector<unsigned char>& bytes, int value) {
+    bytes.push_back(static_cast<unsigned char>(value & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(value >> 8));
+}
+
+// The graphic control extension: the delay, the transparent index, and that the frame stays
+// under the next one.
+void putControl(FrameJob& job) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = job.delayCs;
-    control.TransparentColor = job.transparent;
-    GifByteType bytes[4];
-    const std::size_t length = EGifGCBToExtension(&control, bytes);
-    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) != GIF_ERROR;
+    control.TransparentColor = job.table.transparent < 0 ? NO_TRANSPARENT_COLOR : job.table.transparent;
+    GifByteType data[4];
+    const std::size_t length = EGifGCBToExtension(&control, data);
+    job.bytes.insert(job.bytes.end(), {extensionIntroducer, GRAPHICS_EXT_FUNC_CODE, static_cast<unsigned char>(length)});
+    job.bytes.insert(job.bytes.end(), data, data + length);
+    job.bytes.push_back(blockTerminator);
 }
 
-bool putDescriptor(GifFileType* gif, const FrameJob& job, int scale) {
-    ColorMapObject* map = GifMakeMapObject(paletteSize(job.entries), nullptr);
-    if (!map) return false;
-    for (int i = 0; i < job.colourCount; ++i)
-        map->Colors[i] = {static_cast<GifByteType>(job.colours[i] >> 16), static_cast<GifByteType>(job.colours[i] >> 8),
-                          static_cast<GifByteType>(job.colours[i])};
+// The image descriptor, the frame's own table if it has one, and the code size byte its LZW
+// data starts with, which is the frame's bits (at least 2), not the global table's.
+void putDescriptor(FrameJob& job, int scale) {
     const Rectangle& area = job.area;
-    const int status =
-        EGifPutImageDesc(gif, area.left * scale, area.top * scale, area.width * scale, area.height * scale, false, map);
-    GifFreeMapObject(map);
-    return status != GIF_ERROR;
+    job.bytes.push_back(imageSeparator);
+    for (const int value : {area.left * scale, area.top * scale, area.width * scale, area.height * scale})
+        putWord(job.bytes, value);
+    job.bytes.push_back(job.table.own ? static_cast<unsigned char>(ownTableFlag | (job.table.bits - 1)) : 0);
+    if (job.table.own) {
+        for (int i = 0; i < 1 << job.table.bits; ++i) {
+            const Colour c = i < job.colourCount ? job.colours[static_cast<std::size_t>(i)] : 0;
+            job.bytes.insert(job.bytes.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                               static_cast<unsigned char>(c)});
+        }
+    }
+    job.bytes.push_back(static_cast<unsigned char>(std::max(job.table.bits, 2)));
 }
 
-// Row y of the rectangle in frame indices, each pixel scale times: the band's indices inside
-// the row's changed span, transparent outside it.
+// Row y of the rectangle in frame indices, each pixel scale times: the band's indices across a
+// changed row, all transparent in a row that did not change.
 void frameRow(const FrameJob& job, const BandMap& map, int y, int pageWidth, int scale, unsigned char* line) {
     const RowSpan span = job.spans[static_cast<std::size_t>(y)];
     const unsigned char* indices = job.indices.get() + static_cast<std::size_t>(y) * pageWidth;
-    const auto transparent = static_cast<unsigned char>(job.transparent);
+    const auto transparent = static_cast<unsigned char>(job.table.transparent);
     const int left = job.area.left;
     const int end = left + job.area.width;
     // An unchanged row has an empty span (first past last): all of it is transparent.
@@ -357,12 +426,12 @@ void frameRow(const FrameJob& job, const BandMap& map, int y, int pageWidth, int
 }
 
 // The rectangle's rows compressed by our own LZW, which gives giflib's bytes in a fraction of its
-// time, appended after the code-size byte that giflib wrote with the descriptor.
+// time, appended after the code size byte of the descriptor.
 void putRows(FrameJob& job, int pageWidth, int scale) {
     const Rectangle& area = job.area;
     std::vector<unsigned char> line(static_cast<std::size_t>(area.width) * scale);
     GifLzw lzw;
-    gifLzwBegin(lzw, GifBitSize(paletteSize(job.entries)), job.bytes, job.transparent, job.ground);
+    gifLzwBegin(lzw, job.table.bits, job.bytes, job.table.transparent, job.ground);
     auto map = job.bands.begin();
     for (int y = area.top; y < area.top + area.height; ++y) {
         while (std::next(map) != job.bands.end() && std::next(map)->firstRow <= y) ++map;
@@ -372,28 +441,11 @@ void putRows(FrameJob& job, int pageWidth, int scale) {
     gifLzwFinish(lzw);
 }
 
-// A whole one-frame GIF in memory, of which the frame's own bytes are kept: everything after the
-// header and screen descriptor, before the trailer.
-void compress(FrameJob& job, int width, int height, int scale) {
-    int error = 0;
-    GifFileType* gif = EGifOpen(&job.bytes, writeToMemory, &error);
-    if (!gif) {
-        job.error = encodingFailure(GifErrorString(error));
-        return;
-    }
-    EGifSetGifVersion(gif, true);
-    std::size_t header = 0;
-    const bool written = EGifPutScreenDesc(gif, width * scale, height * scale, colourResolution, 0, nullptr) != GIF_ERROR &&
-                         (header = job.bytes.size(), putControl(gif, job)) && putDescriptor(gif, job, scale);
-    if (written)
-        putRows(job, width, scale);
-    else
-        job.error = encodingFailure(std::string("frame: ") + GifErrorString(gif->Error));
-    if (EGifCloseFile(gif, &error) == GIF_ERROR && job.error.empty())
-        job.error = encodingFailure(GifErrorString(error));
-    if (!job.error.empty()) return;
-    job.bytes.pop_back();  // the trailer
-    job.bytes.erase(job.bytes.begin(), job.bytes.begin() + static_cast<std::ptrdiff_t>(header));
+// The frame's blocks as the file holds them, from its control extension to the end of its pixels.
+void compress(FrameJob& job, int width, int scale) {
+    putControl(job);
+    putDescriptor(job, scale);
+    putRows(job, width, scale);
     job.indices.reset();
     job.spans = {};
 }
@@ -404,8 +456,8 @@ void startPool(GifRecording& recording) {
     splitIntoBands(*recording.bands, recording.height, threads.bandHelpers + 1);
     bandTeamStart(recording.bands->team, std::min(threads.bandHelpers, static_cast<int>(recording.bands->bands.size()) - 1));
     recording.pool.reset(new GifEncoderPool);
-    orderedPoolStart(*recording.pool, threads.encoders, [width = recording.width, height = recording.height,
-                                       scale = recording.scale](FrameJob& job) { compress(job, width, height, scale); });
+    orderedPoolStart(*recording.pool, threads.encoders,
+                     [width = recording.width, scale = recording.scale](FrameJob& job) { compress(job, width, scale); });
 }
 
 void stopPool(GifRecording& recording) {
@@ -441,6 +493,27 @@ bool putLoopingExtension(GifRecording& recording) {
     return true;
 }
 
+// The screen, the global table (none before a first frame) and the looping extension: written once
+// the first frame's colours are known, since they make the global table.
+bool putHeader(GifRecording& recording) {
+    const Palette& colours = recording.global.colours;
+    ColorMapObject* map = nullptr;
+    if (recording.framesAdded > 0) {
+        map = GifMakeMapObject(1 << recording.global.bits, nullptr);
+        if (!map) return fail(recording, "header");
+        for (int i = 0; i < colours.count; ++i) {
+            const Colour c = colours.colours[static_cast<std::size_t>(i)];
+            map->Colors[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8), static_cast<GifByteType>(c)};
+        }
+    }
+    const int status = EGifPutScreenDesc(recording.gif.get(), recording.width * recording.scale,
+                                         recording.height * recording.scale, colourResolution, 0, map);
+    GifFreeMapObject(map);
+    if (status == GIF_ERROR) return fail(recording, "header");
+    recording.headerWritten = true;
+    return putLoopingExtension(recording);
+}
+
 }  // namespace
 
 int gifDelayCentiseconds(int delayMs, int& carryMs) {
@@ -474,6 +547,16 @@ void GifBandsStop::operator()(GifBands* bands) const {
     delete bands;
 }
 
+// The band indices as indices of the frame's table: its own or the global one.
+void mapBandsToTable(const std::vector<Band>& bands, FrameJob& job) {
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        BandMap& map = job.bands[b];
+        for (int i = 0; i < bands[b].palette.count; ++i)
+            map.toFrame[static_cast<std::size_t>(i)] = job.table.fromPalette[map.toFrame[static_cast<std::size_t>(i)]];
+        if (job.table.transparent >= 0) map.toFrame[unchangedIndex] = static_cast<unsigned char>(job.table.transparent);
+    }
+}
+
 bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, int scale) {
     recording = GifRecording{};
     recording.width = width;
@@ -486,37 +569,38 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
         return false;
     }
     EGifSetGifVersion(recording.gif.get(), true);
-    if (EGifPutScreenDesc(recording.gif.get(), width * scale, height * scale, colourResolution, 0, nullptr) == GIF_ERROR)
-        return fail(recording, "header");
-    if (!putLoopingExtension(recording)) return false;
     startPool(recording);
     return true;
 }
 
 bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     auto job = std::make_shared<FrameJob>();
-    const bool firstFrame = recording.previous.empty();
+    const bool firstFrame = recording.framesAdded++ == 0;
     const int limit = firstFrame ? largestPalette : largestPalette - 1;
     // Left unset, as make_unique_for_overwrite would (which the browser's C++ library lacks).
     job->indices.reset(new unsigned char[static_cast<std::size_t>(recording.width) * recording.height]);
     job->spans.resize(static_cast<std::size_t>(recording.height));
     std::vector<Band>& bands = recording.bands->bands;
-    bandTeamRun(recording.bands->team, static_cast<int>(bands.size()),
-                [&](int b) { scanBand(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
+    const int bandCount = static_cast<int>(bands.size());
+    bandTeamRun(recording.bands->team, bandCount,
+                [&](int b) { findChanges(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
+    job->area = mergedRectangle(bands);
+    if (job->area.width > 0)
+        bandTeamRun(recording.bands->team, bandCount,
+                    [&](int b) { indexBand(bands[static_cast<std::size_t>(b)], recording, pixels, *job); });
     Palette palette;
     resetPalette(palette, limit);
-    if (!mergePalettes(recording, bands, *job, palette)) return false;
-    job->area = mergedRectangle(bands);
+    if (!mergePalettes(recording, bands, *job, palette, firstFrame)) return false;
     // An unchanged frame still needs a picture to carry its delay: one transparent pixel.
     if (job->area.width == 0) job->area = {0, 0, 1, 1};
-    // The transparent index follows the colours actually used, so the palette stays as small as it can.
-    job->entries = firstFrame ? palette.count : palette.count + 1;
-    job->transparent = firstFrame ? NO_TRANSPARENT_COLOR : palette.count;
+    job->table = firstFrame ? startGlobalColours(recording.global, palette) : frameColourTable(recording.global, palette);
+    if (firstFrame && !putHeader(recording)) return false;
+    mapBandsToTable(recording.bands->bands, *job);
     job->ground = groundColour(bands, job->bands);
-    if (!firstFrame)
-        for (BandMap& map : job->bands) map.toFrame[unchangedIndex] = static_cast<unsigned char>(job->transparent);
-    job->colourCount = palette.count;
-    std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
+    if (job->table.own) {
+        job->colourCount = palette.count;
+        std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
+    }
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
     recording.playCs += job->delayCs;
     rememberFirstFrame(recording, pixels);
@@ -525,7 +609,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
 }
 
 bool gifFinish(GifRecording& recording) {
-    const bool written = writeFramesBeyond(recording, 0);
+    const bool written = (recording.headerWritten || putHeader(recording)) && writeFramesBeyond(recording, 0);
     stopPool(recording);
     int error = 0;
     const int status = EGifCloseFile(recording.gif.release(), &error);

@@ -1,5 +1,5 @@
-// An animated, endlessly looping GIF of pages of colour words, with exact colours: every frame
-// after the first covers what changed, carries its own palette of the colours there, and shows
+// An animated, endlessly looping GIF of pages of colour words, with exact colours: the first
+// frame's colours make the file's colour table, every later frame covers what changed, and shows
 // the frame before through where that keeps the file small.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "record/encoders/gif_colour_tables.h"
 
 struct GifFileType;
 struct GifEncoderPool;
@@ -38,6 +39,9 @@ struct GifRecording {
     int carryMs = 0;                // rounding remainder handed on to the next frame's delay
     long long playCs = 0;           // the frames' delays so far: how long the animation plays once
     std::vector<Colour> previous;   // the last frame's pixel words, top byte too; empty before the first frame
+    int framesAdded = 0;
+    GlobalColours global;           // the first frame's colours, the file's global table
+    bool headerWritten = false;     // the screen and global table, written with the first frame
     std::unique_ptr<GifEncoderPool, GifEncoderPoolStop> pool;
     std::unique_ptr<GifBands, GifBandsStop> bands;  // released before the pool, as declared after it
     std::string error;              // set by the first failing call
