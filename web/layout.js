@@ -34,6 +34,15 @@ function showPictureAt(pictureWidth) {
   canvas.classList.toggle('shrunk', pictureWidth * devicePixelRatio < canvas.width);
 }
 
+// With "Nur Bild" pressed (tools_toggle.js) the tools take only that button's room; the button is
+// offered only where it would give the picture more room than the tools leave it.
+const pictureOnlyRoom = { width: 96, height: 52 };
+const toolsToggle = document.getElementById('tools-toggle');
+
+function pictureOnly() {
+  return pageLayout.classList.contains('picture-only');
+}
+
 // The widest picture inside width x height, whole CSS pixels, at least 1.
 function pictureWidthWithin(width, height, aspect) {
   return Math.max(1, Math.floor(Math.min(width, height * aspect)));
@@ -56,26 +65,35 @@ function layOutPage() {
 function layOutToFit(width, screenHeight) {
   rotateHint.hidden = !(screenHeight > width && width < narrowScreenWidth);
   const height = screenHeight - controlBar.offsetHeight - (rotateHint.hidden ? 0 : rotateHint.offsetHeight);
+  const toolsRoom = { width: toolsLeastWidth, height: toolsLeastHeight };
+  const { pictureWidth, beside } = fittedPicture(width, height, pictureOnly() ? pictureOnlyRoom : toolsRoom);
+  toolsToggle.hidden = !pictureOnly() &&
+    fittedPicture(width, height, pictureOnlyRoom).pictureWidth <= fittedPicture(width, height, toolsRoom).pictureWidth;
+  showPictureAt(pictureWidth);
+  pageLayout.classList.toggle('tools-beside', beside);
+  // A tall room stacks the tools' buttons above the diagram, a flat one sets them beside it.
+  runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
+}
+
+// The picture's width in width x height above the bar, the tools given least room beside it or
+// under the bar, and whether they go beside it.
+function fittedPicture(width, height, least) {
   const aspect = canvas.width / canvas.height;
   const smallest = Math.min(pictureWidthWithin(width, height, aspect), Math.floor(smallestPictureScale * canvas.width));
-  const withToolsBelow = Math.max(smallest, pictureWidthWithin(width, height - toolsLeastHeight, aspect));
-  const withToolsBeside = Math.max(smallest, pictureWidthWithin(width - toolsLeastWidth, height, aspect));
+  const withToolsBelow = Math.max(smallest, pictureWidthWithin(width, height - least.height, aspect));
+  const withToolsBeside = Math.max(smallest, pictureWidthWithin(width - least.width, height, aspect));
   // Where the picture, at its least, leaves the tools under the bar less than their least height
   // (a wide, flat frame: 1100 x 500), they go beside it if their least width is there.
-  const belowFits = height - withToolsBelow / aspect >= toolsLeastHeight;
-  const besideFits = width - withToolsBeside >= toolsLeastWidth;
+  const belowFits = height - withToolsBelow / aspect >= least.height;
+  const besideFits = width - withToolsBeside >= least.width;
   const besideIsWorth = besideFits && (!belowFits || withToolsBeside > withToolsBelow * besideWorth);
   const pictureWidth = besideIsWorth ? withToolsBeside : withToolsBelow;
-  showPictureAt(pictureWidth);
   // A picture as large either way leaves the tools wherever their room is the larger: beside it as
   // tall as the picture, under the bar as wide as the screen.
   const pictureHeight = pictureWidth / aspect;
   const roomBeside = (width - pictureWidth) * pictureHeight;
   const roomBelow = width * (height - pictureHeight);
-  const beside = besideIsWorth || (withToolsBeside === withToolsBelow && roomBeside > roomBelow);
-  pageLayout.classList.toggle('tools-beside', beside);
-  // A tall room stacks the tools' buttons above the diagram, a flat one sets them beside it.
-  runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
+  return { pictureWidth, beside: besideIsWorth || (withToolsBeside === withToolsBelow && roomBeside > roomBelow) };
 }
 
 // Whether the bar (and the hint under it) ends inside the window and the tools' room holds every
@@ -101,6 +119,8 @@ function layOutToScroll(screenHeight) {
   showPictureAt(pictureWidthWithin(width, screenHeight, aspect));
   pageLayout.classList.remove('tools-beside');
   runTools.classList.add('tall');
+  // Scrolled, the picture is as large as the window shows it whole: "Nur Bild" would gain nothing.
+  toolsToggle.hidden = !pictureOnly();
 }
 
 addEventListener('resize', layOutPage);

@@ -294,8 +294,8 @@ function setToolsEnabled(enabled) {
   if (enabled === toolsEnabled) return;
   toolsEnabled = enabled;
   if (!enabled) closeSaveMenu({ focusButton: false });
-  // The guide is there whatever the program does.
-  for (const control of document.querySelectorAll('#page-tools button:not(#guide-open), #page-tools select')) {
+  // The guide and "Nur Bild" are there whatever the program does.
+  for (const control of document.querySelectorAll('#page-tools button:not([data-always]), #page-tools select')) {
     control.disabled = !enabled;
   }
 }
