@@ -5,5 +5,8 @@
 
 #include "platform/screen.h"
 
+// The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
+inline constexpr int backgroundPage = 0;
+
 const Colour* pagePixels(int page);  // screenWidth * screenHeight words, row by row
 int visiblePage();

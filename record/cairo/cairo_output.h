@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "record/layout/sheet_layout.h"  // A4's size
 #include "record/text/pass_word.h"
 
 enum class PageFormat { svg, pdf, png };
 
-// A4 in points, for the pages meant to be printed.
-inline constexpr double a4LongSide = 841.89;
-inline constexpr double a4ShortSide = 595.28;
 
 // A page being drawn: the surface that writes into file, the context on it and the label font.
 struct CairoPage {

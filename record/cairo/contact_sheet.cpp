@@ -1,7 +1,6 @@
 // The pictures are painted with cairo's nearest filter: a PDF then embeds each as it is and asks
 // viewers and printers not to smooth it, and a PNG sheet at a whole scale copies every pixel.
-// On a PDF page each frame takes the width of its column or its share of the height, whichever
-// is less, so that a frame is never smaller than the page allows.
+// Where each thing goes is the layout's (record/layout/sheet_layout.cpp), shared with the page.
 #include "record/cairo/contact_sheet.h"
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
@@ -15,102 +14,32 @@
 
 namespace {
 
-constexpr double pdfMargin = 28;  // about a centimetre, inside what printers reach
-constexpr double pdfGap = 10;
-constexpr double pdfTitleSize = 18;
-constexpr double pdfCaptionSize = 10;
-constexpr double pdfAnswerLineSpacing = 24;  // 8.5 mm, as on ruled school paper
-// PNG sheets in pixels at scale 1.
-constexpr double pngMargin = 20;
-constexpr double pngGap = 16;
-constexpr double pngTitleSize = 28;
-constexpr double pngCaptionSize = 18;
-constexpr double pngCaptionBand = 30;  // whole pixels, so that the rows below start on a pixel
-constexpr double pngAnswerLineSpacing = 36;
-constexpr double pdfRuleWidth = 0.6;
-constexpr double pngRuleWidth = 1;  // a whole pixel at scale 1, so that it stays sharp
-constexpr double titleLineHeight = 1.25;  // times the title's size
-// The sizes a title may shrink to, of its own, before it is too long: two thirds still reads
-// well from a printed page.
-constexpr double titleShrinks[] = {1, 0.875, 0.75, 0.667};
-
 constexpr Colour paper = white;
 constexpr Colour ink = black;
 constexpr Colour edge = 0xFF808080;
 constexpr Colour answerLineColour = 0xFF909090;
 
-struct SheetMetrics {
-    double width = 0, height = 0;  // the whole sheet
-    double margin = 0, gap = 0, titleSize = 0, captionSize = 0;
-    double captionBand = 0;        // below each picture
-    double answerBand = 0;         // below the caption
-    double lineSpacing = 0;        // between answer lines
-    double ruleWidth = 0;          // of an answer line
-    double cellWidth = 0, cellHeight = 0;  // one frame with its caption and answer lines
-    double pictureScale = 0;       // sheet units per picture pixel
-    double gridTop = 0;            // where the first row starts
-};
-
-double titleBand(double titleSize, const ContactSheet& sheet) {
-    if (sheet.titleLines.empty()) return 0;
-    return (static_cast<double>(sheet.titleLines.size()) * titleLineHeight + 0.75) * titleSize;
+SheetShape shapeOf(const ContactSheet& sheet) {
+    return {.columns = sheet.columns, .rows = sheet.rows, .titleLines = static_cast<int>(sheet.titleLines.size()),
+            .titleShrink = sheet.titleShrink, .width = sheet.width, .height = sheet.height, .scale = sheet.scale,
+            .portrait = sheet.portrait, .answerLines = sheet.answerLines};
 }
 
 // A PDF page is A4 and the pictures take all of it that they can; a PNG sheet grows around
 // pictures at their own size.
 SheetMetrics metricsFor(const ContactSheet& sheet, PageFormat format) {
-    SheetMetrics m{};
-    if (format == PageFormat::pdf) {
-        const double width = sheet.portrait ? a4ShortSide : a4LongSide;
-        const double height = sheet.portrait ? a4LongSide : a4ShortSide;
-        m = {.width = width, .height = height, .margin = pdfMargin, .gap = pdfGap,
-             .titleSize = pdfTitleSize * sheet.titleShrink,
-             .captionSize = pdfCaptionSize, .captionBand = 1.6 * pdfCaptionSize,
-             .answerBand = sheet.answerLines * pdfAnswerLineSpacing, .lineSpacing = pdfAnswerLineSpacing,
-             .ruleWidth = pdfRuleWidth};
-        const double gridHeight = m.height - 2 * m.margin - titleBand(m.titleSize, sheet);
-        m.cellWidth = (m.width - 2 * m.margin - (sheet.columns - 1) * m.gap) / sheet.columns;
-        m.cellHeight = (gridHeight - (sheet.rows - 1) * m.gap) / sheet.rows;
-        m.pictureScale = std::min(m.cellWidth / sheet.width,
-                                  (m.cellHeight - m.captionBand - m.answerBand) / sheet.height);
-        // Rows only as tall as their pictures, the grid centred in the height left.
-        m.cellHeight = sheet.height * m.pictureScale + m.captionBand + m.answerBand;
-        const double usedHeight = sheet.rows * m.cellHeight + (sheet.rows - 1) * m.gap;
-        m.gridTop = m.margin + titleBand(m.titleSize, sheet) + (gridHeight - usedHeight) / 2;
-        return m;
-    }
-    const double s = sheet.scale;
-    m = {.margin = pngMargin * s, .gap = pngGap * s, .titleSize = pngTitleSize * s * sheet.titleShrink,
-         .captionSize = pngCaptionSize * s,
-         .captionBand = pngCaptionBand * s, .answerBand = sheet.answerLines * pngAnswerLineSpacing * s,
-         .lineSpacing = pngAnswerLineSpacing * s, .ruleWidth = pngRuleWidth * s, .pictureScale = s};
-    m.cellWidth = sheet.width * s;
-    m.cellHeight = sheet.height * s + m.captionBand + m.answerBand;
-    m.width = 2 * m.margin + sheet.columns * m.cellWidth + (sheet.columns - 1) * m.gap;
-    m.height = 2 * m.margin + titleBand(m.titleSize, sheet) + sheet.rows * m.cellHeight + (sheet.rows - 1) * m.gap;
-    m.gridTop = m.margin + titleBand(m.titleSize, sheet);
-    return m;
+    return sheetMetrics(shapeOf(sheet), format == PageFormat::pdf ? SheetPaper::a4Page : SheetPaper::picture);
 }
 
 SheetPlace placeIn(const ContactSheet& sheet, const SheetMetrics& m, int index) {
-    const int column = index % sheet.columns;
-    const int row = index / sheet.columns;
-    const double cellX = m.margin + column * (m.cellWidth + m.gap);
-    const double cellY = m.gridTop + row * (m.cellHeight + m.gap);
-    // Centred across the cell; whole units on a PNG sheet, so that pixels stay pixels.
-    double x = cellX + (m.cellWidth - sheet.width * m.pictureScale) / 2;
-    if (m.pictureScale == std::floor(m.pictureScale)) x = std::floor(x);
-    return {x, cellY, m.pictureScale};
+    return sheetPlace(shapeOf(sheet), m, index);
 }
 
 void drawTitle(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m) {
     setColour(cr, ink);
     cairo_set_font_size(cr, m.titleSize);
-    double baseline = m.margin + m.titleSize;
-    for (const std::string& line : sheet.titleLines) {
-        showText(cr, m.width / 2, baseline, TextAnchor::centre, line);
-        baseline += titleLineHeight * m.titleSize;
-    }
+    for (std::size_t line = 0; line < sheet.titleLines.size(); ++line)
+        showText(cr, m.width / 2, titleBaseline(m, static_cast<int>(line)), TextAnchor::centre, sheet.titleLines[line]);
 }
 
 void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame, const SheetPlace& place) {
@@ -134,9 +63,7 @@ void drawPicture(cairo_t* cr, const ContactSheet& sheet, const SheetFrame& frame
     cairo_stroke(cr);
 }
 
-std::string captionOf(const SheetFrame& frame) {
-    return std::string(passWord) + " " + std::to_string(frame.frame) + (frame.prediction ? " \u2013 deine Vorhersage" : "");
-}
+std::string captionOf(const SheetFrame& frame) { return sheetCaption(frame.frame, frame.prediction); }
 
 // A caption wider than its picture is set smaller, so that it never runs into its neighbour's.
 void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetFrame& frame,
@@ -148,17 +75,15 @@ void drawCaption(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, 
     cairo_text_extents_t extents;
     cairo_text_extents(cr, caption.c_str(), &extents);
     if (extents.x_advance > pictureWidth) cairo_set_font_size(cr, m.captionSize * pictureWidth / extents.x_advance);
-    showText(cr, place.x + pictureWidth / 2, place.y + sheet.height * place.scale + 1.2 * m.captionSize,
-             TextAnchor::centre, caption);
+    showText(cr, place.x + pictureWidth / 2, captionBaseline(shapeOf(sheet), m, place), TextAnchor::centre, caption);
 }
 
 // Ruled lines as wide as the picture, the first a line's spacing below the caption.
 void drawAnswerLines(cairo_t* cr, const ContactSheet& sheet, const SheetMetrics& m, const SheetPlace& place) {
     setColour(cr, answerLineColour);
     cairo_set_line_width(cr, m.ruleWidth);
-    const double captionBottom = place.y + sheet.height * place.scale + m.captionBand;
     for (int line = 1; line <= sheet.answerLines; ++line) {
-        const double y = std::floor(captionBottom + line * m.lineSpacing - m.lineSpacing / 4) + m.ruleWidth / 2;
+        const double y = answerLineY(shapeOf(sheet), m, place, line);
         cairo_move_to(cr, place.x, y);
         cairo_line_to(cr, place.x + sheet.width * place.scale, y);
     }

@@ -11,6 +11,7 @@
 
 #include "platform/screen.h"
 #include "record/cairo/cairo_output.h"
+#include "record/layout/sheet_layout.h"
 
 struct SheetFrame {
     int frame = 0;
@@ -29,12 +30,6 @@ struct ContactSheet {
     std::vector<SheetFrame> frames;  // row by row, at most columns * rows
 };
 
-inline constexpr int largestAnswerLines = 8;
-
-struct SheetPlace {
-    double x, y;  // top-left corner of the picture on the sheet
-    double scale; // sheet units per picture pixel
-};
 
 // Breaks the title into sheet.titleLines at the sheet's width, in a smaller size where its own
 // takes too many lines, and checks that the frames keep room on the page; false with error set

@@ -5,7 +5,6 @@
 #include "record/command_line/options.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/controls.h"
 #include "app/frame_delay.h"
@@ -15,6 +14,7 @@
 #include "record/encoders/csv_writer.h"
 #include "record/encoders/gif_writer.h"
 #include "record/text/fill_in.h"
+#include "record/text/frame_numbers.h"
 #include "record/cairo/contact_sheet.h"
 #include "record/cairo/diagram_axes.h"
 #include "record/cairo/envelope_diagram.h"
@@ -25,17 +25,6 @@
 
 namespace {
 
-// Digits only: from_chars would take a minus sign, and no value here is negative.
-bool parseInt(std::string_view text, int low, int high, int& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    int parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc{} || end != text.data() + text.size()) return false;
-    if (parsed < low || parsed > high) return false;
-    value = parsed;
-    return true;
-}
-
 // "S" or "S.D" with at most stepTimeDecimals digits D, read exactly as milliseconds: a decimal point
 // in every language, as every number the recorder reads and writes.
 bool parseMilliseconds(std::string_view text, int low, int high, int& ms) {
@@ -45,10 +34,10 @@ bool parseMilliseconds(std::string_view text, int low, int high, int& ms) {
         (fraction.empty() || fraction.size() > stepTimeDecimals || fraction.find_first_not_of("0123456789") != std::string_view::npos))
         return false;
     int seconds = 0, thousandths = 0;
-    if (!parseInt(text.substr(0, point), 0, high / 1000, seconds)) return false;
+    if (!parseWholeNumber(text.substr(0, point), 0, high / 1000, seconds)) return false;
     std::string digits(fraction);
     digits.resize(stepTimeDecimals, '0');
-    parseInt(digits, 0, 999, thousandths);
+    parseWholeNumber(digits, 0, 999, thousandths);
     const int total = seconds * 1000 + thousandths;
     if (total < low || total > high) return false;
     ms = total;
@@ -64,27 +53,15 @@ bool parseAction(std::string_view text, std::string_view& what, int& pass) {
     const std::size_t at = text.rfind('@');
     if (at == std::string_view::npos || at == 0) return false;
     what = text.substr(0, at);
-    return parseInt(text.substr(at + 1), 0, largestPassNumber, pass);
-}
-
-// "A:B" or "A:B:STEP".
-bool parseFrameRange(std::string_view text, int& first, int& last, int& step) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::size_t second = text.find(':', colon + 1);
-    step = 1;
-    if (second != std::string_view::npos && !parseInt(text.substr(second + 1), 1, largestPassNumber, step)) return false;
-    return parseInt(text.substr(0, colon), 0, largestPassNumber, first) &&
-           parseInt(text.substr(colon + 1, second == std::string_view::npos ? second : second - colon - 1), 0,
-                    largestPassNumber, last);
+    return parseWholeNumber(text.substr(at + 1), 0, largestPassNumber, pass);
 }
 
 // "COLUMNSxROWS".
 bool parseGrid(std::string_view text, int& columns, int& rows) {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
-    return parseInt(text.substr(0, x), 1, largestSheetSide, columns) &&
-           parseInt(text.substr(x + 1), 1, largestSheetSide, rows);
+    return parseWholeNumber(text.substr(0, x), 1, largestSheetSide, columns) &&
+           parseWholeNumber(text.substr(x + 1), 1, largestSheetSide, rows);
 }
 
 // --- What each option does with its value: the reason it is refused, or nothing ---
@@ -124,7 +101,7 @@ std::string applyShape(std::string_view value, RecordOptions& options) {
 
 std::string applySpeed(std::string_view value, RecordOptions& options) {
     int ms = 0;
-    if (!parseInt(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
+    if (!parseWholeNumber(value, fastestFrameDelay, slowestFrameDelay, ms) || !isPowerOfTwo(ms))
         return fillIn(translated("expected a power of two from {} to {} (milliseconds)"),
                       {std::to_string(fastestFrameDelay), std::to_string(slowestFrameDelay)});
     options.speedMs = ms;
@@ -168,14 +145,14 @@ std::string applyFrames(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyScale(std::string_view value, RecordOptions& options) {
-    if (!parseInt(value, 1, largestScale, options.scale))
+    if (!parseWholeNumber(value, 1, largestScale, options.scale))
         return fillIn(translated("expected a whole number from 1 to {}"), {std::to_string(largestScale)});
     return {};
 }
 
 std::string applyTrace(std::string_view value, RecordOptions& options) {
     int point = 0;
-    if (!parseInt(value, 0, ropeEndPoint, point))
+    if (!parseWholeNumber(value, 0, ropeEndPoint, point))
         return fillIn(translated("expected a rope point from 0 to {} ({} is the end)"),
                       {std::to_string(ropeEndPoint), std::to_string(ropeEndPoint)});
     options.tracePoint = point;
@@ -212,7 +189,7 @@ std::string applyPage(std::string_view value, RecordOptions& options) {
 }
 
 std::string applyLines(std::string_view value, RecordOptions& options) {
-    if (!parseInt(value, 0, largestAnswerLines, options.answerLines))
+    if (!parseWholeNumber(value, 0, largestAnswerLines, options.answerLines))
         return fillIn(translated("expected a whole number of answer lines from 0 to {}"),
                       {std::to_string(largestAnswerLines)});
     return {};
@@ -220,16 +197,8 @@ std::string applyLines(std::string_view value, RecordOptions& options) {
 
 // "N,N,...": frame numbers, each checked against the frames asked for once all options are known.
 std::string applyPredict(std::string_view value, RecordOptions& options) {
-    std::vector<int> frames;
-    for (std::size_t at = 0; at <= value.size();) {
-        const std::size_t comma = std::min(value.find(',', at), value.size());
-        int frame = 0;
-        if (!parseInt(value.substr(at, comma - at), 0, largestPassNumber, frame))
-            return translated("expected frame numbers separated by commas, such as 50,65");
-        frames.push_back(frame);
-        at = comma + 1;
-    }
-    options.predictedFrames.insert(options.predictedFrames.end(), frames.begin(), frames.end());
+    if (!parseFrameList(value, options.predictedFrames))
+        return translated("expected frame numbers separated by commas, such as 50,65");
     return {};
 }
 
@@ -237,7 +206,7 @@ std::string applyPredict(std::string_view value, RecordOptions& options) {
 // it counts, in a sentence of its own for the catalogue.
 std::string setNumber(std::string_view value, int low, int high, const char* expected, std::optional<int>& field) {
     int number = 0;
-    if (!parseInt(value, low, high, number)) return fillIn(translated(expected), {std::to_string(low), std::to_string(high)});
+    if (!parseWholeNumber(value, low, high, number)) return fillIn(translated(expected), {std::to_string(low), std::to_string(high)});
     field = number;
     return {};
 }
@@ -265,7 +234,7 @@ bool parseRect(std::string_view text, PictureRect& rect) {
     int* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const std::size_t comma = i + 1 < std::size(fields) ? text.find(',') : text.size();
-        if (comma == std::string_view::npos || !parseInt(text.substr(0, comma), 0, largestPassNumber, *fields[i]))
+        if (comma == std::string_view::npos || !parseWholeNumber(text.substr(0, comma), 0, largestPassNumber, *fields[i]))
             return false;
         text.remove_prefix(std::min(comma + 1, text.size()));
     }
@@ -490,7 +459,7 @@ std::size_t parseNumberDirective(std::string_view text, int& digits) {
     if (text.size() < 4 || text[1] != '0') return 0;
     const std::size_t d = text.find_first_not_of("0123456789", 2);
     if (d == std::string_view::npos || text[d] != 'd') return 0;
-    if (!parseInt(text.substr(2, d - 2), 1, widestFrameNumber, digits)) return 0;
+    if (!parseWholeNumber(text.substr(2, d - 2), 1, widestFrameNumber, digits)) return 0;
     return d + 1;
 }
 

@@ -12,6 +12,8 @@
 #include "app/simulation_state.h"
 #include "display/picture.h"
 #include "record/encoders/csv_writer.h"
+#include "record/layout/sheet_layout.h"
+#include "record/text/frame_numbers.h"
 
 struct PanelButton;
 
@@ -130,14 +132,12 @@ struct ParseResult {
     std::string error;  // one line for stderr; empty on success
 };
 
-inline constexpr int largestPassNumber = 99999;  // keeps a typo from recording for hours
 // How long a GIF shows a step of step mode: about what a hand takes from one press to the next;
 // no longer than a minute, which no one waits for in an animation.
 inline constexpr int defaultStepTimeMs = 500;
 inline constexpr int longestStepTimeMs = 60000;
 inline constexpr int stepTimeDecimals = 3;  // --step-time is read to the millisecond
 inline constexpr int largestScale = 8;
-inline constexpr int largestSheetSide = 12;  // frames across or down a contact sheet: a 1 x 12 strip
 inline constexpr int largestTraceRange = 1000;  // px; the page is 480 high
 inline constexpr int largestEnergyRange = 100000;  // px² per step²; the sine fills the rope with about 4400
 inline constexpr int widestFrameNumber = 9;  // digits of a %0Nd; more is a typo, not a wish

@@ -28,8 +28,6 @@
 namespace {
 
 constexpr const char* programName = "seilwelle-record";
-// The page drawBackgroundPage draws on, which every frame step copies before drawing the rope.
-constexpr int backgroundPage = 0;
 
 // --- Being stopped: Ctrl+C, kill, a closed terminal or the file-size limit end the recording ---
 
