@@ -5,7 +5,7 @@
 // to M and shows the program's picture of step M with the drawing laid over it. The drawing lives
 // in a canvas of its own stacked over the program's: the program's canvas shows exactly what the
 // program draws. The result saves as a PNG and prints. The program is driven only by the presses
-// the control bar gives it (controls.js), so a prediction's frames are the recorder's.
+// the control bar gives it (step_driver.js), so a prediction's frames are the recorder's.
 
 const predictionButton = document.getElementById('prediction');
 const predictionDialog = document.getElementById('prediction-dialog');
@@ -25,16 +25,13 @@ const predictionEnd = document.getElementById('prediction-end');
 const predictionSheetCaption = document.getElementById('prediction-sheet-caption');
 const predictionSheetPicture = document.getElementById('prediction-sheet-picture');
 
-// The first step a run shows is 1 (the click's own pass is step 0); a prediction reaches at most
-// this far, about two minutes of steps.
-const firstPredictionStep = 1;
+// A prediction reaches at most this far, about two minutes of steps.
 const lastPredictionStep = 1000;
 // In page pixels, whatever the picture's scale, so that the saved drawing is the one seen.
 const drawingWidth = 5;
 const drawingColour = '#00703c';  // green: none of the curves' colours, 5:1 on the grey ground
 const penStep = 8;                // page pixels an arrow key moves the pen, with Shift 1
 const penFineStep = 1;
-const pollMs = 20;
 
 const predictionWords = {
   running: (from) => `Das Programm läuft bis Schritt ${from} …`,
@@ -42,7 +39,7 @@ const predictionWords = {
   resolving: (to) => `Das Programm läuft weiter bis Schritt ${to} …`,
   resolved: (from, to) => `Schritt ${to} mit deiner Vorhersage aus Schritt ${from}.`,
   broken: 'Der Lauf wurde unterbrochen. Die Vorhersage bitte neu starten.',
-  stepsWrong: `Bitte zwei ganze Schritte von ${firstPredictionStep} bis ${lastPredictionStep} wählen, der zweite später als der erste.`,
+  stepsWrong: `Bitte zwei ganze Schritte von ${firstStepShown} bis ${lastPredictionStep} wählen, der zweite später als der erste.`,
   penDown: 'Stift abgesetzt',
   penUp: 'Stift gehoben',
   cleared: 'Zeichnung gelöscht',
@@ -67,70 +64,13 @@ function setPhase(phase, text) {
   drawPredictionLayer();
 }
 
-// --- Driving the program through the bar's own presses ---
-
-function programSelections() {
-  return JSON.parse(program.UTF8ToString(program._seilwelleSelections()));
-}
-
-const shownStepNow = () => program._seilwelleStep();
-
-// Resolves true once the condition holds, false after ms; rejects once the program has gone or
-// the prediction ended.
-function whenProgram(condition, phase, ms = Infinity) {
-  const until = performance.now() + ms;
-  return new Promise((resolve, reject) => {
-    const poll = () => {
-      if (!program || prediction.phase !== phase) reject(new Error('the prediction was broken off'));
-      else if (condition()) resolve(true);
-      else if (performance.now() > until) resolve(false);
-      else setTimeout(poll, pollMs);
-    };
-    poll();
-  });
-}
-
-// A press the real pointer's own events undid (its coming back over the picture as the dialog
-// closes lets go of every button) is made again: only presses that may be made twice are.
-const pressTakesMs = 1500;
-
-async function pressUntil(name, done, phase) {
-  const place = panel.buttons.find((button) => button.name === name);
-  do clickCanvasAt(place.x, place.y);
-  while (!(await whenProgram(done, phase, programSelections().frameDelay + pressTakesMs)));
-}
-
-// A fresh run of the shape in step mode, at its first step: a running shape is reset first (a
-// click on the end in force), since a click on its button would only let it run on. A second
-// click on the shape, once it runs, is one step more in step mode.
-async function startPredictionRun(phase) {
-  if (programSelections().mode !== 'step') await pressUntil('step', () => programSelections().mode === 'step', phase);
-  if (shownStepNow() !== noStep) await pressUntil(programSelections().end, () => shownStepNow() === noStep, phase);
-  const runBefore = program._seilwelleRunNumber();
-  await pressUntil(prediction.shape, () => program._seilwelleRunNumber() !== runBefore && shownStepNow() >= firstPredictionStep, phase);
-  prediction.run = program._seilwelleRunNumber();
-}
-
-const sameRun = () => program._seilwelleRunNumber() === prediction.run && shownStepNow() !== noStep;
-
-// One step at a time, as "Weiter" goes, each waited for (and made again where it was lost: one
-// that was only slow is a step too many, which breaks the prediction off rather than pass N).
-async function stepOnTo(step, phase) {
-  while (shownStepNow() < step) {
-    if (!sameRun()) throw new Error('the run was reset');
-    const before = shownStepNow();
-    const moved = () => shownStepNow() !== before || !sameRun();
-    do clickCanvasAt(panel.offPanelX, panel.offPanelY);
-    while (!(await whenProgram(moved, phase, programSelections().frameDelay + pressTakesMs)));
-  }
-  if (!sameRun() || shownStepNow() !== step) throw new Error('the run went elsewhere');
-}
+const predictionWanted = (phase) => () => prediction.phase === phase;
 
 async function runPrediction() {
   setPhase('running', predictionWords.running(prediction.from));
   try {
-    await startPredictionRun('running');
-    await stepOnTo(prediction.from, 'running');
+    prediction.run = await startStepRun(prediction.shape, predictionWanted('running'));
+    await stepRunTo(prediction.run, prediction.from, predictionWanted('running'));
   } catch {
     if (prediction.phase === 'running') setPhase('broken', predictionWords.broken);
     return;
@@ -143,7 +83,7 @@ async function runPrediction() {
 async function resolvePrediction() {
   setPhase('resolving', predictionWords.resolving(prediction.to));
   try {
-    await stepOnTo(prediction.to, 'resolving');
+    await stepRunTo(prediction.run, prediction.to, predictionWanted('resolving'));
   } catch {
     if (prediction.phase === 'resolving') setPhase('broken', predictionWords.broken);
     return;
@@ -167,11 +107,15 @@ function openPredictionDialog() {
 function wholeStep(field) {
   const text = field.value.trim();
   const step = Number(text);
-  return /^\d+$/.test(text) && step >= firstPredictionStep && step <= lastPredictionStep ? step : null;
+  return /^\d+$/.test(text) && step >= firstStepShown && step <= lastPredictionStep ? step : null;
 }
 
 function startPrediction(event) {
   event.preventDefault();
+  if (event.submitter?.id === 'worksheet-print') {
+    if (panel) makeWorksheet(predictionShape.value);
+    return;
+  }
   const from = wholeStep(predictionFrom);
   const to = wholeStep(predictionTo);
   const fromWrong = from === null;
