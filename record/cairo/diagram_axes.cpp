@@ -16,6 +16,25 @@ constexpr double headroom = 0.1;
 
 }  // namespace
 
+const DiagramEnding* diagramEndingOf(std::string_view name) {
+    for (const DiagramEnding& row : diagramEndings) {
+        const std::string_view ending = row.ending;
+        if (name.size() > ending.size() && name.substr(name.size() - ending.size()) == ending) return &row;
+    }
+    return nullptr;
+}
+
+PageFormat diagramFormatOf(std::string_view name) {
+    const DiagramEnding* ending = diagramEndingOf(name);
+    return ending ? ending->format : PageFormat::pdf;
+}
+
+std::string diagramEndingNames(std::string_view between) {
+    std::string text;
+    for (const DiagramEnding& row : diagramEndings) text += (text.empty() ? "" : std::string(between)) + row.ending;
+    return text;
+}
+
 DiagramPage diagramPageFor(PageFormat format) {
     const double width = format == PageFormat::pdf ? a4LongSide : diagramPageWidth;
     const double height = format == PageFormat::pdf ? a4ShortSide : diagramPageHeight;

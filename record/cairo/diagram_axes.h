@@ -5,9 +5,24 @@
 
 #include <cairo.h>
 #include <string>
+#include <string_view>
 
 #include "display/palette.h"
 #include "record/cairo/cairo_output.h"
+
+// The endings a diagram's file name may have, and the page each makes.
+struct DiagramEnding {
+    const char* ending;
+    PageFormat format;
+};
+inline constexpr DiagramEnding diagramEndings[] = {
+    {".png", PageFormat::png}, {".svg", PageFormat::svg}, {".pdf", PageFormat::pdf}};
+// The row of the ending name has, with at least one character before it; null for none.
+const DiagramEnding* diagramEndingOf(std::string_view name);
+// The page of the name's ending; a PDF for a name without one, which the command line refuses.
+PageFormat diagramFormatOf(std::string_view name);
+// ".png, .svg, .pdf", from the table.
+std::string diagramEndingNames(std::string_view between);
 
 // PNG and SVG pages in pixels at scale 1; a PDF is an A4 landscape page in points.
 inline constexpr int diagramPageWidth = 900;

@@ -11,12 +11,6 @@
 #include "wave/standing_wave.h"
 
 // The name's ending chooses the page.
-struct EnvelopeDiagramEnding {
-    const char* ending;
-    PageFormat format;
-};
-inline constexpr EnvelopeDiagramEnding envelopeDiagramEndings[] = {
-    {".png", PageFormat::png}, {".svg", PageFormat::svg}, {".pdf", PageFormat::pdf}};
 inline constexpr const char* envelopeCsvEnding = ".csv";
 
 struct EnvelopeDiagram {

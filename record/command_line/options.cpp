@@ -270,21 +270,10 @@ std::string applyEnvelope(std::string_view value, RecordOptions& options) {
     return {};
 }
 
-// ".png, .svg, .pdf", from the table of endings.
-std::string envelopeDiagramEndingNames(std::string_view between) {
-    std::string text;
-    for (const EnvelopeDiagramEnding& row : envelopeDiagramEndings)
-        text += (text.empty() ? "" : std::string(between)) + row.ending;
-    return text;
-}
-
 std::string applyEnvelopeDiagram(std::string_view value, RecordOptions& options) {
-    for (const EnvelopeDiagramEnding& row : envelopeDiagramEndings)
-        if (endsWith(value, row.ending) && value.size() > std::string_view(row.ending).size()) {
-            options.envelopeDiagramPath = value;
-            return {};
-        }
-    return fillIn(translated("expected a name ending in {}"), {envelopeDiagramEndingNames(", ")});
+    if (!diagramEndingOf(value)) return fillIn(translated("expected a name ending in {}"), {diagramEndingNames(", ")});
+    options.envelopeDiagramPath = value;
+    return {};
 }
 
 std::string applyEnergyCsv(std::string_view value, RecordOptions& options) {
@@ -293,15 +282,10 @@ std::string applyEnergyCsv(std::string_view value, RecordOptions& options) {
     return {};
 }
 
-constexpr const char* energyDiagramEndings[] = {".svg", ".pdf", ".png"};
-
 std::string applyEnergyDiagram(std::string_view value, RecordOptions& options) {
-    for (const char* ending : energyDiagramEndings)
-        if (endsWith(value, ending) && value.size() > std::string_view(ending).size()) {
-            options.energyDiagramPath = value;
-            return {};
-        }
-    return fillIn(translated("expected a name ending in {}"), {".svg, .pdf, .png"});
+    if (!diagramEndingOf(value)) return fillIn(translated("expected a name ending in {}"), {diagramEndingNames(", ")});
+    options.energyDiagramPath = value;
+    return {};
 }
 
 std::string applyEnergyRange(std::string_view value, RecordOptions& options) {
@@ -395,7 +379,7 @@ std::vector<RecorderOption> makeOptionTable() {
          fillIn(translated("the same drawn, in the print look;\n"
                            "FILE ending in {}: the band between lowest and highest,\n"
                            "K and B marked, the spacings written; a PDF is an A4 landscape page"),
-                {envelopeDiagramEndingNames(", ")}),
+                {diagramEndingNames(", ")}),
          "--shape s --frames 0:160 --envelope-diagram " + std::string(translated("envelope.pdf")), applyEnvelopeDiagram},
         {"--energy", translated("FILE.csv"), OptionGroup::worksheets,
          translated("the rope's energy in each frame asked for as CSV: the step, its\n"

@@ -4,21 +4,13 @@
 
 #include "app/simulation_state.h"
 #include "platform/messages.h"
+#include "record/cairo/diagram_axes.h"
 #include "record/cairo/document_title.h"
 #include "record/cairo/energy_diagram.h"
 #include "record/encoders/csv_writer.h"
 #include "record/recording/recording.h"
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-PageFormat diagramFormat(const std::string& path) {
-    if (endsWith(path, ".pdf")) return PageFormat::pdf;
-    return endsWith(path, ".png") ? PageFormat::png : PageFormat::svg;
-}
 
 // A name that cannot be written is bad input, found before the first pass.
 bool openOne(Recording& recording, const std::string& path, PendingFile& file) {
@@ -46,7 +38,7 @@ bool drawDiagram(Recording& recording) {
     if (recording.options.energyRange) diagram.range = *recording.options.energyRange;
     if (!energyFitsRange(diagram, recording.error)) return usageFailure(recording);
     const PageOutcome outcome =
-        writeEnergyDiagram(recording.energyDiagramFile.file.get(), diagramFormat(recording.options.energyDiagramPath), diagram,
+        writeEnergyDiagram(recording.energyDiagramFile.file.get(), diagramFormatOf(recording.options.energyDiagramPath), diagram,
                            energyDocumentTitle(recording.scenes, recording.options.firstFrame), recording.error);
     if (outcome == PageOutcome::drawingFailed) return usageFailure(recording);
     return outcome == PageOutcome::written;

@@ -1,6 +1,7 @@
 #include "record/recording/envelope_output.h"
 
 #include "platform/messages.h"
+#include "record/cairo/diagram_axes.h"
 #include "record/cairo/envelope_diagram.h"
 #include "record/encoders/envelope_csv.h"
 #include "record/recording/recording.h"
@@ -12,14 +13,6 @@ bool openEnvelopeFile(Recording& recording, const std::string& path, PendingFile
     if (path.empty()) return true;
     if (!checkWritablePath(path, recording.error)) return usageFailure(recording);
     return openPending(file, path, recording.error);
-}
-
-PageFormat diagramFormat(const std::string& path) {
-    for (const EnvelopeDiagramEnding& row : envelopeDiagramEndings)
-        if (path.size() >= std::string(row.ending).size() &&
-            path.compare(path.size() - std::string(row.ending).size(), std::string::npos, row.ending) == 0)
-            return row.format;
-    return PageFormat::pdf;  // the parser took only names with one of the endings
 }
 
 bool formedByTheEnd(Recording& recording) {
@@ -46,7 +39,7 @@ bool drawDiagram(Recording& recording, const StandingWaveEnvelope& envelope) {
     const std::string& path = recording.options.envelopeDiagramPath;
     if (path.empty()) return true;
     const EnvelopeDiagram diagram{envelope, firstPeriodFrame(recording), recording.lastFrameShown, recording.options.scale};
-    const PageOutcome outcome = writeEnvelopeDiagram(recording.envelopeDiagram.file.get(), diagramFormat(path), diagram,
+    const PageOutcome outcome = writeEnvelopeDiagram(recording.envelopeDiagram.file.get(), diagramFormatOf(path), diagram,
                                                      recording.error);
     if (outcome == PageOutcome::drawingFailed) return usageFailure(recording);
     return outcome == PageOutcome::written;
