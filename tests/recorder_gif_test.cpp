@@ -43,13 +43,15 @@ void giveInput(const PassActions& actions) {
 }
 
 struct PlayedFrames {
-    int frames = 0;
+    int frames = 0;     // asked for
+    int pictures = 0;   // the GIF's own: a frame the same as the one before is none
     int differing = 0;
     long long playMs = 0;
 };
 
-// Runs the program through the recording's plan and plays the GIF beside it, one frame for each
-// frame asked for; the first frame that differs is named.
+// Runs the program through the recording's plan and plays the GIF beside it: each frame asked
+// for that differs from the one before is the GIF's next picture, one that does not is shown on
+// by the picture before it, for longer; the first frame that differs from the program's is named.
 PlayedFrames playBesideTheProgram(const std::vector<std::string>& args, GifPlayback& playback) {
     const ParseResult parsed = parseOptions(args);
     EXPECT_EQ(parsed.error, "");
@@ -57,18 +59,28 @@ PlayedFrames playBesideTheProgram(const std::vector<std::string>& args, GifPlayb
     std::string error;
     EXPECT_TRUE(buildPlan(parsed.options, plan, error)) << error;
     PlayedFrames played;
+    std::vector<Colour> before;  // the shown colours of the frame before; none before the first
+    const auto takeFrame = [&](int frame) {
+        const Colour* page = pagePixels(visiblePage());
+        std::vector<Colour> shown(page, page + static_cast<std::size_t>(screenWidth) * screenHeight);
+        for (Colour& colour : shown) colour &= rgbMask;
+        const bool changed = shown != before;
+        before = std::move(shown);
+        ++played.frames;
+        if (changed) {
+            if (!playback.showNextFrame()) return;
+            ++played.pictures;
+            played.playMs += playback.delayCs() * 10LL;
+        }
+        const auto same = showsPage(playback.picture(), page, parsed.options.scale);
+        if (!same && played.differing++ == 0) ADD_FAILURE() << "frame " << frame << ": " << same.message();
+    };
     startProgram();
     runPasses(static_cast<int>(plan.passes.size()),
               {.beforeInput =
                    [&](int pass) {
                        const int frame = pass - plan.setupPasses;
-                       if (frameWanted(parsed.options, frame)) {
-                           ++played.frames;
-                           if (!playback.showNextFrame()) return;
-                           played.playMs += playback.delayCs() * 10LL;
-                           const auto same = showsPage(playback.picture(), pagePixels(visiblePage()), parsed.options.scale);
-                           if (!same && played.differing++ == 0) ADD_FAILURE() << "frame " << frame << ": " << same.message();
-                       }
+                       if (frameWanted(parsed.options, frame)) takeFrame(frame);
                        giveInput(plan.passes[static_cast<std::size_t>(pass)]);
                    },
                .afterPass = [](int) { releaseMouse(); }});
@@ -81,19 +93,20 @@ TEST_F(RecorderGifTest, EveryFrameShowsThePagesOfItsPassWithItsDelay) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
+        int frames;
         long long playMs;  // how long the frames are shown together, to within the GIF's rounding
     };
     const Case cases[] = {
-        {"the sine at 16 ms, 500 frames", {"--shape", "s", "--speed", "16", "--frames", "0:499"}, 500 * 20},
-        {"the narrow hump at a loose end", {"--end", "lose", "--shape", "gs", "--frames", "0:199"}, 200 * 32},
-        {"the narrow hump at a fixed end", {"--end", "fest", "--shape", "gs", "--frames", "0:199"}, 200 * 32},
-        {"the wide hump at a loose end", {"--end", "lose", "--shape", "g", "--frames", "0:199"}, 200 * 32},
-        {"the wide hump at a fixed end", {"--end", "fest", "--shape", "g", "--frames", "0:199"}, 200 * 32},
-        {"step mode", {"--step", "--step-time", "0.3", "--shape", "gs", "--frames", "0:80"}, 81 * 300},
-        {"the trapezoid on two axes", {"--axes", "2", "--shape", "t", "--frames", "0:120"}, 121 * 32},
+        {"the sine at 16 ms, 500 frames", {"--shape", "s", "--speed", "16", "--frames", "0:499"}, 500, 500 * 20},
+        {"the narrow hump at a loose end", {"--end", "lose", "--shape", "gs", "--frames", "0:199"}, 200, 200 * 32},
+        {"the narrow hump at a fixed end", {"--end", "fest", "--shape", "gs", "--frames", "0:199"}, 200, 200 * 32},
+        {"the wide hump at a loose end", {"--end", "lose", "--shape", "g", "--frames", "0:199"}, 200, 200 * 32},
+        {"the wide hump at a fixed end", {"--end", "fest", "--shape", "g", "--frames", "0:199"}, 200, 200 * 32},
+        {"step mode", {"--step", "--step-time", "0.3", "--shape", "gs", "--frames", "0:80"}, 81, 81 * 300},
+        {"the trapezoid on two axes", {"--axes", "2", "--shape", "t", "--frames", "0:120"}, 121, 121 * 32},
         // Each pixel four times over, and every third frame standing for three passes.
         {"twice the size, every third frame", {"--end", "fest", "--shape", "g", "--frames", "0:150:3", "--scale", "2"},
-         51 * 3 * 32},
+         51, 51 * 3 * 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +117,8 @@ TEST_F(RecorderGifTest, EveryFrameShowsThePagesOfItsPassWithItsDelay) {
         GifPlayback playback(in("r.gif"));
         EXPECT_TRUE(playback.loops());
         const PlayedFrames played = playBesideTheProgram(args, playback);
-        EXPECT_EQ(playback.frameCount(), played.frames);
+        EXPECT_EQ(played.frames, c.frames);
+        EXPECT_EQ(playback.frameCount(), played.pictures);
         EXPECT_EQ(played.differing, 0);
         // Delays are whole hundredths with the rounding carried on; sine frames of 16 ms are shown
         // for the shortest delay viewers honour, 20 ms.

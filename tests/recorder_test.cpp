@@ -719,6 +719,45 @@ TEST_F(RecorderTest, GifCountsTheColoursOfATallFrameAsAWhole) {
     }
 }
 
+// A frame that shows the same colours as the one before is no picture of its own: the picture
+// before shows for its delay too, as long as a GIF's two bytes of delay hold the sum, and a
+// frame after it that changes is a picture again.
+TEST_F(RecorderTest, GifShowsAnUnchangedFrameByLengtheningThePictureBefore) {
+    constexpr int width = 6, height = 4;
+    const std::vector<Colour> first = manyColours(width, height, 3);
+    std::vector<Colour> sameColours = first;  // the top bytes differ, which no viewer shows
+    for (Colour& colour : sameColours) colour ^= 0xFF000000u;
+    std::vector<Colour> changed = first;
+    changed[7] ^= 0x00FF00u;
+    struct Case {
+        const char* name;
+        std::vector<const std::vector<Colour>*> frames;
+        int delayMs;
+        std::vector<int> delaysCs;  // of the pictures
+    };
+    const Case cases[] = {
+        {"three the same", {&first, &first, &first}, 32, {10}},
+        {"the same colours in other words", {&first, &sameColours}, 40, {8}},
+        {"the same, then a change, then the same", {&first, &first, &changed, &changed}, 50, {10, 10}},
+        // Ten minutes of 60 s frames: ten fit in 655.35 s, the eleventh starts a picture again.
+        {"longer than two bytes hold", std::vector<const std::vector<Colour>*>(12, &first), 60000, {60000, 12000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* file = std::fopen(in("u.gif").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        GifRecording gif;
+        ASSERT_TRUE(gifBegin(gif, file, width, height, 1)) << gif.error;
+        for (const std::vector<Colour>* frame : c.frames) ASSERT_TRUE(gifAddFrame(gif, frame->data(), c.delayMs)) << gif.error;
+        ASSERT_TRUE(gifFinish(gif)) << gif.error;
+        std::fclose(file);
+        const DecodedGif decoded = decodeGif(in("u.gif"));
+        EXPECT_EQ(decoded.delaysCs, c.delaysCs);
+        ASSERT_FALSE(decoded.frames.empty());
+        EXPECT_TRUE(samePicture(decoded.frames.back(), shownColours(*c.frames.back()), width));
+    }
+}
+
 TEST(RecorderOutputName, SequenceNamesAreBuiltWithoutPrintf) {
     struct Case {
         const char* name;

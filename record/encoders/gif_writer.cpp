@@ -55,6 +55,7 @@ struct FrameJob {
     int colourCount = 0;
     int ground = -1;  // the colour most of what did not change has, whose runs LZW takes in one step
     int delayCs = 0;
+    int laterDelayCs = 0;  // the delays of the unchanged frames after it, which it shows for too
     // Band indices at each row's place in a page-sized buffer: only the rows' spans are written.
     std::unique_ptr<unsigned char[]> indices;
     std::vector<RowSpan> spans;  // one per page row
@@ -78,7 +79,9 @@ struct Band {
 
 }  // namespace
 
-struct GifEncoderPool : OrderedPool<FrameJob> {};
+struct GifEncoderPool : OrderedPool<FrameJob> {
+    std::shared_ptr<FrameJob> newest;  // the frame handed last, which is not written before the next
+};
 
 // The threads that share each frame's in-order work, and the bands they share it in.
 struct GifBands {
@@ -465,10 +468,19 @@ void stopPool(GifRecording& recording) {
     recording.pool.reset();
 }
 
-bool writeFrame(GifRecording& recording, const FrameJob& job) {
+// Where a frame's delay lies in its bytes: after the control extension's introducer, label, size
+// and flags.
+constexpr std::size_t delayPlace = 4;
+
+bool writeFrame(GifRecording& recording, FrameJob& job) {
     if (!job.error.empty()) {
         recording.error = job.error;
         return false;
+    }
+    if (job.laterDelayCs > 0) {
+        const int delayCs = job.delayCs + job.laterDelayCs;
+        job.bytes[delayPlace] = static_cast<unsigned char>(delayCs & 0xFF);
+        job.bytes[delayPlace + 1] = static_cast<unsigned char>(delayCs >> 8);
     }
     auto* file = static_cast<std::FILE*>(recording.gif->UserData);
     if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), file) != job.bytes.size()) {
@@ -573,6 +585,21 @@ bool gifBegin(GifRecording& recording, std::FILE* file, int width, int height, i
     return true;
 }
 
+// A frame the same as the one before is no picture of its own: the one before shows for its delay
+// too, as long as its two bytes of delay hold both. Returns whether it did.
+bool lengthenNewestFrame(GifEncoderPool& pool, int delayCs) {
+    FrameJob* newest = pool.newest.get();
+    if (!newest || newest->delayCs + newest->laterDelayCs + delayCs > longestGifDelayCs) return false;
+    newest->laterDelayCs += delayCs;
+    return true;
+}
+
+// The frames kept back from the file as more are handed: those being compressed, and at least the
+// newest, which a frame after it may still lengthen.
+std::size_t framesKeptBack(const GifRecording& recording) {
+    return std::max<std::size_t>(orderedPoolJobsInFlight(*recording.pool), 1);
+}
+
 bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     auto job = std::make_shared<FrameJob>();
     const bool firstFrame = recording.framesAdded++ == 0;
@@ -585,13 +612,18 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     bandTeamRun(recording.bands->team, bandCount,
                 [&](int b) { findChanges(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
     job->area = mergedRectangle(bands);
+    job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
+    recording.playCs += job->delayCs;
+    if (job->area.width == 0 && lengthenNewestFrame(*recording.pool, job->delayCs))
+        return writeFramesBeyond(recording, framesKeptBack(recording));
     if (job->area.width > 0)
         bandTeamRun(recording.bands->team, bandCount,
                     [&](int b) { indexBand(bands[static_cast<std::size_t>(b)], recording, pixels, *job); });
     Palette palette;
     resetPalette(palette, limit);
     if (!mergePalettes(recording, bands, *job, palette, firstFrame)) return false;
-    // An unchanged frame still needs a picture to carry its delay: one transparent pixel.
+    // An unchanged frame the one before cannot stand for still needs a picture to carry its delay:
+    // one transparent pixel.
     if (job->area.width == 0) job->area = {0, 0, 1, 1};
     job->table = firstFrame ? startGlobalColours(recording.global, palette) : frameColourTable(recording.global, palette);
     if (firstFrame && !putHeader(recording)) return false;
@@ -601,11 +633,10 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
         job->colourCount = palette.count;
         std::copy_n(palette.colours.begin(), palette.count, job->colours.begin());
     }
-    job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
-    recording.playCs += job->delayCs;
     rememberFirstFrame(recording, pixels);
+    recording.pool->newest = job;
     orderedPoolHand(*recording.pool, std::move(job));
-    return writeFramesBeyond(recording, orderedPoolJobsInFlight(*recording.pool));
+    return writeFramesBeyond(recording, framesKeptBack(recording));
 }
 
 bool gifFinish(GifRecording& recording) {
