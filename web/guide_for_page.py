@@ -2,10 +2,15 @@
 """Makes the guide for teachers into the page's "Anleitung" dialog, so that the one-file page carries
 the lesson: docs/anleitung.md as HTML (pandoc, its headings one level down under the page's h1, its
 ids and links within it prefixed so that they meet none of the page's), its pictures inside it as
-data: URLs, its title the dialog's name, its link to the worksheet marked for the page to hand out the PDF it holds; and that
-PDF as base64 for the page's data block.
+data: URLs, its title the dialog's name, its link to the worksheet marked for the page to hand out
+the PDF it holds; and that PDF as base64 for the page's data block.
+
+With --standalone it makes the same guide into one web page of its own instead, which links the
+worksheet by the name it will have beside it: the guide the Windows program carries and writes out
+(platform/backends/guide_windows.cpp).
 
 Usage: guide_for_page.py PANDOC GUIDE.md WORKSHEET.pdf OUT_GUIDE.html OUT_WORKSHEET.b64
+       guide_for_page.py --standalone PANDOC GUIDE.md WORKSHEET_NAME OUT_GUIDE.html
 """
 import base64
 import html
@@ -48,6 +53,8 @@ def for_page(text, folder):
         raise ValueError("the guide has no link to the worksheet for the page to hand out")
     text = re.sub(links,
                   lambda m: '<a href="%s" data-worksheet' % m.group(1), text)
+    # A link to another page of docs/ (energie.md) has no page to go to here: its words stay.
+    text = re.sub(r'<a href="[^":#/]+\.md(?:#[^"]*)?">(.*?)</a>', r"\1", text, flags=re.S)
     # Void elements as the page writes them, without pandoc's XML-style " />".
     text = re.sub(r"<(img|br|hr)\b([^>]*?)\s*/>", r"<\1\2>", text)
     # Pandoc's comments (the guide's notes of the command behind each number) stay out of the page.
@@ -63,6 +70,35 @@ def for_page(text, folder):
     return text
 
 
+STANDALONE_PAGE = """<!DOCTYPE html>
+<html lang="de">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Seilwelle – Anleitung für Lehrkräfte</title>
+<style>
+  body { max-width: 56em; margin: 0 auto; padding: 0 1em 2em; font: 17px/1.5 sans-serif; color: #000; background: #fff; }
+  img { max-width: 100%%; height: auto; }
+  table { border-collapse: collapse; }
+  th, td { padding: 4px 6px; border: 1px solid #999; vertical-align: top; }
+  pre { padding: 6px; background: #eee; white-space: pre-wrap; overflow-wrap: anywhere; }
+</style>
+</head>
+<body>
+<main>
+%s</main>
+</body>
+</html>
+"""
+
+
+def standalone(text, worksheet_name):
+    text = re.sub(r'<h2 id="%s" tabindex="-1">' % TITLE_ID, '<h1 id="%s">' % TITLE_ID, text, count=1)
+    text = re.sub(r"<(/?)h([2-6])\b", lambda m: "<%sh%d" % (m.group(1), int(m.group(2)) - 1), text)
+    text = re.sub(r'<a href="[^"]+" data-worksheet', '<a href="%s"' % html.escape(worksheet_name), text)
+    return STANDALONE_PAGE % text
+
+
 def write(path, text):
     with open(path + ".new", "w", encoding="utf-8") as out:
         out.write(text)
@@ -70,15 +106,26 @@ def write(path, text):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) == 6 and sys.argv[1] == "--standalone":
+        make = make_standalone
+    elif len(sys.argv) == 6:
+        make = make_for_page
+    else:
         sys.exit(__doc__)
-    pandoc, guide, worksheet, out_guide, out_worksheet = sys.argv[1:]
     try:
-        write(out_guide, for_page(guide_html(pandoc, guide), os.path.dirname(guide)))
-        with open(worksheet, "rb") as pdf:
-            write(out_worksheet, base64.b64encode(pdf.read()).decode("ascii"))
+        make(*sys.argv[1:])
     except (OSError, ValueError, subprocess.CalledProcessError) as error:
         sys.exit("guide_for_page.py: %s" % error)
+
+
+def make_for_page(pandoc, guide, worksheet, out_guide, out_worksheet):
+    write(out_guide, for_page(guide_html(pandoc, guide), os.path.dirname(guide)))
+    with open(worksheet, "rb") as pdf:
+        write(out_worksheet, base64.b64encode(pdf.read()).decode("ascii"))
+
+
+def make_standalone(_, pandoc, guide, worksheet_name, out_guide):
+    write(out_guide, standalone(for_page(guide_html(pandoc, guide), os.path.dirname(guide)), worksheet_name))
 
 
 if __name__ == "__main__":
