@@ -19,7 +19,7 @@ const worksheetSheet = document.getElementById('worksheet-sheet');
 const millimetresPerPoint = 25.4 / 72;
 const pixelsPerPoint = 96 / 72;
 const largestTitleLines = 3;  // as the recorder's sheet: more would crowd the frames off the page
-const titleFont = "'DejaVu Sans', sans-serif";  // the recorder's, where the machine has it
+const titleFont = "'DejaVu Sans', sans-serif";  // the recorder's labels', where the machine has it
 
 const worksheetWords = {
   steps: 'Die Schritte bitte wie „40:65:5“ angeben: erster Schritt, letzter Schritt und, wenn gewünscht, der Abstand.',
@@ -119,6 +119,15 @@ function placed(tag, { left, top, width = null }, className) {
   return element;
 }
 
+// A caption wider than its picture is set smaller, as the recorder sets it, so that it never runs
+// into its neighbour's.
+function captionSizeWithin(caption, sizePoints, widthPoints) {
+  const measure = document.createElement('canvas').getContext('2d');
+  measure.font = `${sizePoints * pixelsPerPoint}px ${titleFont}`;
+  const wide = measure.measureText(caption).width / pixelsPerPoint;
+  return wide > widthPoints ? sizePoints * widthPoints / wide : sizePoints;
+}
+
 // Text is set with its baseline where the recorder's is: a line box of the font's size, whose
 // baseline lies this far down it in the page's sans-serif.
 const baselineInLine = 0.85;
@@ -140,7 +149,7 @@ function fillWorksheet(layout, titleLines, pictures) {
     image.alt = '';
     image.src = pictures[i];
     const caption = placed('p', { left: frame.x, top: frame.caption - baselineInLine * layout.captionSize, width }, 'worksheet-caption');
-    caption.style.fontSize = `${layout.captionSize}pt`;
+    caption.style.fontSize = `${captionSizeWithin(frame.captionText, layout.captionSize, width)}pt`;
     caption.textContent = frame.captionText;
     for (const y of frame.lines) {
       const rule = placed('div', { left: frame.x, top: y - layout.ruleWidth / 2, width }, 'worksheet-rule');
@@ -178,7 +187,11 @@ async function makeWorksheet(shape) {
   fillWorksheet(layout, titleLines, pictures);
   worksheetStatus.textContent = worksheetWords.ready;
   document.documentElement.classList.add('printing-worksheet');
+  // The PDF the browser makes is named and titled after the page's title.
+  const pageTitle = document.title;
+  if (titleLines.length) document.title = titleLines.join(' ');
   print();
+  document.title = pageTitle;
 }
 addEventListener('afterprint', () => document.documentElement.classList.remove('printing-worksheet'));
 // A closed dialog takes back a worksheet still being made.

@@ -26,6 +26,9 @@ const sheets = [
     page: 'hoch', lines: 2, title: 'Reflexion am festen Ende' },
   { what: 'across, three a row, no lines, none empty, no title', steps: '10:34:4', empty: '', columns: 3, page: 'quer',
     lines: 0, title: '' },
+  { what: 'across, six a row, one line, two empty, a title of two lines', steps: '30:52:2', empty: '40,50', columns: 6,
+    page: 'quer', lines: 1, title: 'Reflexion des schmalen Wellenbergs am festen Ende: Was geschieht mit dem Berg, wenn er ' +
+      'das feste Ende erreicht, und wie sieht er aus, wenn er zurückkommt?' },
 ];
 
 function recorderArguments({ steps, empty, columns, page, lines, title }) {
@@ -106,6 +109,9 @@ cases('the worksheet', 4, () => {
         () => page.textContent('#worksheet-status'));
       const layout = JSON.parse(await page.getAttribute('#worksheet-sheet', 'data-layout'));
       await page.emulateMedia({ media: 'print' });
+      const widest = await page.evaluate(() => Math.max(...[...document.querySelectorAll('.worksheet-caption')]
+        .map((caption) => caption.scrollWidth - caption.clientWidth)));
+      check(widest <= 1, `no caption runs beyond its picture's width (${widest} px at most)`);
       const [ours, theirs] = await Promise.all([page.pdf({ preferCSSPageSize: true }).then((bytes) => readPdf(bytes, `worksheet-${sheet.page}`)), recorderPdf.then(readPdf)]);
       check(ours.pages === 1 && near(ours.width, theirs.width) && near(ours.height, theirs.height),
         `one A4 page, ${sheet.page}: ${ours.pages} of ${ours.width} x ${ours.height} pt, the recorder's ${theirs.width} x ${theirs.height}`);
@@ -122,9 +128,12 @@ cases('the worksheet', 4, () => {
           `(${placeText(plannedPlace)}, the recorder's ${placeText(theirs.places[i])})`);
       }
       const captions = layout.frames.map((frame) => frame.captionText);
-      check(captions.every((caption) => ours.text.includes(caption)) && ours.text.includes(sheet.title),
+      const printed = ours.text.replace(/\s+/g, ' ');
+      check(captions.every((caption) => printed.includes(caption)) && printed.includes(sheet.title),
         `the captions and the title are printed (${captions.join(', ')})`);
-      if (sheet.empty) check(ours.text.includes(`Schritt ${sheet.empty} – deine Vorhersage`), 'the empty frame is captioned as a prediction');
+      for (const empty of sheet.empty.split(',').filter(Boolean)) {
+        check(printed.includes(`Schritt ${empty} – deine Vorhersage`), `the empty frame ${empty} is captioned as a prediction`);
+      }
       noScriptErrors(page);
     });
   }
