@@ -5,6 +5,12 @@
 # WINDOW_MANAGER=openbox runs that window manager on the server, as a desktop would; PIN_CORE=N
 # pins the window program, its baseline and the recorder to core N (the GIF's "all cores" then
 # means that one core too).
+# BASELINE_PROGRAM and START_BASELINE_PROGRAM name other builds of the program to measure beside
+# this one, each run alternating with it: the animating window unscaled, fullscreen at 1920 x 1080
+# and maximised at 1366 x 768 (both under openbox, on servers of those sizes) against the first,
+# the time to the first shown frame against the second. Build a commit for them in a worktree of
+# its own: git worktree add ../base-C C && cmake -S ../base-C -B ../base-C/build && cmake --build
+# ../base-C/build --target seilwelle.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -67,6 +73,60 @@ for name in bare16 sine16 bare32 rest32 stepwait textureRects16 surfaceRects16; 
   printf '%-34s %10s %10s %10s %10s\n' "$name" "$(median $name cpu_per_s)" "$(median $name wakeups_per_s)" \
     "$(median $name startup_ms)" "$(median $name peak_rss_kb)"
 done
+
+# Other builds beside this one, each pair of runs alternating; a ratio's spread is that of its pairs.
+middle_of() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+pair_ratio() {  # file of "A B" lines: the medians of A and B, and of the pairs' ratios B/A with their least and most
+  local ratios
+  ratios=$(awk '{printf "%.4f\n", $2 / $1}' "$1" | sort -g)
+  printf '%s %s %sx [%s .. %s]' "$(cut -d' ' -f1 "$1" | middle_of)" "$(cut -d' ' -f2 "$1" | middle_of)" \
+    "$(middle_of <<<"$ratios")" "$(head -1 <<<"$ratios")" "$(tail -1 <<<"$ratios")"
+}
+probe_field() { grep -o "$1=[0-9.]*" | cut -d= -f2; }
+compare_animating() {  # label, probe arguments before "--"
+  local label=$1 pairs
+  shift
+  pairs=$(mktemp)
+  for _ in $(seq "$runs"); do
+    local base this
+    base=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster "$@" -- "${pinned[@]}" "$BASELINE_PROGRAM" | probe_field cpu_per_s)
+    this=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster "$@" -- "${pinned[@]}" "$program" | probe_field cpu_per_s)
+    echo "$base $this" >>"$pairs"
+  done
+  printf '%-44s %s\n' "$label" "$(pair_ratio "$pairs")"
+  rm -f "$pairs"
+}
+# A server of its own with openbox for a screen size; what runs under it is the caller's.
+with_managed_screen() {  # WIDTHxHEIGHT, command...
+  local screen=$1 numbers server manager
+  shift
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$numbers" 2>/dev/null &
+  server=$!
+  for _ in $(seq 100); do [[ -s $numbers ]] && break; sleep 0.1; done
+  DISPLAY=:$(tr -d '\n' <"$numbers") openbox >/dev/null 2>&1 &
+  manager=$!
+  sleep 1
+  DISPLAY=:$(tr -d '\n' <"$numbers") "$@"
+  kill "$manager" "$server" 2>/dev/null
+  rm -f "$numbers"
+}
+if [[ -n ${BASELINE_PROGRAM:-} ]]; then
+  echo "animating the sine at 16 ms against $BASELINE_PROGRAM: baseline and this build, CPU s per s, medians; this / baseline (median of the pairs, their spread); load $(cut -d' ' -f1-3 /proc/loadavg)"
+  compare_animating "unscaled (${WINDOW_MANAGER:-no window manager})"
+  with_managed_screen 1920x1080 compare_animating "fullscreen 1920 x 1080, openbox" --key F11
+  with_managed_screen 1366x768 compare_animating "maximised on 1366 x 768, openbox" --maximise
+fi
+if [[ -n ${START_BASELINE_PROGRAM:-} ]]; then
+  pairs=$(mktemp)
+  for _ in $(seq $((3 * runs))); do
+    base=$("$probe" --measure-ms 200 -- "${pinned[@]}" "$START_BASELINE_PROGRAM" | probe_field startup_ms)
+    this=$("$probe" --measure-ms 200 -- "${pinned[@]}" "$program" | probe_field startup_ms)
+    echo "$base $this" >>"$pairs"
+  done
+  printf '%-44s %s\n' "first shown frame against $START_BASELINE_PROGRAM, ms" "$(pair_ratio "$pairs")"
+  rm -f "$pairs"
+fi
 
 # The recorder: 500 sine frames as a GIF, on every core and on one, beside one page copy.
 tmp=$(mktemp -d)

@@ -1,8 +1,10 @@
 // Starts a windowed program under the X server in DISPLAY and measures it from outside: the time
 // from the start to its first shown picture, the CPU it then uses per wall second, its wake-ups
 // (voluntary context switches) per second, and its peak resident memory.
-//   window_probe [--measure-ms N] [--click X,Y]... -- PROGRAM [ARGS...]
-// Clicks are window coordinates, sent with xdotool after the first picture, 250 ms apart.
+//   window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] -- PROGRAM [ARGS...]
+// Clicks are window coordinates, sent with xdotool after the first picture, 250 ms apart; then the
+// key (xdotool's name, "F11" for fullscreen) is typed, and --maximise asks the window manager to
+// maximise the window, both before the measured time starts.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -114,19 +116,38 @@ Usage usageOf(pid_t pid) {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// The window manager's own way (EWMH): a request to the root window to add both maximised states.
+void askToMaximise(Display* display, Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // a normal application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int measureMs = 10000;
     std::vector<std::string> clicks;
+    std::string key;
+    bool maximise = false;
     int first = 1;
     for (; first < argc && std::string(argv[first]) != "--"; ++first) {
         const std::string option = argv[first];
         if (option == "--measure-ms" && first + 1 < argc) measureMs = std::atoi(argv[++first]);
         if (option == "--click" && first + 1 < argc) clicks.push_back(argv[++first]);
+        if (option == "--key" && first + 1 < argc) key = argv[++first];
+        if (option == "--maximise") maximise = true;
     }
     if (first + 1 >= argc) {
-        std::fprintf(stderr, "usage: window_probe [--measure-ms N] [--click X,Y]... -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     XSetErrorHandler(ignoreErrors);
@@ -159,16 +180,20 @@ int main(int argc, char** argv) {
                                     " sleep 0.05 click 1 sleep 0.2";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xdotool failed\n");
     }
+    if (!key.empty() && std::system(("xdotool key " + key).c_str()) != 0) std::fprintf(stderr, "xdotool failed\n");
+    if (maximise) askToMaximise(display, window);
     if (std::system("xdotool mousemove 2000 1100") != 0) std::fprintf(stderr, "xdotool failed\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const Usage before = usageOf(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(measureMs));
     const Usage after = usageOf(pid);
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, window, &attributes);  // the size measured at, after any key and maximising
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     const double seconds = measureMs / 1000.0;
-    std::printf("startup_ms=%.1f cpu_per_s=%.4f wakeups_per_s=%.1f peak_rss_kb=%ld\n", startupMs,
+    std::printf("startup_ms=%.1f cpu_per_s=%.4f wakeups_per_s=%.1f peak_rss_kb=%ld window=%dx%d\n", startupMs,
                 (after.cpuSeconds - before.cpuSeconds) / seconds, (after.wakeUps - before.wakeUps) / seconds,
-                after.peakKb);
+                after.peakKb, attributes.width, attributes.height);
     return 0;
 }
