@@ -96,7 +96,8 @@ compare_animating() {  # label, probe arguments before "--"
   printf '%-44s %s\n' "$label" "$(pair_ratio "$pairs")"
   rm -f "$pairs"
 }
-# A server of its own with openbox for a screen size; what runs under it is the caller's.
+# A server of its own with openbox for a screen size; what runs under it is the caller's, and
+# finds the server's process in XVFB_PID.
 with_managed_screen() {  # WIDTHxHEIGHT, command...
   local screen=$1 numbers server manager
   shift
@@ -107,7 +108,7 @@ with_managed_screen() {  # WIDTHxHEIGHT, command...
   DISPLAY=:$(tr -d '\n' <"$numbers") openbox >/dev/null 2>&1 &
   manager=$!
   sleep 1
-  DISPLAY=:$(tr -d '\n' <"$numbers") "$@"
+  DISPLAY=:$(tr -d '\n' <"$numbers") XVFB_PID=$server "$@"
   kill "$manager" "$server" 2>/dev/null
   rm -f "$numbers"
 }
@@ -116,6 +117,13 @@ if [[ -n ${BASELINE_PROGRAM:-} ]]; then
   compare_animating "unscaled (${WINDOW_MANAGER:-no window manager})"
   with_managed_screen 1920x1080 compare_animating "fullscreen 1920 x 1080, openbox" --key F11
   with_managed_screen 1366x768 compare_animating "maximised on 1366 x 768, openbox" --maximise
+fi
+# Whether SDL's and the X server's own nearest scaling give the window's pixels, and their cost.
+"$build/bench/window/sdl_scaling" 1920x1080 1366x749 2044x960
+if [[ -x $build/bench/window/xrender_scaling ]]; then
+  for size in 1920x1080 1366x749; do
+    with_managed_screen 2560x1200 sh -c '"$0" "$1" "$2" "$XVFB_PID"' "$build/bench/window/xrender_scaling" ${size/x/ }
+  done
 fi
 if [[ -n ${START_BASELINE_PROGRAM:-} ]]; then
   pairs=$(mktemp)

@@ -44,6 +44,9 @@ build_packages=(
   "libgtest-dev        header gtest/gtest.h"
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"
+  # The window benchmark's comparison with the X server's own scaling: XRender and shared images.
+  "libxrender-dev      header X11/extensions/Xrender.h"
+  "libxext-dev         header X11/extensions/XShm.h"
 )
 # The browser page: Emscripten, pandoc for the guide it carries, and dpkg-source to unpack Debian's giflib source package for it.
 web_packages=(
