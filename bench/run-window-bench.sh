@@ -141,7 +141,7 @@ tmp=$(mktemp -d)
 gif_time() {
   local start end
   start=$(date +%s.%N)
-  "$@" --shape s --speed 16 --frames 0:499 "$tmp/sine.gif"
+  "$@" --shape s --speed 16 --frames 0:499 "$tmp/sine.gif" >/dev/null  # its line on what it wrote
   end=$(date +%s.%N)
   echo "$end - $start" | bc -l
 }
