@@ -1,6 +1,6 @@
 // Whether SDL's own nearest scaling shows the page's picture with the window backend's pixels:
 // SDL_BlitScaled between surfaces, and the software renderer copying a texture into the picture's
-// rectangle, each compared pixel for pixel with the backend's placement (picture_placement.h) in
+// rectangle, each compared pixel for pixel with the backend's placement (placement_copy.h) in
 // windows of the sizes given, and the time each takes for the whole picture beside the backend's
 // own row-by-row scaling.
 //   sdl_scaling WIDTHxHEIGHT...
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/backends/picture_placement.h"
+#include "placement_copy.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::uint32_t* rowOf(SDL_Surface* surface, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
-long differingPixels(SDL_Surface* window, const Placement& placement) {
-    const WindowRect& picture = placement.picture;
+long differingPixels(SDL_Surface* window, const PlacementCopy& placement) {
+    const PlacementCopy& picture = placement;
     long differing = 0;
     for (int y = 0; y < picture.h; ++y)
         for (int x = 0; x < picture.w; ++x)
@@ -39,8 +39,8 @@ long differingPixels(SDL_Surface* window, const Placement& placement) {
 }
 
 // The backend's way (sdl.cpp's paintRect): each window row gathered from its page row.
-void scaleByRows(SDL_Surface* page, SDL_Surface* window, const Placement& placement) {
-    const WindowRect& picture = placement.picture;
+void scaleByRows(SDL_Surface* page, SDL_Surface* window, const PlacementCopy& placement) {
+    const PlacementCopy& picture = placement;
     for (int y = 0; y < picture.h; ++y) {
         const std::uint32_t* pageRow = rowOf(page, placement.pageRow[y]);
         std::uint32_t* out = rowOf(window, picture.y + y) + picture.x;
@@ -56,8 +56,8 @@ double millisecondsEach(Scale scale) {
 }
 
 void compareAt(int width, int height) {
-    const Placement placement = placePicture(pageWidth, pageHeight, width, height);
-    const WindowRect& picture = placement.picture;
+    const PlacementCopy placement = placeLikeTheWindow(pageWidth, pageHeight, width, height);
+    const PlacementCopy& picture = placement;
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, pageWidth, pageHeight, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     for (int y = 0; y < pageHeight; ++y)

@@ -4,7 +4,7 @@
 // On the X server in DISPLAY it opens a window of WIDTH x HEIGHT and shows a page of 1022 x 480
 // in which every pixel has a colour of its own, scaled by XRender, once as the transform says and
 // once moved by half a page pixel (XRender samples a window pixel's centre, the backend its top
-// left corner); each is compared with the backend's placement (picture_placement.h) pixel for
+// left corner); each is compared with the backend's placement (placement_copy.h) pixel for
 // pixel. Then FRAMES frames (default 600) change ten rectangles of 128 x 61 page pixels, about
 // what the animating sine changes, and each way shows them: the client scaling them into a
 // window-sized shared image and putting its rectangles (what the backend does), or putting the
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/picture_placement.h"
+#include "placement_copy.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ std::uint32_t uniqueColour(int x, int y) { return static_cast<std::uint32_t>(x) 
 struct Scaler {
     Display* display;
     Window window;
-    Placement placement;
+    PlacementCopy placement;
     Pixmap pagePixmap;
     Picture source;
     Picture target;
@@ -88,8 +88,8 @@ struct Scaler {
 // The page's picture scaled into the picture's rectangle by the server, its transform moved by
 // shift page pixels (0 or a half).
 void setTransform(Scaler& scaler, double shift) {
-    const double sx = static_cast<double>(pageWidth) / scaler.placement.picture.w;
-    const double sy = static_cast<double>(pageHeight) / scaler.placement.picture.h;
+    const double sx = static_cast<double>(pageWidth) / scaler.placement.w;
+    const double sy = static_cast<double>(pageHeight) / scaler.placement.h;
     XTransform transform = {{{XDoubleToFixed(sx), 0, XDoubleToFixed(-shift * sx)},
                              {0, XDoubleToFixed(sy), XDoubleToFixed(-shift * sy)},
                              {0, 0, XDoubleToFixed(1)}}};
@@ -98,14 +98,14 @@ void setTransform(Scaler& scaler, double shift) {
 }
 
 void compositeWindowRect(Scaler& scaler, int x, int y, int w, int h) {
-    const WindowRect& picture = scaler.placement.picture;
+    const PlacementCopy& picture = scaler.placement;
     XRenderComposite(scaler.display, PictOpSrc, scaler.source, None, scaler.target, x, y, 0, 0, picture.x + x,
                      picture.y + y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
 // The number of window pixels inside the picture that differ from the backend's placement.
 long differingPixels(Scaler& scaler, int& firstX, int& firstY) {
-    const WindowRect& picture = scaler.placement.picture;
+    const PlacementCopy& picture = scaler.placement;
     XImage* shown = XGetImage(scaler.display, scaler.window, picture.x, picture.y, static_cast<unsigned>(picture.w),
                               static_cast<unsigned>(picture.h), AllPlanes, ZPixmap);
     long differing = 0;
@@ -146,9 +146,9 @@ void drawFrame(std::vector<std::uint32_t>& page, int frame) {
 
 // What the backend does: each page rectangle scaled on the client into the window's image, its
 // window rectangle put.
-void showScaledByClient(Display* display, Window window, GC gc, const Placement& placement, SharedImage& windowImage,
+void showScaledByClient(Display* display, Window window, GC gc, const PlacementCopy& placement, SharedImage& windowImage,
                         const std::vector<std::uint32_t>& page, int frame) {
-    const WindowRect& picture = placement.picture;
+    const PlacementCopy& picture = placement;
     for (const PageArea& area : areasOf(frame)) {
         const int left = placement.firstColumn[area.left], right = placement.firstColumn[area.left + rectWidth];
         const int top = placement.firstRow[area.top], bottom = placement.firstRow[area.top + rectHeight];
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     GC gc = XCreateGC(display, window, 0, nullptr);
     Visual* visual = DefaultVisual(display, screen);
     XRenderPictFormat* format = XRenderFindVisualFormat(display, visual);
-    Scaler scaler{display, window, placePicture(pageWidth, pageHeight, width, height),
+    Scaler scaler{display, window, placeLikeTheWindow(pageWidth, pageHeight, width, height),
                   XCreatePixmap(display, window, pageWidth, pageHeight, 24), 0, 0};
     scaler.source = XRenderCreatePicture(display, scaler.pagePixmap, format, 0, nullptr);
     scaler.target = XRenderCreatePicture(display, window, format, 0, nullptr);
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     for (int y = 0; y < pageHeight; ++y)
         for (int x = 0; x < pageWidth; ++x) rowOf(pageImage, y)[x] = uniqueColour(x, y);
     XShmPutImage(display, scaler.pagePixmap, pixmapGc, pageImage.image, 0, 0, 0, 0, pageWidth, pageHeight, False);
-    const WindowRect& picture = scaler.placement.picture;
+    const PlacementCopy& picture = scaler.placement;
     std::printf("window %d x %d, picture %d x %d at (%d, %d)\n", width, height, picture.w, picture.h, picture.x, picture.y);
     for (const double shift : {0.0, 0.5}) {
         setTransform(scaler, shift);
