@@ -48,6 +48,14 @@ const runStageSaid = {
 };
 const infoClosedSaid = 'Info geschlossen';
 
+// What the live region says as a run's energy goes into the motion and back into the stretch (the
+// program's energy stage, page_energy_stage.h), in the order of the stages.
+const energyStageSaid = {
+  inMotion: 'Das Seil ist fast flach: die Energie steckt in der Bewegung',
+  backInStretch: 'Das Seil ist wieder ausgelenkt: die Energie steckt wieder zum Teil in der Dehnung',
+};
+const energyStages = ['', 'fed', 'free', 'inMotion', 'backInStretch'];
+
 // A press has shown its effect once the selections changed; one that changes nothing (the speed
 // at its bound) is told after the frame delay and this much more.
 const settleMs = 400;
@@ -172,6 +180,7 @@ function followProgram(instance) {
   selectionsText = '';
   pendingPress = null;
   toldStage = { run: 0, stage: '' };
+  toldEnergyStage = { run: 0, stage: '' };
 }
 
 function stopFollowingProgram() {
@@ -203,7 +212,10 @@ function followChanges({ detail: { program: instance, changed } }) {
     }
   }
   tellPressWhenSettled();
-  if (changed.run) tellRunStage();
+  if (changed.run) {
+    tellRunStage();
+    tellEnergyStage();
+  }
 }
 window.addEventListener('seilwelle-changed', followChanges);
 
@@ -311,6 +323,21 @@ function tellRunStage() {
   const said = runStageSaid[stage];
   const shape = readProgram('_seilwelleRunShape');
   if (said && runShapeSubjects[shape]) say(said(shape, selections.end), { ofTheRun: true });
+}
+
+// Each energy stage of a run is said once, and every one the program passed since the last told,
+// so that two stages a step apart are both said however fast the steps came.
+let toldEnergyStage = { run: 0, stage: '' };
+
+function tellEnergyStage() {
+  const run = program._seilwelleRunNumber();
+  const stage = readProgram('_seilwelleEnergyStage');
+  if (run === toldEnergyStage.run && stage === toldEnergyStage.stage) return;
+  const from = run === toldEnergyStage.run ? energyStages.indexOf(toldEnergyStage.stage) + 1 : 0;
+  toldEnergyStage = { run, stage };
+  for (const passed of energyStages.slice(from, energyStages.indexOf(stage) + 1)) {
+    if (energyStageSaid[passed]) say(energyStageSaid[passed], { ofTheRun: true });
+  }
 }
 
 // At most one text a second, so that a screen reader finishes one before the next: what comes

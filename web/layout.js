@@ -1,7 +1,7 @@
 'use strict';
 // The page's layout: the picture as large as fits above the control bar, its aspect kept and its
-// width whole CSS pixels, and a room for the page's tools (the step number and the time diagram)
-// under the bar or beside the picture. The picture gives way to the tools' least room, but never
+// width whole CSS pixels, with the panels under it (under_rope.js) scaled as it is, and a room for
+// the page's tools (the step number and the time diagram) under the bar or beside the picture. The picture gives way to the tools' least room, but never
 // below the size at which its panel still reads: on a phone held sideways it keeps all the room it
 // can have, and the tools take what is left. Where even the bar and the tools' controls do not fit
 // the window, the page scrolls rather than cut any of them off.
@@ -16,8 +16,10 @@ const toolsLeastWidth = 320;
 // held sideways shows.
 const smallestPictureScale = 0.7;
 // Beside the picture the diagram is narrow, which a time diagram reads worst; the tools go there only
-// for a picture at least this much larger than with the tools under the bar.
-const besideWorth = 1.1;
+// for a picture at least this much larger than with the tools under the bar: a laptop's picture
+// would gain 2 to 3 in a hundred beside them, and 17 to 19 with the panel under the rope, whose
+// room the tools under the bar share; a wide flat window's gains more than a fifth either way.
+const besideWorth = 1.2;
 
 const pageLayout = document.getElementById('layout');
 const controlBar = document.getElementById('control-bar');
@@ -29,8 +31,13 @@ const runTools = document.getElementById('run-tools');
 // pixels a block of one colour; shrunk below it (a learning platform's frame on a screen of one
 // pixel per CSS pixel) it is filtered instead, since leaving out whole rows and columns of pixels
 // would drop the font's one-pixel strokes and lines.
+// The panels under it end on a whole CSS pixel, as a picture of their height with it would, so
+// that the bar and the tools under them lie on whole pixels too.
 function showPictureAt(pictureWidth) {
   pageLayout.style.setProperty('--picture-width', pictureWidth + 'px');
+  const pictureHeight = pictureWidth * canvas.height / canvas.width;
+  const withPanels = Math.round(pictureWidth / pictureAspect());
+  pageLayout.style.setProperty('--under-rope-height', underRopePageHeight() ? `${withPanels - pictureHeight}px` : '0px');
   canvas.classList.toggle('shrunk', pictureWidth * devicePixelRatio < canvas.width);
 }
 
@@ -46,6 +53,20 @@ function pictureOnly() {
 // The widest picture inside width x height, whole CSS pixels, at least 1.
 function pictureWidthWithin(width, height, aspect) {
   return Math.max(1, Math.floor(Math.min(width, height * aspect)));
+}
+
+// The aspect of the picture with the panels shown under it, which take their room with it.
+function pictureAspect() {
+  return canvas.width / (canvas.height + underRopePageHeight());
+}
+
+// The panels under the picture show where the picture keeps its smallest readable size with them
+// above the bar, or fills the width either way (an upright phone); with "Nur Bild" the picture
+// shows alone.
+function giveRoomUnderThePicture(width, height) {
+  const leastReadable = Math.floor(smallestPictureScale * canvas.width);
+  const withPanels = pictureWidthWithin(width, height, canvas.width / (canvas.height + underRopePageHeight({ chosen: true })));
+  giveUnderRopeRoom(!pictureOnly() && withPanels >= Math.min(Math.floor(width), leastReadable));
 }
 
 // The page fits the window where the bar and the tools' controls fit it; where they do not (a small
@@ -65,6 +86,7 @@ function layOutPage() {
 function layOutToFit(width, screenHeight) {
   rotateHint.hidden = !(screenHeight > width && width < narrowScreenWidth);
   const height = screenHeight - controlBar.offsetHeight - (rotateHint.hidden ? 0 : rotateHint.offsetHeight);
+  giveRoomUnderThePicture(width, height);
   const toolsRoom = { width: toolsLeastWidth, height: toolsLeastHeight };
   const { pictureWidth, beside } = fittedPicture(width, height, pictureOnly() ? pictureOnlyRoom : toolsRoom);
   toolsToggle.hidden = !pictureOnly() &&
@@ -78,7 +100,7 @@ function layOutToFit(width, screenHeight) {
 // The picture's width in width x height above the bar, the tools given least room beside it or
 // under the bar, and whether they go beside it.
 function fittedPicture(width, height, least) {
-  const aspect = canvas.width / canvas.height;
+  const aspect = pictureAspect();
   const smallest = Math.min(pictureWidthWithin(width, height, aspect), Math.floor(smallestPictureScale * canvas.width));
   const withToolsBelow = Math.max(smallest, pictureWidthWithin(width, height - least.height, aspect));
   const withToolsBeside = Math.max(smallest, pictureWidthWithin(width - least.width, height, aspect));
@@ -115,7 +137,7 @@ function layOutToScroll(screenHeight) {
   root.classList.add('page-scrolls');
   // Measured again: the window may now show a scroll bar.
   const width = root.clientWidth;
-  const aspect = canvas.width / canvas.height;
+  const aspect = pictureAspect();
   showPictureAt(pictureWidthWithin(width, screenHeight, aspect));
   pageLayout.classList.remove('tools-beside');
   runTools.classList.add('tall');

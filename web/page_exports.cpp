@@ -108,6 +108,13 @@ void appendButton(const PanelButton& button) {
     append(",");
 }
 
+// A number with its fraction, as the ball positions need it: halves of a pixel, written exactly.
+void appendHalves(double number) {
+    const int halves = static_cast<int>(number * 2);
+    appendNumber(halves / 2);
+    if (halves % 2 != 0) append(".5");
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,6 +146,23 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleSelections() {
     appendField("fastestFrameDelay", fastestFrameDelay);
     appendField("slowestFrameDelay", slowestFrameDelay);
     appendField("infoShowing", state.infoShowing);
+    return closeAnswer();
+}
+
+// The page's size and the x of each visible rope point's balls, points 0 to endPoint, in page
+// pixels: the middle of the ball images the frame puts at the point, which are as wide in every
+// row. Panels under the picture line their points up with these.
+EMSCRIPTEN_KEEPALIVE const char* seilwelleRopePoints() {
+    startAnswer();
+    appendField("pageWidth", screenWidth);
+    appendField("pageHeight", screenHeight);
+    appendName("x");
+    append("[");
+    for (int point = 0; point <= state.endPoint; ++point) {
+        if (point > 0) append(",");
+        appendHalves(state.pointX[point] + state.purpleBallImage.width / 2.0);
+    }
+    append("],");
     return closeAnswer();
 }
 

@@ -22,14 +22,12 @@
 #include "record/encoders/diagram_scale.h"
 #include "record/text/pass_word.h"
 #include "record/encoders/trace_samples.h"
+#include "web/page_energy.h"
 #include "web/page_run_stage.h"
 
 namespace {
 
 constexpr int noRun = -1;
-// About ten minutes at the fastest speed; the oldest frames go first, and the memory stays below
-// 20 MB of samples.
-constexpr std::size_t keptFrames = 12000;
 
 using FrameSamples = std::vector<TraceSample>;  // points 0..endPoint
 
@@ -53,7 +51,7 @@ FrameSamples samplesNow(int frame) {
 
 void keepFrame(FrameSamples samples) {
     run.frames.push_back(std::move(samples));
-    if (run.frames.size() > keptFrames) run.frames.pop_front();
+    if (run.frames.size() > keptRunFrames) run.frames.pop_front();
 }
 
 void beginRun() {
@@ -64,12 +62,14 @@ void beginRun() {
     run.frames.clear();
     for (TraceSample& sample : run.lastShown) sample.frame = 0;
     keepFrame(run.lastShown);
+    beginEnergyRun();
 }
 
 void endRun() {
     run.shownFrame = noRun;
     run.stage = RunStage::none;
     run.frames.clear();
+    endEnergyRun();
 }
 
 bool validPoint(int point) { return point >= 0 && point <= state.endPoint; }
@@ -96,6 +96,7 @@ void noteFrameShown() {
     run.lastShown = samplesNow(run.shownFrame);
     if (run.shownFrame != noRun) keepFrame(run.lastShown);
     if (run.shownFrame != noRun) run.stage = stageAfterFrame(run.stage, run.shownFrame);
+    noteEnergyShown(run.shownFrame);
 }
 
 RunShown runShown() { return {run.shownFrame, run.runs, run.stage}; }

@@ -2,8 +2,14 @@
 // counted as the recorder counts its frames, and every shown frame's waves at each rope point.
 #pragma once
 
+#include <cstddef>
+
 #include "app/selections.h"
 #include "web/page_run_stage.h"
+
+// About ten minutes at the fastest speed; the oldest frames go first, and the memory stays below
+// 20 MB of samples.
+inline constexpr std::size_t keptRunFrames = 12000;
 
 // The page's own main loop calls these around each pass's two steps.
 struct PassMark {

@@ -16,6 +16,7 @@ const toolsNote = document.getElementById('tools-note');
 const printCaption = document.getElementById('print-caption');
 const printSheet = document.getElementById('print-sheet');
 const diagramName = diagramCanvas.getAttribute('aria-label');
+const energyDiagramName = 'Zeitdiagramm: Bewegungsenergie, Spannenergie und gesamte Energie des Seils über die Schritte';
 
 const noStep = -1;
 const diagramGround = '#dcdcdc';  // the program's grey, as the recorder's diagram has it on screen
@@ -54,7 +55,7 @@ function clearTrace() {
 // Without a run there are none, but the title still names the point chosen and the end in force.
 // Returns whether the diagram's frames or title changed.
 function readTrace(step) {
-  const point = Number(tracePoint.value);
+  const point = energyViewChosen() ? trace.point : Number(tracePoint.value);
   const run = program._seilwelleRunNumber();
   const title = trace.title;
   let changed = false;
@@ -185,16 +186,23 @@ function drawLiveDiagram() {
     diagramCanvas.width = width;
     diagramCanvas.height = height;
   }
-  const first = Math.max(0, trace.frames.length - shownFrames);
   const context = diagramCanvas.getContext('2d');
   context.setTransform(scale, 0, 0, scale, 0, 0);
-  drawDiagram(context, width / scale, height / scale, { ground: diagramGround, first });
+  if (energyViewChosen()) {
+    const first = Math.max(0, energy.frames.length - shownFrames);
+    drawEnergyDiagram(context, width / scale, height / scale, { ground: diagramGround, first, step: program._seilwelleStep() });
+  } else {
+    const first = Math.max(0, trace.frames.length - shownFrames);
+    drawDiagram(context, width / scale, height / scale, { ground: diagramGround, first });
+  }
 }
 
+// The view chosen: the point's waves or the rope's energy.
 function diagramImage(ground) {
   const image = document.createElement('canvas');
   [image.width, image.height] = savedDiagramSize;
-  drawDiagram(image.getContext('2d'), image.width, image.height, { ground });
+  if (energyViewChosen()) drawEnergyDiagram(image.getContext('2d'), image.width, image.height, { ground, step: program._seilwelleStep() });
+  else drawDiagram(image.getContext('2d'), image.width, image.height, { ground });
   return image;
 }
 
@@ -211,7 +219,8 @@ function diagramImage(ground) {
 // the step number and the diagram, with the step shown (noStep, -1, without a run) and what
 // changed: changed.run (a new frame shown, a new run, a reset, the run's next stage),
 // changed.selections, changed.recording, changed.reflections (the program's), changed.point
-// (another point chosen) and changed.resized (the diagram's room or the screen's pixels). A
+// (another point chosen), changed.view (the diagram's view chosen, energy_view.js) and
+// changed.resized (the diagram's room or the screen's pixels). A
 // panel redraws only where its inputs are among them and starts no timer of its own; while no
 // program runs it is not called.
 const toolPanels = [];
@@ -231,9 +240,13 @@ function updateToolsForFrame(changed) {
   const step = program._seilwelleStep();
   // The title names the end in force, which a click on an end changes without a run.
   const traceChanged = (changed.run || changed.point || changed.selections) && readTrace(step);
+  const energyChanged = (changed.run || changed.selections) && readEnergy(step);
   if (changed.run) setText(stepNumber, stepText(step));
-  if (traceChanged) diagramCanvas.setAttribute('aria-label', `${diagramName}. ${trace.title}`);
-  if (traceChanged || changed.resized) drawLiveDiagram();
+  const energyShown = energyViewChosen();
+  if (traceChanged || energyChanged || changed.view) {
+    diagramCanvas.setAttribute('aria-label', energyShown ? `${energyDiagramName}. ${energyStyle.title}` : `${diagramName}. ${trace.title}`);
+  }
+  if ((energyShown ? energyChanged : traceChanged) || changed.view || changed.resized) drawLiveDiagram();
   for (const update of toolPanels) update(step, changed);
 }
 
@@ -261,6 +274,7 @@ followScreenPixels();
 
 function fillPointChoice() {
   for (let point = 0; point <= style.endPoint; ++point) tracePoint.add(new Option(String(point), String(point)));
+  tracePoint.add(new Option(energyViewWord, energyViewValue));
   tracePoint.value = String(style.endPoint);
 }
 
@@ -348,7 +362,8 @@ const saves = {
   diagram: withRun(() => {
     readTrace(program._seilwelleStep());
     diagramImage(diagramGround).toBlob(
-      (blob) => offerDownload(blob, `${fileNamePrefix}-diagramm-punkt-${trace.point}${stepInName()}.png`), 'image/png');
+      (blob) => offerDownload(blob, `${fileNamePrefix}-diagramm-${energyViewChosen() ? 'energie' : `punkt-${trace.point}`}${stepInName()}.png`),
+      'image/png');
   }),
   recording: () => {
     endedRecording = null;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* energyAxisTitle = "Energie E in Pixel\u00b2 pro Schritt\u00b2";
-
 // The legend lists the parts first, then their sum.
 constexpr int legendOrder[] = {1, 2, 0};
 

@@ -31,6 +31,9 @@ EnergySample energySampleOf(EnergyWatch& watch, int frame);
 // "Energie – festes Ende", with each change of the end type during the recording.
 std::string energyTitle(const std::vector<EnergySample>& samples);
 
+// The energy diagram's axis of energies, as the recorder's diagram and the page's view title it.
+inline constexpr const char* energyAxisTitle = "Energie E in Pixel\u00b2 pro Schritt\u00b2";
+
 // How the energy diagram draws each curve, the total first so that the thinner two lie on it:
 // the elastic energy dashed and the total wider, so that the three stay apart in grey print too.
 struct EnergyCurve {

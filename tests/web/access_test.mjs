@@ -198,6 +198,10 @@ async function listenToLiveRegion(page) {
 
 const saidTexts = (page) => page.evaluate(() => window.saidTexts);
 
+// At a fixed end the rope goes almost flat, its energy all in the motion, and back into the stretch.
+const energyBackAndForth = ['Das Seil ist fast flach: die Energie steckt in der Bewegung',
+  'Das Seil ist wieder ausgelenkt: die Energie steckt wieder zum Teil in der Dehnung'];
+
 // A run of a shape at an end → what the live region says from the shape's click on, in order.
 const runTexts = [
   ['the narrow hump at the loose end', 'lose', 'gs', [
@@ -205,11 +209,12 @@ const runTexts = [
     'Der schmale Wellenberg ist als Wellenberg zurück am Anfang des Seils',
     'Der schmale Wellenberg hat das Seil verlassen, das Seil ist in Ruhe']],
   ['the narrow hump at the fixed end', 'fest', 'gs', [
-    'Schmaler Wellenberg läuft', 'Der schmale Wellenberg erreicht das feste Ende',
+    'Schmaler Wellenberg läuft', 'Der schmale Wellenberg erreicht das feste Ende', ...energyBackAndForth,
     'Der schmale Wellenberg ist als Wellental zurück am Anfang des Seils',
     'Der schmale Wellenberg hat das Seil verlassen, das Seil ist in Ruhe']],
   ['the trapezoid at the fixed end', 'fest', 't', [
-    'Trapez läuft', 'Das Trapez erreicht das feste Ende', 'Das Trapez ist als Wellental zurück am Anfang des Seils',
+    'Trapez läuft', 'Das Trapez erreicht das feste Ende', ...energyBackAndForth,
+    'Das Trapez ist als Wellental zurück am Anfang des Seils',
     'Das Trapez hat das Seil verlassen, das Seil ist in Ruhe']],
   ['the sine wave at the loose end', 'lose', 's', [
     'Sinuswelle läuft', 'Die Sinuswelle erreicht das lose Ende',

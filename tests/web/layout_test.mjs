@@ -18,11 +18,11 @@ const barSizes = [[844, 390], [1180, 820], [820, 1180], [1920, 1080]];
 const moreBarSizes = [[390, 844], [915, 412], [1100, 500], [1024, 768], [768, 1024], [1366, 768], [1024, 600], [1280, 720], [1600, 900],
   [1280, 1024], [1080, 1920]];
 // Where the page's tools go. Beside the picture the diagram is narrow, so they go there only where
-// the picture gains clearly (a tenth) by it: not on a laptop, whose picture would gain 2 to 3 in a
-// hundred, but on a wide flat window, whose gains a fifth; on a phone held sideways, where the
-// picture keeps its smallest readable size either way, the room beside it is the larger; in a wide
-// flat frame (1100 x 500), where under the bar the picture at its smallest would leave the time
-// diagram a strip, beside it.
+// the picture gains clearly (a fifth) by it: not on a laptop, whose picture with the panel under
+// the rope would gain 17 to 19 in a hundred, but on a wide flat window, whose gains more; on a
+// phone held sideways, where the picture keeps its smallest readable size either way, the room
+// beside it is the larger; in a wide flat frame (1100 x 500), where under the bar the picture at
+// its smallest would leave the time diagram a strip, beside it.
 const toolPlaces = [[1366, 768, 'under the bar'], [1280, 720, 'under the bar'], [1400, 700, 'beside the picture'],
   [844, 390, 'beside the picture'], [1920, 1080, 'under the bar'], [1100, 500, 'beside the picture'],
   [1024, 600, 'under the bar']];
@@ -62,16 +62,17 @@ async function barBoxes(page) {
     };
     const controls = [...document.querySelectorAll('#control-bar button')].filter((b) => b.checkVisibility()).map(box);
     return { controls, picture: box(document.getElementById('canvas')), bar: box(document.getElementById('control-bar')),
-      tools: box(document.getElementById('page-tools')) };
+      tools: box(document.getElementById('page-tools')), underRope: box(document.getElementById('under-rope')) };
   });
 }
 
-// Whether the picture is as large as the page's tools let it be: as large as fits above the bar; or
+// Whether the picture is as large as the page's tools let it be: as large as fits above the bar with
+// the panels under it, which the layout scales with it (under_rope.js); or
 // smaller, so that the tools get their least room beside it or under the bar, and then exactly that
 // room; or, where even that would leave its panel too small to read, at the smallest size that
 // reads. The tools' least room and that size are the page's own (layout.js).
-function largestBesideTools(picture, bar, tools, [width, height], least) {
-  const fills = picture.width === width || picture.height + bar.height >= height - 1;
+function largestBesideTools(picture, underRope, bar, tools, [width, height], least) {
+  const fills = picture.width === width || picture.height + underRope.height + bar.height >= height - 1;
   const below = tools.top >= bar.bottom - 0.5;
   const room = below ? tools.height : tools.width;
   const leastRoom = below ? least.height : least.width;
@@ -98,7 +99,7 @@ cases('the layout', 4, () => {
       await page.click(barButton('step'));
       await page.waitForSelector('#advance', { state: 'visible' });
       await resizeTo(page, width, height);
-      const { controls, picture, bar, tools } = await barBoxes(page);
+      const { controls, picture, underRope, bar, tools } = await barBoxes(page);
       const small = controls.filter((c) => c.width < smallestTarget || c.height < smallestTarget);
       check(small.length === 0, `${at} every control is at least 44 x 44` + small.map((c) => ` (${c.id} ${c.width} x ${c.height})`).join(''));
       const off = controls.filter((c) => !inside(c, width, height));
@@ -106,7 +107,9 @@ cases('the layout', 4, () => {
         `${at} the ${controls.length} controls (the fourteen, "Weiter" and "Vollbild") lie on the screen` + off.map((c) => ' ' + c.id).join(''));
       check(inside(picture, width, height) && Math.abs(picture.width * pageHeight / pageWidth - picture.height) < 0.5 &&
         picture.bottom <= bar.top + 0.01, `${at} the picture is whole, above the bar, its aspect kept (${picture.width} x ${picture.height.toFixed(1)})`);
-      const { largest, toolsHaveRoom } = largestBesideTools(picture, bar, tools, [width, height], least);
+      check(Math.abs(underRope.top - picture.bottom) < 0.1 && underRope.bottom <= bar.top + 0.1 && underRope.width === picture.width,
+        `${at} the panels under the picture lie between it and the bar, as wide as it`);
+      const { largest, toolsHaveRoom } = largestBesideTools(picture, underRope, bar, tools, [width, height], least);
       check(largest, `${at} the picture is as large as fits beside the tools (${picture.width} wide)`);
       check(toolsHaveRoom, `${at} the page's tools have their room (${tools.width.toFixed(0)} x ${tools.height.toFixed(0)})`);
       await checkPictureReads(page, at);

@@ -122,15 +122,16 @@ cases('the program on the page', 4, () => {
     noScriptErrors(page, { console: true });
   });
 
-  // A window wider than the picture's aspect: the canvas twice its size, the control bar under it,
-  // and the page's tools in the room beside it.
+  // A window wider than the picture's aspect: the canvas twice its size with the panels under it,
+  // the control bar under them, and the page's tools in the room beside it.
   testCase('scaled to twice its size, a click hits "fest"', async (t) => {
     const page = await openProgram(t, browser(), pageUrl());
     await firstFrame(page);
     const toolsWidth = 400;
-    await resizeTo(page, 2 * pageWidth + toolsWidth, 2 * pageHeight + 200);
+    const height = 2 * (pageHeight + await page.evaluate(() => underRopePageHeight()));
+    await resizeTo(page, 2 * pageWidth + toolsWidth, height + 200);
     const barHeight = await page.evaluate(() => document.getElementById('control-bar').offsetHeight);
-    await resizeTo(page, 2 * pageWidth + toolsWidth, 2 * pageHeight + barHeight);
+    await resizeTo(page, 2 * pageWidth + toolsWidth, height + barHeight);
     const { left, width, right } = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
     const tools = await page.evaluate(() => document.getElementById('page-tools').getBoundingClientRect().toJSON());
     check(width === 2 * pageWidth && left === 0 && tools.left >= right && tools.width === toolsWidth,

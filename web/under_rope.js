@@ -1,0 +1,91 @@
+'use strict';
+// Panels under the picture, lined up with its rope. Each panel in #under-rope is as wide as the
+// picture and as high as its data-page-height in the picture's own pixels, so it scales with the
+// picture at every size the layout gives it; it draws in page pixels, where a point's x is the x
+// of its balls in the picture. The program says where its points are (seilwelleRopePoints); the
+// layout gives the picture and the shown panels their room together (underRopePageHeight).
+//
+// A panel shows as its toggle (data-toggle, the button's id) chose, shown until chosen otherwise,
+// wherever the picture keeps its smallest readable size with the panels chosen under it (the
+// layout says, giveUnderRopeRoom). Where it does not (a phone held sideways: the picture has no
+// room to spare) the panels and their toggles are left out. Each change of a panel's showing is
+// told to it as an 'under-rope-shown' event, once the layout has given it its room.
+//
+// A panel of its own: an element in #under-rope with data-page-height, data-toggle and, inside
+// it, a canvas that fills it; drawUnderRope(canvas, shown, draw) draws it.
+
+const underRope = document.getElementById('under-rope');
+const underRopePanels = [...underRope.children];
+
+// The CSS scales each panel by its page height.
+for (const panel of underRopePanels) panel.style.setProperty('--page-height', panel.dataset.pageHeight);
+
+const underRopeHidden = new Set();  // the panels whose toggle hid them
+let underRopeRoom = true;
+
+let ropePoints = null;  // { pageWidth, pageHeight, x: [x of point 0, ...] }, read once
+
+// The page pixels the panels add under the picture: those shown, or those chosen, room or none.
+function underRopePageHeight({ chosen = false } = {}) {
+  let height = 0;
+  for (const panel of underRopePanels) {
+    if (chosen ? !underRopeHidden.has(panel) : !panel.hidden) height += Number(panel.dataset.pageHeight);
+  }
+  return height;
+}
+
+function setUnderRopePanelShown(panel, shown) {
+  if (panel.hidden === !shown) return;
+  panel.hidden = !shown;
+  queueMicrotask(() => panel.dispatchEvent(new Event('under-rope-shown')));
+}
+
+// Called by the layout before it lays out the picture.
+function giveUnderRopeRoom(room) {
+  underRopeRoom = room;
+  for (const panel of underRopePanels) {
+    document.getElementById(panel.dataset.toggle).hidden = !room;
+    setUnderRopePanelShown(panel, room && !underRopeHidden.has(panel));
+  }
+}
+
+function chooseUnderRopePanel(panel, shown) {
+  if (shown) underRopeHidden.delete(panel);
+  else underRopeHidden.add(panel);
+  setUnderRopePanelShown(panel, underRopeRoom && shown);
+  layOutPage();
+}
+
+// The x of each visible rope point's balls in page pixels, once a program runs; the same in every
+// program, so a restart keeps them.
+function readRopePoints() {
+  if (!ropePoints && program) ropePoints = JSON.parse(program.UTF8ToString(program._seilwelleRopePoints()));
+  return ropePoints;
+}
+
+// Draws a panel's canvas at the screen's own pixels for its size on the page: draw(context,
+// points, cssPixel) gets the context in page pixels (x as in the picture, y from the panel's top
+// down to its data-page-height), the rope's points and the page pixels one CSS pixel spans (for a
+// line as wide whatever the scale). `shown` names what the drawing shows (a step, say): the
+// same again on a canvas of the same size draws nothing, as its data-drawn tells. Returns
+// whether it drew.
+function drawUnderRope(canvas, shown, draw) {
+  const points = readRopePoints();
+  if (!points || !canvas.checkVisibility()) return false;
+  const scale = devicePixelRatio || 1;
+  const width = Math.max(1, Math.round(canvas.clientWidth * scale));
+  const height = Math.max(1, Math.round(canvas.clientHeight * scale));
+  const key = `${shown} ${width}x${height}`;
+  if (canvas.dataset.drawn === key) return false;
+  // For whoever drives the page from outside (the browser tests): what it shows, at what size.
+  canvas.dataset.drawn = key;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const context = canvas.getContext('2d');
+  const pageHeight = Number(canvas.closest('[data-page-height]').dataset.pageHeight);
+  context.setTransform(width / points.pageWidth, 0, 0, height / pageHeight, 0, 0);
+  draw(context, points, points.pageWidth / canvas.clientWidth);
+  return true;
+}
