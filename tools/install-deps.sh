@@ -95,10 +95,13 @@ test_packages=(
   "wine64              file /usr/lib/wine/wine64"
   "openbox             command openbox"
 )
-# The Windows program: the cross compiler, dpkg-source to unpack Debian's SDL2 source package, and
+# The Windows program: the cross compiler, pandoc and python3 for the guide it carries, dpkg-source to unpack Debian's SDL2 source package, and
 # the native icon tool, which needs no more than the program does.
 windows_packages=(
   "g++-mingw-w64-x86-64-posix  command x86_64-w64-mingw32-g++-posix"
+  # The guide for teachers the program carries, made from docs/anleitung.md.
+  "pandoc              command pandoc"
+  "python3             command python3"
   "dpkg-dev            command dpkg-source"
 )
 

@@ -89,9 +89,10 @@ for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers"); do
 done
 [[ -z $foreign ]] && pass "imports only system DLLs" || fail "imports DLLs of its own" "$foreign"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "GUI subsystem" || fail "not the GUI subsystem"
-# The resource directory's first level names the types: 3 icon, 14 icon group, 16 version, 24 manifest.
+# The resource directory's first level names the types: 3 icon, 10 data (the guide and the
+# worksheet), 14 icon group, 16 version, 24 manifest.
 types=$(awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' <<<"$headers" | tr '\n' ' ')
-[[ $types == *0x000003*0x00000e*0x000010*0x000018* ]] && pass "icon, version and manifest resources" ||
+[[ $types == *0x000003*0x00000a*0x00000e*0x000010*0x000018* ]] && pass "icon, guide, version and manifest resources" ||
   fail "resources are missing" "types $types"
 
 # The data of the resource TYPE/1 of a PE file, read as Windows reads it.
@@ -256,6 +257,30 @@ fi
 line=$(cat "$work/stderr")
 [[ $line == "seilwelle: das Fenster lässt sich nicht öffnen: "* ]] && pass "and its line is German" ||
   fail "the German start-up error line" "$line"
+
+# "--anleitung" writes the guide and the worksheet the program carries into the user's temp folder
+# and opens the guide with the program Windows has for web pages, without a window of its own.
+# That program is here one of the test's: it copies the file it is given, so that the test sees
+# which file was opened.
+guide_opened='C:\opened.html'
+wine reg add 'HKCR\.html' /ve /d seilwelle.testpage /f >/dev/null 2>&1
+wine reg add 'HKCR\seilwelle.testpage\shell\open\command' /ve /d "C:\windows\system32\cmd.exe /c copy \"%1\" $guide_opened" \
+  /f >/dev/null 2>&1
+wineserver -w
+guide_code=0
+timeout $((wine_open_seconds * 3)) "$wine_loader" "$program" --anleitung 2>"$work/stderr" || guide_code=$?
+opened=$WINEPREFIX/drive_c/opened.html
+for _ in $(seq $((settle_seconds * 10))); do [[ -s $opened ]] && break; sleep 0.1; done
+temp_folder=$(find "$WINEPREFIX/drive_c/users" -name seilwelle-anleitung.html -printf '%h\n' | head -n 1)
+[[ $guide_code == 0 ]] && pass "--anleitung ends with exit code 0" || fail "--anleitung ends with exit code 0" "exit code $guide_code"
+cmp -s "${temp_folder:-none}/seilwelle-anleitung.html" "$build/program/app/seilwelle-anleitung.html" &&
+  grep -q 'href="seilwelle-arbeitsblatt.pdf"' "$temp_folder/seilwelle-anleitung.html" &&
+  pass "--anleitung writes the guide it carries into the temp folder, linking the worksheet beside it" ||
+  fail "--anleitung writes the guide into the temp folder" "${temp_folder:-no guide written}"
+cmp -s "${temp_folder:-none}/seilwelle-arbeitsblatt.pdf" "$root/docs/arbeitsblatt/reflexion-am-festen-und-losen-ende.pdf" &&
+  pass "and the worksheet's PDF beside it" || fail "--anleitung writes the worksheet beside the guide"
+cmp -s "$opened" "$build/program/app/seilwelle-anleitung.html" && pass "and opens the guide with the program for web pages" ||
+  fail "--anleitung opens the guide" "the program for web pages was given $( [[ -e $opened ]] && echo another file || echo nothing)"
 
 # On a display at 150 % the program, aware of the scale, opens its window at 150 %, drawn crisp:
 # only the page's own colours, none blended between them.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/system_option.h"
 
 namespace {
 
@@ -137,3 +138,6 @@ std::string stderrHeldDuring(const std::function<void()>& start) {
 
 // The terminal already has the line.
 void showStartupError(const std::string&, const char*) {}
+
+// Here the guide is installed beside the program's documentation: the window always opens.
+std::optional<int> runSystemOption(int, char**) { return std::nullopt; }
