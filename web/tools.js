@@ -461,7 +461,8 @@ function fillPrintSheet() {
   const shapeName = shape && barButtonWords[shape] ? barButtonWords[shape].name : 'keine Form';
   const end = selections ? barButtonWords[selections.end].name : '';
   readTrace(program._seilwelleStep());
-  printCaption.textContent = [stepText(program._seilwelleStep()), shapeName, end, trace.title].filter(Boolean).join(' · ');
+  const diagramTitle = energyViewChosen() ? energyStyle.title : trace.title;
+  printCaption.textContent = [stepText(program._seilwelleStep()), shapeName, end, diagramTitle].filter(Boolean).join(' · ');
   printImage('print-picture').src = printLookPicture().toDataURL('image/png');
   printImage('print-diagram').src = diagramImage(printGround).toDataURL('image/png');
 }

@@ -345,6 +345,14 @@ const axeStates = [
     await page.click('#guide-open');
     await page.waitForSelector('#guide[data-shown="open"]', { state: 'visible' });
   }],
+  // The panel under the rope shows its bars and its key's per cent, the diagram the energy.
+  ['in a run with the panel under the rope and the energy view', async (page) => {
+    await page.click(barButton('gs'));
+    await page.waitForFunction(() => program._seilwelleStep() >= 20);
+    await page.selectOption('#trace-point', 'energy');
+    await page.waitForSelector('#rope-panel-picture[data-drawn]');
+    await page.waitForFunction(() => /%/.test(document.getElementById('kinetic-share').textContent));
+  }],
 ];
 
 cases('the page\'s structure', 4, () => {
