@@ -10,10 +10,30 @@
 // the same strings recur, and LZW's dictionary finds them again.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// The indices runs were given, in the order they were first given: the order a frame's palette
+// takes its colours in, the same however the rows are shared out.
+struct UsedIndices {
+    std::bitset<256> given;
+    std::array<std::uint8_t, 256> inOrder{};
+    int count = 0;
+};
+
+inline void clearUsedIndices(UsedIndices& used) {
+    used.given.reset();
+    used.count = 0;
+}
+
+inline void markUsed(UsedIndices& used, std::uint8_t index) {
+    if (used.given[index]) return;
+    used.given.set(index);
+    used.inOrder[static_cast<std::size_t>(used.count++)] = index;
+}
 
 // One row's choice in progress, written into out (the row's indices) as each run is closed.
 struct RunChoice {
@@ -22,11 +42,11 @@ struct RunChoice {
     // The indices that fit every pixel of the run so far; kept is taken where both still fit.
     std::uint8_t other = 0, kept = 0;
     bool open = true;                  // no pixel taken yet: the first one starts the first run
-    std::bitset<256>* used = nullptr;  // where each index a run is given is marked, if anywhere
+    UsedIndices* used = nullptr;       // where each index a run is given is marked, if anywhere
 };
 
 // Starts at place x of out; marks the indices it gives in used.
-inline void beginRunChoice(RunChoice& choice, std::uint8_t* out, int x, std::bitset<256>* used = nullptr) {
+inline void beginRunChoice(RunChoice& choice, std::uint8_t* out, int x, UsedIndices* used = nullptr) {
     choice = {out, x, 0, 0, true, used};
 }
 
@@ -34,7 +54,7 @@ namespace run_choice_detail {
 // Most runs are a few pixels long (a ball's shades), and a call to fill them costs more than the
 // few stores.
 inline void fill(RunChoice& choice, std::uint8_t* from, std::uint8_t* to, std::uint8_t index) {
-    if (choice.used && from != to) choice.used->set(index);
+    if (choice.used && from != to) markUsed(*choice.used, index);
     constexpr std::ptrdiff_t shortRun = 16;
     if (to - from >= shortRun) {
         std::memset(from, index, static_cast<std::size_t>(to - from));

@@ -72,8 +72,8 @@ struct Band {
     int top = -1, bottom = -1, left = 0, right = -1;
     Palette palette;
     std::array<int, largestPalette> groundVotes{};  // by band index: unchanged stretches all of that colour
-    std::bitset<largestPalette> used;  // the band indices its rows were given: after the first frame
-                                       // not every colour an unchanged pixel has is one
+    UsedIndices used;  // the band indices its rows were given: after the first frame not every
+                       // colour an unchanged pixel has is one
     bool tooManyColours = false;
 };
 
@@ -224,7 +224,7 @@ bool indexChangedSpan(Indexer& indexer, const Colour* now, Colour* before, RowSp
         const int stretchStart = x;
         for (; x < stretchEnd; ++x) {
             const Colour rgb = now[x] & rgbMask;
-            const bool same = unchanged || rgb == (before[x] & rgbMask);
+            const bool same = rgb == (before[x] & rgbMask);
             // A pixel that may take the same indices as the one before goes on its run.
             if (rgb == last.rgb && same == last.same) continue;
             last = {rgb, same};
@@ -257,7 +257,7 @@ bool indexWholeRow(Indexer& indexer, const Colour* now, int width, unsigned char
 void findChanges(Band& band, const GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
     resetPalette(band.palette, limit);
     band.groundVotes.fill(0);
-    band.used.reset();
+    clearUsedIndices(band.used);
     band.tooManyColours = false;
     band.top = band.bottom = band.right = -1;
     band.left = recording.width;
@@ -323,9 +323,11 @@ bool refuseColours(GifRecording& recording, const Palette& palette) {
     return false;
 }
 
-// The frame's palette numbers each colour where it first appears going through the bands in
-// order, which is where it first appears going through the rows: the order one pass over the
-// whole page would give.
+// The frame's palette numbers each colour where it is first given going through the bands in
+// order (in the first frame, where it first appears), which is where it is first given going
+// through the rows: the order one pass over the whole page would give, so that a file's bytes do
+// not depend on how many bands its frames were shared out in. After the first frame a colour
+// only some unchanged pixels have, which all stayed transparent, is no palette's.
 bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, FrameJob& job, Palette& palette,
                    bool firstFrame) {
     job.bands.resize(bands.size());
@@ -334,8 +336,10 @@ bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, Fram
         if (band.tooManyColours) return refuseColours(recording, palette);
         BandMap& map = job.bands[b];
         map.firstRow = band.firstRow;
-        for (int i = 0; i < band.palette.count; ++i) {
-            if (!firstFrame && !band.used[static_cast<std::size_t>(i)]) continue;
+        const int count = firstFrame ? band.palette.count : band.used.count;
+        for (int k = 0; k < count; ++k) {
+            const int i = firstFrame ? k : band.used.inOrder[static_cast<std::size_t>(k)];
+            if (i >= band.palette.count) continue;  // the transparent one
             const int index = paletteIndex(palette, band.palette.colours[static_cast<std::size_t>(i)]);
             if (index < 0) return refuseColours(recording, palette);
             map.toFrame[static_cast<std::size_t>(i)] = static_cast<unsigned char>(index);
@@ -349,7 +353,7 @@ int groundColour(const std::vector<Band>& bands, const std::vector<BandMap>& map
     std::array<int, largestPalette> votes{};
     for (std::size_t b = 0; b < bands.size(); ++b)
         for (int i = 0; i < bands[b].palette.count; ++i)
-            if (bands[b].used[static_cast<std::size_t>(i)])
+            if (bands[b].used.given[static_cast<std::size_t>(i)])
                 votes[maps[b].toFrame[static_cast<std::size_t>(i)]] += bands[b].groundVotes[static_cast<std::size_t>(i)];
     const auto most = std::max_element(votes.begin(), votes.end());
     return *most > 0 ? static_cast<int>(most - votes.begin()) : -1;
