@@ -273,6 +273,32 @@ TEST_F(RecorderFilesTest, MemoryLimitsAreMetWithTheOutputOrOneLineAndNothingLeft
     runLimitCases(cases, dir);
 }
 
+// A GIF's frames are shared out over as many bands of rows as there are cores; the file must not
+// show it. A frame with a colour table of its own (the trapezoid's) once numbered its colours
+// differently on one core and on many.
+TEST_F(RecorderFilesTest, GifIsTheSameBytesOnOneCoreAndOnMany) {
+    const std::vector<std::vector<std::string>> recordings = {
+        {"--axes", "2", "--shape", "t", "--frames", "0:300"},
+        {"--end", "fest", "--shape", "gs", "--frames", "0:120", "--scale", "2"},
+        {"--step", "--shape", "s", "--frames", "0:40"},
+    };
+    for (const std::vector<std::string>& recording : recordings) {
+        std::string named;
+        for (const std::string& arg : recording) named += arg + " ";
+        SCOPED_TRACE(named);
+        std::vector<std::string> files;
+        for (const int cores : {1, 4, 0}) {
+            std::vector<std::string> args = recording;
+            args.push_back(in("c" + std::to_string(cores) + ".gif"));
+            const Finished finished = recordLimited(args, {.cores = cores});
+            ASSERT_EQ(finished.code, 0) << finished.err;
+            files.push_back(fileText(args.back()));
+        }
+        EXPECT_TRUE(files[0] == files[1]) << "one core and four differ";
+        EXPECT_TRUE(files[0] == files[2]) << "one core and all differ";
+    }
+}
+
 // The file-size limit once ended the recorder by its signal (exit code 153), the temporary file
 // left behind; now it stops it like any other signal.
 TEST_F(RecorderFilesTest, FileSizeLimitStopsLikeASignalAndLeavesNothing) {
