@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numeric>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,42 @@ void compositeWindowRect(Scaler& scaler, int x, int y, int w, int h) {
                      picture.y + y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
+// XRender's transform is in 16.16 fixed point, so the scale is off by up to half a unit in the last
+// place and the error grows along a composite; over a tile of tileSide window pixels it stays below
+// half the least gap between two page positions the placement can ask for, so a transform of the
+// tile's own, its start exact and moved by that half gap, samples what the placement says.
+constexpr int tileSide = 64;
+
+XFixed tileStart(int first, int page, int picture) {
+    const double scale = static_cast<double>(page) / picture;
+    const double halfGap = 0.5 * std::gcd(page, picture) / picture;
+    return XDoubleToFixed(static_cast<double>(first) * page / picture - 0.5 * scale + halfGap);
+}
+
+void compositeTile(Scaler& scaler, int x, int y, int w, int h) {
+    const PlacementCopy& picture = scaler.placement;
+    XTransform transform = {{{XDoubleToFixed(static_cast<double>(pageWidth) / picture.w), 0, tileStart(x, pageWidth, picture.w)},
+                             {0, XDoubleToFixed(static_cast<double>(pageHeight) / picture.h), tileStart(y, pageHeight, picture.h)},
+                             {0, 0, XDoubleToFixed(1)}}};
+    XRenderSetPictureTransform(scaler.display, scaler.source, &transform);
+    XRenderComposite(scaler.display, PictOpSrc, scaler.source, None, scaler.target, 0, 0, 0, 0, picture.x + x,
+                     picture.y + y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+// The window rectangle of the picture, composited tile by tile of the window's fixed grid.
+int compositeInTiles(Scaler& scaler, int x, int y, int w, int h) {
+    int composites = 0;
+    for (int top = y / tileSide * tileSide; top < y + h; top += tileSide) {
+        for (int left = x / tileSide * tileSide; left < x + w; left += tileSide) {
+            const int x0 = std::max(left, x), y0 = std::max(top, y);
+            const int x1 = std::min(left + tileSide, x + w), y1 = std::min(top + tileSide, y + h);
+            compositeTile(scaler, x0, y0, x1 - x0, y1 - y0);
+            ++composites;
+        }
+    }
+    return composites;
+}
+
 // The number of window pixels inside the picture that differ from the backend's placement.
 long differingPixels(Scaler& scaler, int& firstX, int& firstY) {
     const PlacementCopy& picture = scaler.placement;
@@ -165,7 +203,7 @@ void showScaledByClient(Display* display, Window window, GC gc, const PlacementC
 
 // The server's way: each page rectangle put into the page's pixmap, its window rectangle scaled there.
 void showScaledByServer(Scaler& scaler, GC gc, SharedImage& pageImage, const std::vector<std::uint32_t>& page,
-                        int frame) {
+                        int frame, bool inTiles, long& tiles) {
     for (const PageArea& area : areasOf(frame)) {
         for (int y = area.top; y < area.top + rectHeight; ++y)
             std::copy(page.begin() + static_cast<std::ptrdiff_t>(y) * pageWidth + area.left,
@@ -175,8 +213,13 @@ void showScaledByServer(Scaler& scaler, GC gc, SharedImage& pageImage, const std
                      rectWidth, rectHeight, False);
         const int left = scaler.placement.firstColumn[area.left];
         const int top = scaler.placement.firstRow[area.top];
-        compositeWindowRect(scaler, left, top, scaler.placement.firstColumn[area.left + rectWidth] - left,
-                            scaler.placement.firstRow[area.top + rectHeight] - top);
+        const int w = scaler.placement.firstColumn[area.left + rectWidth] - left;
+        const int h = scaler.placement.firstRow[area.top + rectHeight] - top;
+        if (inTiles) {
+            tiles += compositeInTiles(scaler, left, top, w, h);
+        } else {
+            compositeWindowRect(scaler, left, top, w, h);
+        }
     }
     XSync(scaler.display, False);
 }
@@ -226,9 +269,21 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
 
+    XRenderSetPictureFilter(display, scaler.source, FilterNearest, nullptr, 0);
+    const int wholeComposites = compositeInTiles(scaler, 0, 0, picture.w, picture.h);
+    {
+        int firstX = 0, firstY = 0;
+        const long differing = differingPixels(scaler, firstX, firstY);
+        std::printf("XRender nearest, a transform for each tile of %d x %d (%d tiles): %ld window pixels differ",
+                    tileSide, tileSide, wholeComposites, differing);
+        if (differing > 0) std::printf(", the first at (%d, %d)", firstX, firstY);
+        std::printf("\n");
+    }
+
     SharedImage windowImage = makeSharedImage(display, width, height);
     std::vector<std::uint32_t> page(static_cast<std::size_t>(pageWidth) * pageHeight, 0xDCDCDC);
-    for (int way = 0; way < 2; ++way) {
+    long tiles = 0;
+    for (int way = 0; way < 3; ++way) {
         double client = 0;  // the showing alone: drawing the frames is the same either way
         const double serverBefore = serverSeconds(serverPid);
         for (int frame = 0; frame < frames; ++frame) {
@@ -236,17 +291,22 @@ int main(int argc, char** argv) {
             const double before = processSeconds();
             if (way == 0) {
                 showScaledByClient(display, window, gc, scaler.placement, windowImage, page, frame);
+            } else if (way == 1) {
+                if (frame == 0) setTransform(scaler, 0.5);
+                showScaledByServer(scaler, pixmapGc, pageImage, page, frame, false, tiles);
             } else {
-                showScaledByServer(scaler, pixmapGc, pageImage, page, frame);
+                showScaledByServer(scaler, pixmapGc, pageImage, page, frame, true, tiles);
             }
             client += processSeconds() - before;
         }
         client = client / frames * 1e3;
         const double server = (serverSeconds(serverPid) - serverBefore) / frames * 1e3;
-        std::printf("%-34s client %.3f ms, server %.3f ms, together %.3f ms a frame\n",
-                    way == 0 ? "scaled by the client (the backend)" : "scaled by the server (XRender)", client, server,
+        const char* ways[] = {"scaled by the client (the backend)", "scaled by the server (XRender)",
+                              "scaled by the server in tiles"};
+        std::printf("%-34s client %.3f ms, server %.3f ms, together %.3f ms a frame\n", ways[way], client, server,
                     client + server);
     }
+    std::printf("tiles composited a frame: %.1f\n", static_cast<double>(tiles) / frames);
     XCloseDisplay(display);
     return 0;
 }
