@@ -17,7 +17,7 @@ inline constexpr Colour reflectedCurveColour = 0xFF0000FF;
 inline constexpr Colour resultingCurveColour = 0xFFB400B4;
 // The energy of the rope in the recorder's energy diagram and the page's energy view: the motion,
 // the stretch and their sum.
-inline constexpr Colour kineticEnergyColour = 0xFFE06E00;
+inline constexpr Colour kineticEnergyColour = 0xFFC05A00;  // 3.3:1 on the diagram's grey, 4.5:1 on white
 inline constexpr Colour elasticEnergyColour = 0xFF00873C;
 inline constexpr Colour totalEnergyColour = 0xFF323232;
 inline constexpr float fullCircle = 6.283186f;    // radians: every circle is drawn whole
