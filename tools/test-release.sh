@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what tools/release.sh puts into dist/: every file there, named with the version, and
 # nothing else; the checksums verify; the source archive and the Debian package carry that
-# version, the package its .buildinfo; the lesson's material and the SCORM package carry the guide
+# version, the package its .buildinfo; the page and the program each carry the guide and the
+# worksheet; the lesson's material and the SCORM package carry the guide
 # with everything it links, the material the worksheet and the page with its app files; the SCORM
 # package's manifest is valid against SCORM 1.2's schemas, which it carries, and names every file;
 # and in Chromium, framed by a small platform page offering the SCORM 1.2 API, its SCO begins, is
@@ -67,6 +68,18 @@ tar -xzf "$dist/$sources" -C "$scratch"
 grep -q '<html lang="de" data-beside="">' "$dist/$page" &&
   pass "the page alone asks for nothing beside it: no guide to link, no app files" ||
   fail "the page alone says something lies beside it"
+# Any one file has the lesson: the page and the program each carry the guide and the worksheet.
+worksheet=$root/docs/arbeitsblatt/reflexion-am-festen-und-losen-ende.pdf
+python3 - "$dist/$page" "$worksheet" <<'PY' &&
+import base64, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+pdf = re.search(r'<script type="application/pdf"[^>]*>([^<]*)</script>', page)
+sys.exit(0 if 'id="guide-title"' in page and pdf and base64.b64decode(pdf.group(1)) == open(sys.argv[2], "rb").read() else 1)
+PY
+  pass "the page alone carries the guide and the worksheet's PDF" || fail "the page alone carries no guide or worksheet"
+exe_resources=$(x86_64-w64-mingw32-objdump -p "$dist/seilwelle-$version.exe" | awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' | tr '\n' ' ')
+[[ $exe_resources == *0x00000a* ]] && pass "the program carries the guide and the worksheet (seilwelle.exe --anleitung)" ||
+  fail "the program carries no guide" "resource types $exe_resources"
 
 # ---- the zips: the lesson's material and the SCORM package
 
