@@ -160,6 +160,10 @@ echo "page copy: ${copy_ns} ns"
 echo "GIF of 500 sine frames, all cores: ${gif_all} s = $(echo "$gif_all / 500 * 1000000000 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
 echo "GIF of 500 sine frames, one core:  ${gif_one} s = $(echo "$gif_one / 500 * 1000000000 / $copy_ns" | bc -l | cut -c1-5) page copies per frame"
 
+# The GIFs' sizes against gifsicle -O3 of the same GIFs, and their time against GIF_BASELINE (a
+# baseline seilwelle-record, see gif-bench.sh) on one core and on all.
+SEILWELLE_BUILD=$build RUNS=$runs "$root/bench/gif-bench.sh" ${GIF_BASELINE:+"$GIF_BASELINE"}
+
 # The browser: frames and main-thread CPU per frame beside a bare page putting a whole frame every
 # 16 ms, and at rest, at full speed and under CPU throttling.
 if [[ -f ${SEILWELLE_WEB_BUILD:-$root/build-web}/site/seilwelle.html && -d $root/tests/web/node_modules ]]; then

@@ -47,6 +47,8 @@ build_packages=(
   # The window benchmark's comparison with the X server's own scaling: XRender and shared images.
   "libxrender-dev      header X11/extensions/Xrender.h"
   "libxext-dev         header X11/extensions/XShm.h"
+  # The yardstick of the GIF benchmark (bench/gif-bench.sh): gifsicle -O3 of the recorder's GIFs.
+  "gifsicle            command gifsicle"
 )
 # The browser page: Emscripten, pandoc for the guide it carries, and dpkg-source to unpack Debian's giflib source package for it.
 web_packages=(
