@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The recorder's GIFs: their size against gifsicle -O3 of the same GIF, and their time against a
-# baseline recorder, on one core and on all. Runs alternate between this build and the baseline;
+# The recorder's GIFs: their size against gifsicle -O3 of the same GIF, what their one colour
+# table saves (the same GIF with a table in every frame, bench/gif_colour_tables.cpp), and their
+# time against a baseline recorder, on one core and on all. Runs alternate between this build and the baseline;
 # each time ratio is taken pair by pair, and its median, lowest and highest are printed.
 #   gif-bench.sh [BASELINE_RECORDER]
 # SEILWELLE_BUILD is the build to measure (default build/); BASELINE_RECORDER (or GIF_BASELINE) a
@@ -15,10 +16,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SEILWELLE_BUILD:-$root/build}
 ours=$build/record/seilwelle-record
+tables=$build/bench/seilwelle_gif_colour_tables
 baseline=${1:-${GIF_BASELINE:-}}
 runs=${RUNS:-7}
 one_core=${PIN_CORE:-0}
-[[ -x $ours ]] || { echo "build the recorder first: cmake --build $build --target seilwelle-record" >&2; exit 1; }
+[[ -x $ours && -x $tables ]] || { echo "build the recorder and the benchmarks first: cmake --build $build" >&2; exit 1; }
 command -v gifsicle >/dev/null || { echo "gifsicle is missing: tools/install-deps.sh installs it" >&2; exit 1; }
 [[ -z $baseline || -x $baseline ]] || { echo "no recorder at $baseline" >&2; exit 1; }
 
@@ -50,7 +52,7 @@ seconds() {  # recorder, output, then whatever runs it (taskset ...)
 spread() { sort -g | awk '{v[NR]=$1} END {printf "%.3f [%.3f-%.3f]", v[int((NR+1)/2)], v[1], v[NR]}'; }
 
 echo "cores: $(nproc); runs: $runs alternating pairs; one core: $one_core; baseline: ${baseline:-none}"
-printf '%-14s %9s %9s %7s' recording bytes gifsicle size
+printf '%-14s %9s %9s %7s %11s' recording bytes gifsicle size "own tables"
 [[ -n $baseline ]] && printf ' %9s %26s %26s' baseline "time, one core" "time, all cores"
 printf '\n'
 for name in "${names[@]}"; do
@@ -60,7 +62,10 @@ for name in "${names[@]}"; do
   gifsicle -O3 "$gif" -o "$scratch/$name.O3.gif"
   bytes=$(stat -c %s "$gif")
   optimised=$(stat -c %s "$scratch/$name.O3.gif")
-  printf '%-14s %9d %9d %7.3f' "$name" "$bytes" "$optimised" "$(echo "$bytes / $optimised" | bc -l)"
+  # shellcheck disable=SC2086
+  own_tables=$("$tables" ${recording[$name]} | sed 's/.*each frame //')
+  printf '%-14s %9d %9d %7.3f %11.3f' "$name" "$bytes" "$optimised" "$(echo "$bytes / $optimised" | bc -l)" \
+    "$(echo "$own_tables / $bytes" | bc -l)"
   if [[ -n $baseline ]]; then
     # shellcheck disable=SC2086
     "$baseline" ${recording[$name]} "$scratch/base.gif" >/dev/null
@@ -78,4 +83,5 @@ for name in "${names[@]}"; do
   fi
   printf '\n'
 done
-echo "size: bytes / gifsicle -O3 of the same GIF; baseline: the baseline's GIF / the same; time: this build / the baseline"
+echo "size: bytes / gifsicle -O3 of the same GIF; own tables: the GIF with a table in every frame / bytes;"
+echo "baseline: the baseline's GIF / gifsicle -O3 of this build's; time: this build / the baseline"

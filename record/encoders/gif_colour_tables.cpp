@@ -25,10 +25,12 @@ namespace {
 
 // A frame takes the global table even where its indices need one bit more than a table of its own
 // would: a bit more for each code costs less than the table's bytes in the program's frames (the
-// humps' GIFs 1 % smaller than without it, bench/RESULTS.md); two bits more cost more.
+// humps' GIFs up to 0.7 % smaller than without it, bench/RESULTS.md); two bits more cost more.
 constexpr int globalBitsSpared = 1;
 
-FrameColourTable ownTable(const Palette& frame) {
+}  // namespace
+
+FrameColourTable ownColourTable(const Palette& frame) {
     FrameColourTable table;
     table.own = true;
     table.bits = gifTableBits(frame.count + 1);
@@ -36,8 +38,6 @@ FrameColourTable ownTable(const Palette& frame) {
     table.transparent = frame.count;  // right after the colours, so the table stays as small as it can
     return table;
 }
-
-}  // namespace
 
 FrameColourTable frameColourTable(const GlobalColours& global, const Palette& frame) {
     FrameColourTable table;
@@ -47,16 +47,16 @@ FrameColourTable frameColourTable(const GlobalColours& global, const Palette& fr
     lookup.limit = lookup.count;
     for (int i = 0; i < frame.count; ++i) {
         const int index = paletteIndex(lookup, frame.colours[static_cast<std::size_t>(i)]);
-        if (index < 0) return ownTable(frame);
+        if (index < 0) return ownColourTable(frame);
         table.fromPalette[static_cast<std::size_t>(i)] = static_cast<unsigned char>(index);
         taken[static_cast<std::size_t>(index)] = true;
         highest = std::max(highest, index);
     }
     // The first place none of the frame's colours takes, within the table's own entries.
     const auto free = std::find(taken.begin(), taken.begin() + (1 << global.bits), false);
-    if (free == taken.begin() + (1 << global.bits)) return ownTable(frame);
+    if (free == taken.begin() + (1 << global.bits)) return ownColourTable(frame);
     table.transparent = static_cast<int>(free - taken.begin());
     table.bits = gifTableBits(std::max(highest, table.transparent) + 1);
-    if (table.bits > gifTableBits(frame.count + 1) + globalBitsSpared) return ownTable(frame);
+    if (table.bits > gifTableBits(frame.count + 1) + globalBitsSpared) return ownColourTable(frame);
     return table;
 }

@@ -28,3 +28,5 @@ int gifTableBits(int count);
 FrameColourTable startGlobalColours(GlobalColours& global, const Palette& firstFrame);
 // The table of a later frame whose palette is given; it always has a transparent index.
 FrameColourTable frameColourTable(const GlobalColours& global, const Palette& frame);
+// A table of the frame's own, with the transparent index after its colours.
+FrameColourTable ownColourTable(const Palette& frame);

@@ -629,7 +629,9 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     // An unchanged frame the one before cannot stand for still needs a picture to carry its delay:
     // one transparent pixel.
     if (job->area.width == 0) job->area = {0, 0, 1, 1};
-    job->table = firstFrame ? startGlobalColours(recording.global, palette) : frameColourTable(recording.global, palette);
+    job->table = firstFrame                      ? startGlobalColours(recording.global, palette)
+                 : recording.shareColourTable ? frameColourTable(recording.global, palette)
+                                              : ownColourTable(palette);
     if (firstFrame && !putHeader(recording)) return false;
     mapBandsToTable(recording.bands->bands, *job);
     job->ground = groundColour(bands, job->bands);

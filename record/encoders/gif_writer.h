@@ -42,6 +42,8 @@ struct GifRecording {
     int framesAdded = 0;
     GlobalColours global;           // the first frame's colours, the file's global table
     bool headerWritten = false;     // the screen and global table, written with the first frame
+    bool shareColourTable = true;   // false: every later frame has a table of its own, as the GIF
+                                    // benchmark writes them to measure what sharing saves
     std::unique_ptr<GifEncoderPool, GifEncoderPoolStop> pool;
     std::unique_ptr<GifBands, GifBandsStop> bands;  // released before the pool, as declared after it
     std::string error;              // set by the first failing call
