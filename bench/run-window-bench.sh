@@ -167,7 +167,9 @@ SEILWELLE_BUILD=$build RUNS=$runs "$root/bench/gif-bench.sh" ${GIF_BASELINE:+"$G
 # The browser: frames and main-thread CPU per frame beside a bare page putting a whole frame every
 # 16 ms, and at rest, at full speed and under CPU throttling.
 if [[ -f ${SEILWELLE_WEB_BUILD:-$root/build-web}/site/seilwelle.html && -d $root/tests/web/node_modules ]]; then
-  node "$root/bench/web/web_bench.mjs" "${SEILWELLE_WEB_BUILD:-$root/build-web}" "$runs" "$((measure_ms / 1000))"
+  # WEB_BASELINE_BUILD, another build's build-web (an older commit's), adds the page with its tools beside its page.
+  node "$root/bench/web/web_bench.mjs" "${SEILWELLE_WEB_BUILD:-$root/build-web}" "$runs" "$((measure_ms / 1000))" \
+    ${WEB_BASELINE_BUILD:+"$WEB_BASELINE_BUILD"}
 else
   echo "browser: skipped (build it with tools/test-web.sh first)"
 fi
