@@ -7,6 +7,12 @@
 # Run as: cmake -DSHELL_IN=... -DSHELL_OUT=... -DSCRIPT_DIR=... -DPAGE_WIDTH=... -DPAGE_HEIGHT=...
 #         -DPAGE_BESIDE=... -DGUIDE_FILE=... -DWORKSHEET_FILE=... -DWORKSHEET_NAME=... -P inline_scripts.cmake
 file(READ "${SHELL_IN}" page)
+# The shell's own comments and indentation are for whoever reads web/ and stay there, taken out
+# before anything goes in: the shell has no "/*", "<!--" or leading blanks but its comments' and
+# its lines' (no <pre>, no string).
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" page "${page}")
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" page "${page}")
+string(REGEX REPLACE "\n[ \t]+" "\n" page "${page}")
 if(NOT PAGE_WIDTH OR NOT PAGE_HEIGHT)
   message(FATAL_ERROR "inline_scripts.cmake needs PAGE_WIDTH and PAGE_HEIGHT")
 endif()
@@ -32,6 +38,8 @@ foreach(tag IN LISTS tags)
   # written for whoever reads web/, stay there. A line that starts with // is one, since no
   # script has a string that runs over lines.
   string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" script "\n${script}")
+  # Nor does a script's indentation reach the browser, for the same reason.
+  string(REGEX REPLACE "\n[ \t]+" "\n" script "${script}")
   string(REPLACE "${tag}" "<script>\n// ${name}${script}</script>" page "${page}")
 endforeach()
 file(WRITE "${SHELL_OUT}.new" "${page}")
