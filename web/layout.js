@@ -38,6 +38,8 @@ function showPictureAt(pictureWidth) {
   const pictureHeight = pictureWidth * canvas.height / canvas.width;
   const withPanels = Math.round(pictureWidth / pictureAspect());
   pageLayout.style.setProperty('--under-rope-height', underRopePageHeight() ? `${withPanels - pictureHeight}px` : '0px');
+  // The picture's scale, by which the tools' lettering grows with the picture's own.
+  pageLayout.style.setProperty('--picture-scale', String(pictureWidth / canvas.width));
   canvas.classList.toggle('shrunk', pictureWidth * devicePixelRatio < canvas.width);
 }
 

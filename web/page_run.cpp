@@ -20,6 +20,7 @@
 #include "app/simulation_state.h"
 #include "record/encoders/csv_writer.h"
 #include "record/encoders/diagram_scale.h"
+#include "record/text/axis_titles.h"
 #include "record/text/pass_word.h"
 #include "record/encoders/trace_samples.h"
 #include "web/page_energy.h"
@@ -128,12 +129,13 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleRunShape() {
 // run, then "underway", "atEnd", "back" and "quiet".
 EMSCRIPTEN_KEEPALIVE const char* seilwelleRunStage() { return stageWord(run.stage); }
 
-// How the recorder's diagrams name a step, scale and draw their curves, as JSON: the word, the
-// last point, the smallest range, the dash pattern, and each curve in drawing order with the wave
+// How the recorder's diagrams name a step and their axes, scale and draw their curves, as JSON:
+// the word, the axes' titles, the last point, the smallest range, the dash pattern, and each curve in drawing order with the wave
 // (1..3) it draws.
 EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
     std::string& json = run.textAnswer;
-    json = "{\"step\":" + quoted(passWord) + ",\"endPoint\":" + std::to_string(state.endPoint) +
+    json = "{\"step\":" + quoted(passWord) + ",\"stepAxis\":" + quoted(stepAxisTitle) +
+           ",\"displacementAxis\":" + quoted(displacementAxisTitle) + ",\"endPoint\":" + std::to_string(state.endPoint) +
            ",\"smallestRange\":" + std::to_string(smallestDiagramRange) + ",\"dash\":[" +
            std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
     for (const TraceCurve& curve : traceCurves) {

@@ -6,6 +6,7 @@
 // but the drawing.
 
 const stepNumber = document.getElementById('step-number');
+const stepFace = document.getElementById('step-number-face');
 const diagramBox = document.getElementById('diagram-box');
 const diagramCanvas = document.getElementById('diagram');
 const tracePoint = document.getElementById('trace-point');
@@ -21,11 +22,8 @@ const energyDiagramName = 'Zeitdiagramm: Bewegungsenergie, Spannenergie und gesa
 const noStep = -1;
 const diagramGround = '#dcdcdc';  // the program's grey, as the recorder's diagram has it on screen
 const printGround = '#ffffff';
-const gridColour = '#b4b4b4';
-const inkColour = '#000000';
 const savedDiagramSize = [900, 500];  // as the recorder's PNG at scale 1
 const shownFrames = 300;          // the live diagram scrolls once a run is longer
-const labelSpacing = 1.4;         // fonts' heights from one number on the value axis to the next
 const fileNamePrefix = 'seilwelle';
 
 // What the tools tell where a file is not what was asked for, or a recording waits to be saved.
@@ -86,123 +84,141 @@ function stepText(step) {
   return `${style.step} ${step === noStep ? '–' : step}`;
 }
 
-// --- The diagram ---
+// --- "Schritt N" ---
+
+// The number is drawn on a canvas of its own, and its text is the canvas's content, which a screen
+// reader reads: a text shown on the page would have the browser lay the page out and look for the
+// pointer anew in every frame, and that cost more than the rest of the tools together.
+const stepFaceLook = { width: 0, height: 0, font: '', colour: '' };
+
+function showStep(text) {
+  if (stepFace.firstChild.data === text) return;
+  stepFace.firstChild.data = text;
+  drawStepFace();
+}
+
+function drawStepFace() {
+  const scale = devicePixelRatio || 1;
+  const width = Math.max(1, Math.round(stepFaceLook.width * scale));
+  const height = Math.max(1, Math.round(stepFaceLook.height * scale));
+  if (stepFace.width !== width || stepFace.height !== height) {
+    stepFace.width = width;
+    stepFace.height = height;
+  }
+  const context = stepFace.getContext('2d');
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  context.clearRect(0, 0, stepFaceLook.width, stepFaceLook.height);
+  context.font = stepFaceLook.font;
+  context.fillStyle = stepFaceLook.colour;
+  context.textAlign = 'center';
+  context.textBaseline = 'middle';
+  context.fillText(stepFace.firstChild.data, stepFaceLook.width / 2, stepFaceLook.height / 2);
+}
+
+// Its size, font and colour are the element's, read only when its size changes.
+new ResizeObserver(([{ contentRect }]) => {
+  const look = getComputedStyle(stepNumber);
+  Object.assign(stepFaceLook, { width: contentRect.width, height: contentRect.height,
+    font: `${look.fontWeight} ${look.fontSize} ${look.fontFamily}`, colour: look.color });
+  drawStepFace();
+}).observe(stepNumber);
+
+// --- The diagram (drawn as time_diagram.js lays it out) ---
+
+// What the energy view draws with (energy_view.js), as the point view's diagram has it.
+const gridColour = diagramColours.grid;
+const inkColour = diagramColours.ink;
+const labelSpacing = valueLabelSpacing;
+
+const savedDiagramTextSize = 16;  // px, in the saved and printed diagram of savedDiagramSize
+// The live diagram shows at most shownFrames frames; its step axis grows and scrolls by this many
+// at a time, so that in between only the curves are drawn anew, over a ground drawn once.
+const frameWindowStep = 50;
+// Each diagram canvas's layout as last drawn: its labels' places, for whoever checks them.
+const diagramLayouts = new WeakMap();
 
 // The recorder's step between ticks for a range (record/encoders/diagram_scale.cpp).
 function tickStep(range) {
   return program._seilwelleTickStep(range);
 }
 
-// The frames from first on, y3 under y1 and y2, upward displacement drawn upward; the title and
-// the legend where there is room for them.
-function drawDiagram(context, width, height, { ground, first = 0, withWords = true }) {
-  const last = trace.frames.length;
-  context.fillStyle = ground;
-  context.fillRect(0, 0, width, height);
-  const font = Math.max(10, Math.min(16, height / 14));
-  const words = withWords && height >= 90;
-  const top = words ? font * 2 : 4;
-  const bottom = height - (words ? font * 3.6 : 4);
-  const left = font * 3;
-  const right = width - 8;
-  let largest = style.smallestRange;
-  for (const wave of trace.waves) for (let i = first; i < last; ++i) largest = Math.max(largest, Math.abs(wave[i]));
-  const tick = tickStep(largest);
-  const range = Math.ceil(largest / tick) * tick;
-  const firstFrame = last > first ? trace.frames[first] : 0;
-  const span = Math.max(1, (last > first ? trace.frames[last - 1] : 0) - firstFrame, Math.min(shownFrames, 50));
-  const x = (frame) => left + (frame - firstFrame) * (right - left) / span;
-  const y = (value) => (top + bottom) / 2 - value * (bottom - top) / (2 * range);
+function diagramWords() {
+  return { title: trace.title, stepAxis: style.stepAxis, displacementAxis: style.displacementAxis, style };
+}
 
-  context.font = `${font}px sans-serif`;
-  context.lineWidth = 1;
-  context.fillStyle = inkColour;
-  context.textAlign = 'right';
-  context.textBaseline = 'middle';
-  // A flat diagram labels every second or fifth line only, so that no two numbers touch; 0 always.
-  const lineSpacing = (bottom - top) * tick / (2 * range);
-  const labelEvery = [1, 2, 5, 10].find((every) => every * lineSpacing >= labelSpacing * font) || Infinity;
-  for (let line = -range / tick; line <= range / tick; ++line) {
-    const value = line * tick;
-    context.strokeStyle = value === 0 ? inkColour : gridColour;
-    context.beginPath();
-    context.moveTo(left, y(value));
-    context.lineTo(right, y(value));
-    context.stroke();
-    if (line % labelEvery === 0) context.fillText(String(value), left - 4, y(value));
-  }
-  for (const curve of style.curves) {
-    const values = trace.waves[curve.wave - 1];
-    context.strokeStyle = curve.colour;
-    context.lineWidth = curve.width;
-    context.setLineDash(curve.dashed ? style.dash : []);
-    context.beginPath();
-    for (let i = first; i < last; ++i) context.lineTo(x(trace.frames[i]), y(values[i]));
-    context.stroke();
-  }
-  context.setLineDash([]);
-  if (!words) return;
-  // The steps along the bottom, the word for them at the right.
-  context.fillStyle = inkColour;
-  context.textAlign = 'center';
-  context.textBaseline = 'top';
-  const stepTick = Math.max(1, tickStep(span / 2));
-  for (let frame = Math.ceil(firstFrame / stepTick) * stepTick; frame <= firstFrame + span; frame += stepTick) {
-    context.fillText(String(frame), x(frame), bottom + font * 0.3);
-  }
-  context.textAlign = 'right';
-  context.fillText(style.step, right, bottom + font * 1.3);
-  context.textBaseline = 'middle';
-  context.textAlign = 'center';
-  context.fillStyle = inkColour;
-  context.fillText(trace.title, width / 2, font);
-  const legend = [...style.curves].sort((a, b) => a.wave - b.wave);
-  const entry = width / legend.length;
-  // Where the whole legend does not fit, the curves' own names do: y1, y2, y3.
-  const fits = legend.every((curve) => context.measureText(curve.legend).width + font * 3 <= entry);
-  legend.forEach((curve, i) => {
-    const at = entry * i + entry / 2;
-    context.strokeStyle = curve.colour;
-    context.lineWidth = curve.width;
-    context.setLineDash(curve.dashed ? style.dash : []);
-    context.beginPath();
-    const sampleEnd = at - font * (fits ? 3 : 0.6);
-    context.moveTo(sampleEnd - font * 2, height - font);
-    context.lineTo(sampleEnd, height - font);
-    context.stroke();
-    context.setLineDash([]);
-    context.textAlign = 'left';
-    context.fillText(fits ? curve.legend : curve.legend.split(' ')[0], sampleEnd + font * 0.4, height - font);
-  });
+// The frames the live diagram shows: from firstFrame over span frames, the kept ones from index
+// `from` on.
+function liveWindow() {
+  const count = trace.frames.length;
+  const start = count ? trace.frames[0] : 0;
+  const lastFrame = count ? trace.frames[count - 1] : 0;
+  const firstFrame = Math.max(start, Math.ceil((lastFrame - shownFrames) / frameWindowStep) * frameWindowStep);
+  const grown = Math.ceil((lastFrame - firstFrame) / frameWindowStep) * frameWindowStep;
+  return { firstFrame, span: Math.min(shownFrames, Math.max(frameWindowStep, grown)), from: firstFrame - start };
 }
 
 // The canvas is drawn at the screen's own pixels, however large the room is, and laid out in CSS
-// pixels, so that its lettering grows with the page's zoom as the page's own text does.
+// pixels, so that its lettering grows with the page's zoom as the page's own text does. Its room's
+// size and text size come from the layout's own report of them (below), never read back here: a
+// read after a change of the page would have the browser lay it out once more in every frame.
+const diagramRoom = { width: 0, height: 0, textSize: savedDiagramTextSize };
+const liveGround = { key: '', canvas: document.createElement('canvas'), layout: null };
+
 function drawLiveDiagram() {
   const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(diagramBox.clientWidth * scale));
-  const height = Math.max(1, Math.round(diagramBox.clientHeight * scale));
+  const width = Math.max(1, Math.round(diagramRoom.width * scale));
+  const height = Math.max(1, Math.round(diagramRoom.height * scale));
   if (diagramCanvas.width !== width || diagramCanvas.height !== height) {
     diagramCanvas.width = width;
     diagramCanvas.height = height;
   }
   const context = diagramCanvas.getContext('2d');
-  context.setTransform(scale, 0, 0, scale, 0, 0);
   if (energyViewChosen()) {
+    context.setTransform(scale, 0, 0, scale, 0, 0);
     const first = Math.max(0, energy.frames.length - shownFrames);
     drawEnergyDiagram(context, width / scale, height / scale, { ground: diagramGround, first, step: program._seilwelleStep() });
-  } else {
-    const first = Math.max(0, trace.frames.length - shownFrames);
-    drawDiagram(context, width / scale, height / scale, { ground: diagramGround, first });
+    return;
   }
+  const view = liveWindow();
+  const { tick, range } = diagramScale(trace, view.from, style.smallestRange, tickStep);
+  const key = [width, height, scale, diagramRoom.textSize, trace.title, view.firstFrame, view.span, range].join(' ');
+  if (key !== liveGround.key) {
+    liveGround.key = key;
+    liveGround.canvas.width = width;
+    liveGround.canvas.height = height;
+    const ground = liveGround.canvas.getContext('2d');
+    ground.setTransform(scale, 0, 0, scale, 0, 0);
+    liveGround.layout = diagramLayout(ground, width / scale, height / scale, { textSize: diagramRoom.textSize,
+      firstFrame: view.firstFrame, span: view.span, range, tick, words: diagramWords() });
+    drawDiagramGround(ground, width / scale, height / scale, liveGround.layout, diagramGround, style.dash);
+    diagramLayouts.set(diagramCanvas, liveGround.layout);
+  }
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.drawImage(liveGround.canvas, 0, 0);
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  drawDiagramCurves(context, liveGround.layout, trace, view.from, style);
 }
 
-// The view chosen: the point's waves or the rope's energy.
+// The saved and printed diagram of the view chosen: the rope's energy, or the point's waves over
+// the whole run as the recorder's PNG at scale 1 draws them.
 function diagramImage(ground) {
   const image = document.createElement('canvas');
+  const [width, height] = savedDiagramSize;
   [image.width, image.height] = savedDiagramSize;
-  if (energyViewChosen()) drawEnergyDiagram(image.getContext('2d'), image.width, image.height, { ground, step: program._seilwelleStep() });
-  else drawDiagram(image.getContext('2d'), image.width, image.height, { ground });
+  const context = image.getContext('2d');
+  if (energyViewChosen()) {
+    drawEnergyDiagram(context, width, height, { ground, step: program._seilwelleStep() });
+    return image;
+  }
+  const count = trace.frames.length;
+  const firstFrame = count ? trace.frames[0] : 0;
+  const span = Math.max(1, (count ? trace.frames[count - 1] : 0) - firstFrame, frameWindowStep);
+  const { tick, range } = diagramScale(trace, 0, style.smallestRange, tickStep);
+  const layout = diagramLayout(context, width, height, { textSize: savedDiagramTextSize, firstFrame, span, range, tick,
+    words: diagramWords() });
+  drawDiagramGround(context, width, height, layout, ground, style.dash);
+  drawDiagramCurves(context, layout, trace, 0, style);
+  diagramLayouts.set(image, layout);
   return image;
 }
 
@@ -241,18 +257,18 @@ function updateToolsForFrame(changed) {
   // The title names the end in force, which a click on an end changes without a run.
   const traceChanged = (changed.run || changed.point || changed.selections) && readTrace(step);
   const energyChanged = (changed.run || changed.selections) && readEnergy(step);
-  if (changed.run) setText(stepNumber, stepText(step));
+  if (changed.run) showStep(stepText(step));
   const energyShown = energyViewChosen();
   if (traceChanged || energyChanged || changed.view) {
-    diagramCanvas.setAttribute('aria-label', energyShown ? `${energyDiagramName}. ${energyStyle.title}` : `${diagramName}. ${trace.title}`);
+    setAttributeText(diagramCanvas, 'aria-label', energyShown ? `${energyDiagramName}. ${energyStyle.title}` : `${diagramName}. ${trace.title}`);
   }
   if ((energyShown ? energyChanged : traceChanged) || changed.view || changed.resized) drawLiveDiagram();
   for (const update of toolPanels) update(step, changed);
 }
 
-// A text set only when it differs, so that an unchanged one costs the page no style work.
-function setText(element, text) {
-  if (element.textContent !== text) element.textContent = text;
+// An attribute set only when it differs, so that an unchanged one costs the page no style work.
+function setAttributeText(element, name, text) {
+  if (element.getAttribute(name) !== text) element.setAttribute(name, text);
 }
 
 window.addEventListener('seilwelle-changed', ({ detail }) => {
@@ -261,11 +277,17 @@ window.addEventListener('seilwelle-changed', ({ detail }) => {
 window.addEventListener('seilwelle-stopped', () => updateToolsForFrame({}));
 tracePoint.addEventListener('change', () => updateToolsForFrame({ point: true }));
 
-// The diagram is drawn at the screen's pixels: a new size of its room, a zoom or another screen
-// draws it anew.
-new ResizeObserver(() => updateToolsForFrame({ resized: true })).observe(diagramBox);
+// The diagram and the step number are drawn at the screen's pixels: a new size of their room, a
+// zoom or another screen draws them anew.
+new ResizeObserver(([{ contentRect }]) => {
+  diagramRoom.width = contentRect.width;
+  diagramRoom.height = contentRect.height;
+  diagramRoom.textSize = parseFloat(getComputedStyle(diagramBox).fontSize);
+  updateToolsForFrame({ resized: true });
+}).observe(diagramBox);
 function followScreenPixels() {
   matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+    drawStepFace();
     updateToolsForFrame({ resized: true });
     followScreenPixels();
   }, { once: true });

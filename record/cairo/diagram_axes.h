@@ -9,6 +9,7 @@
 
 #include "display/palette.h"
 #include "record/cairo/cairo_output.h"
+#include "record/text/axis_titles.h"
 
 // The endings a diagram's file name may have, and the page each makes.
 struct DiagramEnding {
@@ -36,8 +37,6 @@ inline constexpr double diagramTickLength = 5;
 inline constexpr Colour diagramPrintGround = white;
 inline constexpr Colour diagramGridColour = 0xFFB4B4B4;
 inline constexpr Colour diagramInkColour = black;
-
-inline constexpr const char* displacementAxisTitle = "Auslenkung y in Pixeln";
 
 struct DiagramPage {
     double width, height;

@@ -8,8 +8,7 @@
 
 #include "platform/screen.h"
 #include "record/cairo/diagram_axes.h"
-
-inline constexpr const char* stepAxisTitle = "Zeit t in Schritten";
+#include "record/text/axis_titles.h"
 
 // The frames from firstFrame to lastFrame across the plot.
 struct StepAxis {

@@ -33,11 +33,11 @@ export function timerWatch() {
       return callback(time);
     });
   };
-  // The time diagram is drawn from its ground up: one fill of its whole canvas a drawing.
-  const fillRect = CanvasRenderingContext2D.prototype.fillRect;
-  CanvasRenderingContext2D.prototype.fillRect = function (x, y, width, height) {
-    if (this.canvas.id === 'diagram' && x === 0 && y === 0) watch.diagramDraws += 1;
-    return fillRect.call(this, x, y, width, height);
+  // The live time diagram is drawn from its ground up, which is one image: one a drawing.
+  const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    if (this.canvas.id === 'diagram') watch.diagramDraws += 1;
+    return drawImage.apply(this, args);
   };
 }
 
