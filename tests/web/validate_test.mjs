@@ -1,13 +1,20 @@
 // The page as built and as shown with the guide open is valid HTML as html-validate's recommended
 // rules read it: what the page writes itself, what the build puts inside it (its scripts, the
-// guide made from docs/anleitung.md) and what its scripts add as it runs.
-import { readFile } from 'node:fs/promises';
+// guide made from docs/anleitung.md) and what its scripts add as it runs; and so is the guide as
+// the web page of its own that the Windows program carries.
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { HtmlValidate } from 'html-validate';
 import { barReady, cases, openProgram, sharedBrowser, testCase } from './support/browser.mjs';
 import { check } from './support/checks.mjs';
 import { pageFileUrl, pagePath } from './support/site.mjs';
 
 const browser = sharedBrowser();
+const sourceRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const validator = new HtmlValidate({ extends: ['html-validate:recommended'] });
 // The page as shown is read back as the browser writes it out: hidden="" and disabled="" for the
 // attributes a script set, and a style attribute for a property a script set (the picture's width);
@@ -36,5 +43,15 @@ cases('the page\'s HTML', 2, () => {
     const shown = await page.evaluate(() => document.documentElement.outerHTML);
     const found = await problems('<!DOCTYPE html>\n' + shown, asShown);
     check(found.length === 0, `html-validate finds nothing in the page as shown (${found.slice(0, 10).join('; ')})`);
+  });
+
+  testCase('the guide as the Windows program carries it validates', async (t) => {
+    const scratch = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-guide-'));
+    t.after(() => rm(scratch, { recursive: true, force: true }));
+    const guide = path.join(scratch, 'seilwelle-anleitung.html');
+    await promisify(execFile)('python3', [path.join(sourceRoot, 'web/guide_for_page.py'), '--standalone', 'pandoc',
+      path.join(sourceRoot, 'docs/anleitung.md'), 'seilwelle-arbeitsblatt.pdf', guide]);
+    const found = await problems(await readFile(guide, 'utf8'));
+    check(found.length === 0, `html-validate finds nothing in the Windows program's guide (${found.slice(0, 10).join('; ')})`);
   });
 });
