@@ -140,4 +140,19 @@ cases('the guide in the page', 4, () => {
     const asked = requests.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:'));
     check(asked.length === 0, `showing the guide asks for no file (${asked.join(', ')})`);
   });
+
+  testCase('printed while it is open, the print is the whole guide, without its buttons or the page\'s sheet', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl);
+    await barReady(page);
+    await openGuide(page);
+    await page.emulateMedia({ media: 'print' });
+    const printed = await page.evaluate(() => {
+      const text = document.getElementById('guide-text');
+      const shows = (id) => document.getElementById(id).checkVisibility();
+      return { whole: text.scrollHeight <= text.clientHeight + 1, height: text.clientHeight, bar: shows('guide-bar'),
+        sheet: shows('print-sheet') };
+    });
+    check(printed.whole && printed.height > 5000, `the guide's whole text is printed, none of it cut off (${printed.height} px)`);
+    check(!printed.bar && !printed.sheet, 'neither the guide\'s buttons nor the page\'s printed sheet are printed with it');
+  });
 });
