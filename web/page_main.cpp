@@ -8,6 +8,7 @@
 #include "web/page_recording.h"
 #include "web/page_reflections.h"
 #include "web/page_run.h"
+#include "web/page_standing_wave.h"
 
 int main() {
     tellPageOfChanges();
@@ -17,6 +18,7 @@ int main() {
         noteFrameShown();
         recordFrameShown();
         noteReflectionShown();
+        noteStandingWaveShown();
         const PassMark before = markBeforeInput();
         handleInput();
         noteInputDone(before);
