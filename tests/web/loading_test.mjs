@@ -15,9 +15,10 @@ const browser = sharedBrowser();
 // The one file a teacher copies or uploads stays small enough for a slow school network: the
 // program's part as it was before the page carried the lesson, and the whole with the guide's text,
 // its pictures and the worksheet's PDF, which gzip cannot shrink much. The panel under the rope and
-// the energy view brought the program's part from under 340 to 367 kB (130 to 135 kB gzipped).
-const largestPage = 380 * 1024;
-const largestGzippedPage = 140 * 1024;
+// the energy view brought the program's part from under 340 to 367 kB (130 to 135 kB gzipped), the
+// page with the envelope panel under the rope (its script and the standing wave's code) is 387 kB (142 kB).
+const largestPage = 392 * 1024;
+const largestGzippedPage = 144 * 1024;
 const largestPageWithLesson = 2048 * 1024;
 const largestGzippedPageWithLesson = 1024 * 1024;
 
