@@ -10,7 +10,7 @@
 #   cmake -S ../seilwelle-2cf2f16 -B ../seilwelle-2cf2f16/build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 #   cmake --build ../seilwelle-2cf2f16/build --target seilwelle-record
 # Without one only the sizes are measured. RUNS pairs (default 7); PIN_CORE is the one core
-# (default 0). gifsicle is Debian's (tools/install-deps.sh installs it with the benchmarks).
+# (default 0); GIF_RECORDINGS the names of the recordings to measure (default all, named below). gifsicle is Debian's (tools/install-deps.sh installs it with the benchmarks).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +25,7 @@ command -v gifsicle >/dev/null || { echo "gifsicle is missing: tools/install-dep
 [[ -z $baseline || -x $baseline ]] || { echo "no recorder at $baseline" >&2; exit 1; }
 
 # The recordings: the sine of 500 frames, both humps at both ends, and step mode.
-names=(sine narrow-loose narrow-fixed wide-loose wide-fixed step)
+read -ra names <<<"${GIF_RECORDINGS:-sine narrow-loose narrow-fixed wide-loose wide-fixed step}"
 declare -A recording=(
   [sine]="--shape s --speed 16 --frames 0:499"
   [narrow-loose]="--end lose --shape gs --frames 0:199"
