@@ -6,6 +6,8 @@
 // are sent to the display: measured beside SDL's renderer with a streaming texture, which copies
 // and presents the whole window every time, this costs a fraction (see bench/RESULTS.md). While
 // the window is unscaled the visible page lives in the surface itself, so not even that copy is made.
+// A scaled picture goes to an X server that can scale it exactly (XRender) unscaled, and the server
+// scales it (sdl_x11_scaler.cpp); elsewhere it is scaled here, into the surface.
 #include "platform/internal/backend.h"
 
 #include <SDL.h>
@@ -25,6 +27,7 @@
 #include "platform/backends/sdl_system.h"
 #include "platform/backends/sdl_x11.h"
 #include "platform/backends/sdl_x11_painter.h"
+#include "platform/backends/sdl_x11_scaler.h"
 #include "platform/backends/window_on_display.h"
 #include "platform/internal/events.h"
 #include "platform/internal/lent_page.h"
@@ -43,10 +46,15 @@ constexpr std::chrono::milliseconds longestWaitForTheMap{500};
 // Without a display's bounds to go by, the window grows to this many times the page at most.
 constexpr int largestScaleWithoutBounds = 4;
 
+// Whether the X server scales a scaled picture (sdl_x11_scaler.h): found out the first time the
+// picture is scaled, so that a window that never is starts no sooner or later for it.
+enum class ServerScaling { untried, scales, cannot };
+
 struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;  // the window's own, as last fetched, or the picture painted through X11
     bool paintedThroughX11 = false;  // SDL has no surface for this display's pixels: x11Paint converts them
+    ServerScaling serverScaling = ServerScaling::untried;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     Placement placement;
@@ -367,6 +375,8 @@ void writeRow(int windowY, int windowLeft, const Uint32* words, int count) {
                       sdl.surface->pitch);
 }
 
+bool pictureUnscaled() { return sdl.placement.picture.w == sdl.width && sdl.placement.picture.h == sdl.height; }
+
 // Paints the page rectangle into the surface and returns the window rectangle it covers.
 SDL_Rect paintRect(const PageRect& rect) {
     const Placement& place = sdl.placement;
@@ -374,7 +384,7 @@ SDL_Rect paintRect(const PageRect& rect) {
     const int right = place.firstColumn[rect.left + rect.width];
     const int top = place.firstRow[rect.top];
     const int bottom = place.firstRow[rect.top + rect.height];
-    const bool unscaled = place.picture.w == sdl.width && place.picture.h == sdl.height;
+    const bool unscaled = pictureUnscaled();
     sdl.convertedRow.resize(static_cast<std::size_t>(place.picture.w));
     for (int y = top; y < bottom; ++y) {
         const Colour* pageRow = sdl.shown + static_cast<std::ptrdiff_t>(place.pageRow[y]) * sdl.width;
@@ -401,6 +411,20 @@ void paintWholeWindow() {
     sdl.wholeWindowStale = !sendToWindow(nullptr, 0);
 }
 
+// A scaled picture the X server can scale exactly goes there instead of into the surface.
+bool scaledByServer() {
+    if (pictureUnscaled() || sdl.paintedThroughX11) return false;
+    if (sdl.serverScaling == ServerScaling::untried)
+        sdl.serverScaling = x11ScalerStart(sdl.window, sdl.width, sdl.height) ? ServerScaling::scales : ServerScaling::cannot;
+    return sdl.serverScaling == ServerScaling::scales && x11ScalerFitsPlacement(sdl.placement);
+}
+
+void showScaledByServer(std::span<const PageRect> changed) {
+    noteActivity();
+    const bool whole = sdl.wholeWindowStale;
+    sdl.wholeWindowStale = !x11ScalerShow(sdl.shown, changed, sdl.placement, sdl.surface->w, sdl.surface->h, whole);
+}
+
 bool windowIsShown() {
     return (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
@@ -419,6 +443,7 @@ void present(std::span<const PageRect> changed) {
         sdl.wholeWindowStale = true;  // the surface is going: the page leaves it in fetchSurface
     }
     if (!fetchSurface()) return;
+    if (scaledByServer()) return showScaledByServer(changed);
     if (sdl.wholeWindowStale) return paintWholeWindow();
     sdl.windowRects.clear();
     for (const PageRect& rect : changed) sdl.windowRects.push_back(paintRect(rect));
@@ -542,6 +567,7 @@ void backendExit(int code) { std::exit(code); }
 void backendQuit() {
     leaveSurface();
     x11PainterRelease();
+    x11ScalerRelease();
     if (sdl.paintedThroughX11) SDL_FreeSurface(sdl.surface);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
     sdl = SdlState{};
