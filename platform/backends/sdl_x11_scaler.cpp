@@ -67,10 +67,10 @@ int noteRefusal(Display* display, XErrorEvent* error) {
     return errors.previous ? errors.previous(display, error) : 0;
 }
 
-// Runs requests and waits for the server to have done them; false when it refused any.
+// Runs requests and waits for the server to have done them; false when it refused any. An error
+// of a request asked before them meets the handler that was there all the same.
 template <typename Requests>
 bool serverTakes(Requests requests) {
-    XSync(scaler.display, False);  // what was asked before is answered to whoever asked it
     errors.refused = false;
     errors.previous = XSetErrorHandler(noteRefusal);
     requests();
