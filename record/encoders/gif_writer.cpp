@@ -18,7 +18,7 @@
 
 #include "record/threads/band_team.h"
 #include "record/encoders/gif_colour_tables.h"
-#include "record/encoders/gif_lzw.h"
+#include "record/encoders/gif_frame.h"
 #include "record/encoders/gif_transparency.h"
 #include "record/threads/cores.h"
 #include "record/threads/ordered_pool.h"
@@ -30,39 +30,6 @@ constexpr unsigned char loopForever[] = {1, 0, 0};  // sub-block 1 of the loopin
 constexpr char loopingExtensionName[] = "NETSCAPE2.0";
 constexpr int colourResolution = 8;
 constexpr int centisecondMs = 10;
-
-struct Rectangle {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-// The pixels of one row that differ from the frame before, first to last; empty when none does.
-struct RowSpan {
-    int first = 0, last = -1;
-};
-
-// How the palette indices one band found map onto the frame's palette.
-struct BandMap {
-    int firstRow = 0;
-    std::array<unsigned char, largestPalette> toFrame{};
-};
-
-// Everything one frame's encoder needs, made in order by gifAddFrame, and the bytes it makes.
-struct FrameJob {
-    Rectangle area;
-    FrameColourTable table;
-    std::array<Colour, largestPalette> colours{};  // the table's colours when the frame has one of its own
-    int colourCount = 0;
-    int ground = -1;  // the colour most of what did not change has, whose runs LZW takes in one step
-    int delayCs = 0;
-    int laterDelayCs = 0;  // the delays of the unchanged frames after it, which it shows for too
-    // Band indices at each row's place in a page-sized buffer: only the rows' spans are written.
-    std::unique_ptr<unsigned char[]> indices;
-    std::vector<RowSpan> spans;  // one per page row
-    std::vector<BandMap> bands;
-    std::vector<unsigned char> bytes;  // the frame's extension, descriptor, own table and pixels
-    std::string error;
-    bool done = false;
-};
 
 // What one band of rows found in a frame: where it changed and the colours there, numbered in
 // the order they first appear in the band.
@@ -300,7 +267,7 @@ void indexBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJ
 }
 
 // The bands' rectangles together; an empty rectangle when nothing changed.
-Rectangle mergedRectangle(const std::vector<Band>& bands) {
+GifRectangle mergedGifRectangle(const std::vector<Band>& bands) {
     int top = -1, bottom = -1, left = 0, right = -1;
     for (const Band& band : bands) {
         if (band.top < 0) continue;
@@ -364,98 +331,6 @@ void rememberFirstFrame(GifRecording& recording, const Colour* pixels) {
     recording.previous.assign(pixels, pixels + static_cast<std::size_t>(recording.width) * recording.height);
 }
 
-// --- Compressing one frame, on a worker ---
-
-constexpr unsigned char extensionIntroducer = 0x21;
-constexpr unsigned char imageSeparator = 0x2C;
-constexpr unsigned char blockTerminator = 0;
-constexpr unsigned char ownTableFlag = 0x80;
-
-void putWord(std::vector<unsigned char>& bytes, int value) {
-    bytes.push_back(static_cast<unsigned char>(value & 0xFF));
-    bytes.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-// The graphic control extension: the delay, the transparent index, and that the frame stays
-// under the next one.
-void putControl(FrameJob& job) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = job.delayCs;
-    control.TransparentColor = job.table.transparent < 0 ? NO_TRANSPARENT_COLOR : job.table.transparent;
-    GifByteType data[4];
-    const std::size_t length = EGifGCBToExtension(&control, data);
-    job.bytes.insert(job.bytes.end(), {extensionIntroducer, GRAPHICS_EXT_FUNC_CODE, static_cast<unsigned char>(length)});
-    job.bytes.insert(job.bytes.end(), data, data + length);
-    job.bytes.push_back(blockTerminator);
-}
-
-// The image descriptor, the frame's own table if it has one, and the code size byte its LZW
-// data starts with, which is the frame's bits (at least 2), not the global table's.
-void putDescriptor(FrameJob& job, int scale) {
-    const Rectangle& area = job.area;
-    job.bytes.push_back(imageSeparator);
-    for (const int value : {area.left * scale, area.top * scale, area.width * scale, area.height * scale})
-        putWord(job.bytes, value);
-    job.bytes.push_back(job.table.own ? static_cast<unsigned char>(ownTableFlag | (job.table.bits - 1)) : 0);
-    if (job.table.own) {
-        for (int i = 0; i < 1 << job.table.bits; ++i) {
-            const Colour c = i < job.colourCount ? job.colours[static_cast<std::size_t>(i)] : 0;
-            job.bytes.insert(job.bytes.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
-                                               static_cast<unsigned char>(c)});
-        }
-    }
-    job.bytes.push_back(static_cast<unsigned char>(std::max(job.table.bits, 2)));
-}
-
-// Row y of the rectangle in frame indices, each pixel scale times: the band's indices across a
-// changed row, all transparent in a row that did not change.
-void frameRow(const FrameJob& job, const BandMap& map, int y, int pageWidth, int scale, unsigned char* line) {
-    const RowSpan span = job.spans[static_cast<std::size_t>(y)];
-    const unsigned char* indices = job.indices.get() + static_cast<std::size_t>(y) * pageWidth;
-    const auto transparent = static_cast<unsigned char>(job.table.transparent);
-    const int left = job.area.left;
-    const int end = left + job.area.width;
-    // An unchanged row has an empty span (first past last): all of it is transparent.
-    const int spanStart = std::clamp(span.first, left, end);
-    const int spanEnd = std::clamp(span.last + 1, spanStart, end);
-    if (scale == 1) {
-        line = std::fill_n(line, spanStart - left, transparent);
-        for (int x = spanStart; x < spanEnd; ++x) *line++ = map.toFrame[indices[x]];
-        std::fill_n(line, end - spanEnd, transparent);
-        return;
-    }
-    line = std::fill_n(line, (spanStart - left) * scale, transparent);
-    for (int x = spanStart; x < spanEnd; ++x) line = std::fill_n(line, scale, map.toFrame[indices[x]]);
-    std::fill_n(line, (end - spanEnd) * scale, transparent);
-}
-
-// The rectangle's rows compressed by our own LZW, which gives giflib's bytes in a fraction of its
-// time, appended after the code size byte of the descriptor.
-void putRows(FrameJob& job, int pageWidth, int scale) {
-    const Rectangle& area = job.area;
-    std::vector<unsigned char> line(static_cast<std::size_t>(area.width) * scale);
-    GifLzw lzw;
-    gifLzwBegin(lzw, job.table.bits, job.bytes, job.table.transparent, job.ground);
-    auto map = job.bands.begin();
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        while (std::next(map) != job.bands.end() && std::next(map)->firstRow <= y) ++map;
-        frameRow(job, *map, y, pageWidth, scale, line.data());
-        for (int copy = 0; copy < scale; ++copy) gifLzwPut(lzw, line.data(), area.width * scale);
-    }
-    gifLzwFinish(lzw);
-}
-
-// The frame's blocks as the file holds them, from its control extension to the end of its pixels.
-void compress(FrameJob& job, int width, int scale) {
-    putControl(job);
-    putDescriptor(job, scale);
-    putRows(job, width, scale);
-    job.indices.reset();
-    job.spans = {};
-}
-
 void startPool(GifRecording& recording) {
     const GifThreads threads = gifThreads(usableCores());
     recording.bands.reset(new GifBands);
@@ -463,17 +338,13 @@ void startPool(GifRecording& recording) {
     bandTeamStart(recording.bands->team, std::min(threads.bandHelpers, static_cast<int>(recording.bands->bands.size()) - 1));
     recording.pool.reset(new GifEncoderPool);
     orderedPoolStart(*recording.pool, threads.encoders,
-                     [width = recording.width, scale = recording.scale](FrameJob& job) { compress(job, width, scale); });
+                     [width = recording.width, scale = recording.scale](FrameJob& job) { compressFrame(job, width, scale); });
 }
 
 void stopPool(GifRecording& recording) {
     recording.bands.reset();
     recording.pool.reset();
 }
-
-// Where a frame's delay lies in its bytes: after the control extension's introducer, label, size
-// and flags.
-constexpr std::size_t delayPlace = 4;
 
 bool writeFrame(GifRecording& recording, FrameJob& job) {
     if (!job.error.empty()) {
@@ -482,8 +353,8 @@ bool writeFrame(GifRecording& recording, FrameJob& job) {
     }
     if (job.laterDelayCs > 0) {
         const int delayCs = job.delayCs + job.laterDelayCs;
-        job.bytes[delayPlace] = static_cast<unsigned char>(delayCs & 0xFF);
-        job.bytes[delayPlace + 1] = static_cast<unsigned char>(delayCs >> 8);
+        job.bytes[frameDelayPlace] = static_cast<unsigned char>(delayCs & 0xFF);
+        job.bytes[frameDelayPlace + 1] = static_cast<unsigned char>(delayCs >> 8);
     }
     auto* file = static_cast<std::FILE*>(recording.gif->UserData);
     if (std::fwrite(job.bytes.data(), 1, job.bytes.size(), file) != job.bytes.size()) {
@@ -614,7 +485,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     const int bandCount = static_cast<int>(bands.size());
     bandTeamRun(recording.bands->team, bandCount,
                 [&](int b) { findChanges(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
-    job->area = mergedRectangle(bands);
+    job->area = mergedGifRectangle(bands);
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
     recording.playCs += job->delayCs;
     if (job->area.width == 0 && lengthenNewestFrame(*recording.pool, job->delayCs))
