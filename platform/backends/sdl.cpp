@@ -60,6 +60,7 @@ struct SdlState {
     Placement placement;
     const Colour* shown = nullptr;   // the picture last handed over; null before the first
     bool pageInSurface = false;      // the visible page lives in surface's pixels
+    bool pageInScaler = false;       // the visible page lives in the server scaling's shared image
     bool wholeWindowStale = true;    // a resize, an expose or a restore: paint everything again
     std::vector<SDL_Rect> windowRects;
     std::vector<Uint32> convertedRow;  // for a surface whose pixels are not 0x??RRGGBB words
@@ -117,6 +118,14 @@ bool nothingCanHaveCome() {
 void leaveSurface() {
     if (!sdl.pageInSurface) return;
     sdl.pageInSurface = false;
+    sdl.shown = takeBackLentPage();
+}
+
+// The server scaling's shared image lasts as long as the window: the page leaves it only when
+// another page becomes the visible one, or before the end.
+void leaveScaler() {
+    if (!sdl.pageInScaler) return;
+    sdl.pageInScaler = false;
     sdl.shown = takeBackLentPage();
 }
 
@@ -332,9 +341,10 @@ bool surfaceIsPageShaped() {
 void lendSurfaceToPage() {
     if (sdl.pageInSurface || sdl.wholeWindowStale || !sdl.surface || !surfaceIsPageShaped()) return;
     Colour* const pixels = static_cast<Colour*>(sdl.surface->pixels);
-    lendMemoryToVisiblePage(pixels);
+    lendMemoryToVisiblePage(pixels);  // out of the server scaling's image, if it was there
     sdl.shown = pixels;
     sdl.pageInSurface = true;
+    sdl.pageInScaler = false;
 }
 
 // Returns whether the display took the rectangles (all of the window for none).
@@ -419,10 +429,21 @@ bool scaledByServer() {
     return sdl.serverScaling == ServerScaling::scales && x11ScalerFitsPlacement(sdl.placement);
 }
 
+// Once a picture went through the server's scaling, the visible page moves into its shared image:
+// from then on the frame's last copy draws there, and showing copies nothing on the client.
+void lendScalerImageToPage() {
+    Colour* const memory = x11ScalerPageMemory();
+    if (sdl.pageInScaler || sdl.pageInSurface || !memory) return;
+    lendMemoryToVisiblePage(memory);
+    sdl.shown = memory;
+    sdl.pageInScaler = true;
+}
+
 void showScaledByServer(std::span<const PageRect> changed) {
     noteActivity();
     const bool whole = sdl.wholeWindowStale;
     sdl.wholeWindowStale = !x11ScalerShow(sdl.shown, changed, sdl.placement, sdl.surface->w, sdl.surface->h, whole);
+    if (!sdl.wholeWindowStale) lendScalerImageToPage();
 }
 
 bool windowIsShown() {
@@ -517,7 +538,10 @@ void backendReportStartupError(const char* line) { showStartupError(programName(
 
 void backendShow(const Colour* pixels, std::span<const PageRect> changed) {
     const bool first = !sdl.shown;
-    if (pixels != sdl.shown) leaveSurface();  // another page became the visible one
+    if (pixels != sdl.shown) {  // another page became the visible one
+        leaveSurface();
+        leaveScaler();
+    }
     sdl.shown = pixels;
     if (first) {
         showWithBoundedWait(sdl.window, longestWaitForTheMap);
@@ -566,6 +590,7 @@ void backendExit(int code) { std::exit(code); }
 
 void backendQuit() {
     leaveSurface();
+    leaveScaler();
     x11PainterRelease();
     x11ScalerRelease();
     if (sdl.paintedThroughX11) SDL_FreeSurface(sdl.surface);

@@ -187,8 +187,10 @@ void compositeRect(const Placement& placement, int x, int y, int w, int h) {
 
 // --- Showing ---
 
+// The page's rectangle into the server's copy, through the shared image; a page that lives in the
+// shared image is there already.
 void putPageRect(const Colour* pixels, const PageRect& rect) {
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    for (int y = rect.top; y < rect.top + rect.height && pixels != x11ScalerPageMemory(); ++y) {
         const Colour* from = pixels + static_cast<std::ptrdiff_t>(y) * scaler.pageWidth + rect.left;
         auto* to = reinterpret_cast<std::uint32_t*>(scaler.image->data + static_cast<std::ptrdiff_t>(y) * scaler.image->bytes_per_line) +
                    rect.left;
@@ -262,6 +264,13 @@ bool x11ScalerShow(const Colour* pixels, std::span<const PageRect> changed, cons
     });
 }
 
+Colour* x11ScalerPageMemory() {
+    if (!scaler.image || !scaler.image->data ||
+        scaler.image->bytes_per_line != scaler.pageWidth * static_cast<int>(sizeof(Colour)))
+        return nullptr;
+    return reinterpret_cast<Colour*>(scaler.image->data);
+}
+
 // A window destroyed from outside has taken its picture along: freeing that is refused, harmlessly.
 void x11ScalerRelease() {
     if (!scaler.display) return;
@@ -286,6 +295,7 @@ void x11ScalerRelease() {
 bool x11ScalerStart(SDL_Window*, int, int) { return false; }
 bool x11ScalerFitsPlacement(const Placement&) { return false; }
 bool x11ScalerShow(const Colour*, std::span<const PageRect>, const Placement&, int, int, bool) { return false; }
+Colour* x11ScalerPageMemory() { return nullptr; }
 void x11ScalerRelease() {}
 
 #endif

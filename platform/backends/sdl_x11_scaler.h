@@ -26,5 +26,9 @@ bool x11ScalerFitsPlacement(const Placement& placement);
 // when the server refused.
 bool x11ScalerShow(const Colour* pixels, std::span<const PageRect> changed, const Placement& placement,
                    int windowWidth, int windowHeight, bool whole);
+// The shared image's memory where it is laid out exactly as a page (rows of page words without a
+// gap), for the visible page to live in: showing it then copies nothing on the client. Null
+// otherwise. It stays until x11ScalerRelease.
+Colour* x11ScalerPageMemory();
 // Lets go of the server's resources, before the window and its display go; harmless twice.
 void x11ScalerRelease();
