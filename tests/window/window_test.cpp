@@ -1579,9 +1579,10 @@ void askToMaximise(Display* display, Window window) {
     XSync(display, False);
 }
 
-// A projector's screen with the window fullscreen and a laptop's with it maximised: blocks of one
-// and two pixels each way, painted only where the page changed. After every press the window
-// shows the headless program's picture, scaled exactly as the placement promises.
+// A projector's screen with the window fullscreen, a laptop's with it maximised and a 4K screen:
+// blocks of one and two (of three and four at 4K) pixels each way, scaled by the X server tile by
+// tile where it can (sdl_x11_scaler.h), painted only where the page changed. After every press
+// the window shows the headless program's picture, scaled exactly as the placement promises.
 using ScaledScreenTest = SmallScreenTest;
 
 TEST_P(ScaledScreenTest, ShowsTheHeadlessPictureAfterEveryPress) {
@@ -1623,7 +1624,8 @@ TEST_P(ScaledScreenTest, ShowsTheHeadlessPictureAfterEveryPress) {
 
 INSTANTIATE_TEST_SUITE_P(Window, ScaledScreenTest,
                          testing::Values(SmallScreen{1920, 1080, true, Filling::fullscreen},
-                                         SmallScreen{1366, 768, true, Filling::maximised}),
+                                         SmallScreen{1366, 768, true, Filling::maximised},
+                                         SmallScreen{3840, 2160, true, Filling::fullscreen}),
                          smallScreenName);
 
 }  // namespace
