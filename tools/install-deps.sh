@@ -25,6 +25,10 @@ run_packages=(
   "gettext             command msgfmt"
   # The icon tool, which draws the icon that the install layout holds.
   "libpng-dev          header png.h"
+  # A scaled window scaled by the X server (XRender through shared images); without them the
+  # program scales it itself.
+  "libxrender-dev      header X11/extensions/Xrender.h"
+  "libxext-dev         header X11/extensions/XShm.h"
 )
 package_packages=(
   # The recorder's GIFs.
@@ -44,9 +48,6 @@ build_packages=(
   "libgtest-dev        header gtest/gtest.h"
   "libbenchmark-dev    header benchmark/benchmark.h"
   "libx11-dev          header X11/Xlib.h"
-  # The window benchmark's comparison with the X server's own scaling: XRender and shared images.
-  "libxrender-dev      header X11/extensions/Xrender.h"
-  "libxext-dev         header X11/extensions/XShm.h"
   # The yardstick of the GIF benchmark (bench/gif-bench.sh): gifsicle -O3 of the recorder's GIFs.
   "gifsicle            command gifsicle"
 )
