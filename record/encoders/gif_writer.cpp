@@ -1,12 +1,12 @@
 // GIF output. giflib writes the file's header, its global colour table (the first frame's
-// colours, gif_colour_tables.h) and its end; each frame's blocks are our own. Each frame after
-// the first covers only the rectangle that changed, over the frame before ("do not dispose"); in
-// the rectangle's changed rows an unchanged pixel is transparent or its own colour, whichever
-// gives the row fewer runs (gif_transparency.h), which LZW packs well. What changed and in which
-// colours, and that choice, are made by the call that hands the frame, in two passes shared over
-// bands of rows (where rows changed, then their indices across the rectangle); the frames are
-// then compressed in parallel into memory by our own LZW encoder (giflib's steps, faster), and
-// their bytes written to the file in order.
+// colours, gif_colour_tables.h) and its end; each frame's blocks are our own (gif_frame.h). Each
+// frame after the first covers only the rectangle that changed, over the frame before ("do not
+// dispose"); in the rectangle's changed rows an unchanged pixel is transparent or its own colour,
+// whichever gives the row fewer runs (gif_transparency.h), which LZW packs well. What changed and
+// in which colours, and that choice, are made by the call that hands the frame, in two passes
+// shared over bands of rows (where rows changed, then their indices across the rectangle); the
+// frames are then compressed in parallel into memory by our own LZW encoder (giflib's steps,
+// faster), and their bytes written to the file in order.
 #include "record/encoders/gif_writer.h"
 #include "platform/messages.h"
 #include "record/text/fill_in.h"
@@ -87,13 +87,26 @@ void splitIntoBands(GifBands& split, int height, int threads) {
     }
 }
 
-// Most rows are untouched word for word; only a row that differs is looked at colour by colour.
+// Whether the shown colours of count pixels are as they were; a loop the compiler makes a few
+// vector operations of.
+bool sameColours(const Colour* now, const Colour* before, int count) {
+    Colour differ = 0;
+    for (int i = 0; i < count; ++i) differ |= now[i] ^ before[i];
+    return (differ & rgbMask) == 0;
+}
+
+// Most rows are untouched word for word; only a row that differs is looked at colour by colour,
+// from either end, blocks of pixels at a time up to the block where it first differs.
 RowSpan changedSpan(const Colour* now, const Colour* before, int width) {
+    constexpr int block = 8;
     if (std::memcmp(now, before, sizeof(Colour) * static_cast<std::size_t>(width)) == 0) return {};
     int first = 0;
+    while (first + block <= width && sameColours(now + first, before + first, block)) first += block;
     while (first < width && ((now[first] ^ before[first]) & rgbMask) == 0) ++first;
     if (first == width) return {};
-    int last = width - 1;
+    int end = width;
+    while (end - block > first && sameColours(now + end - block, before + end - block, block)) end -= block;
+    int last = end - 1;
     while (((now[last] ^ before[last]) & rgbMask) == 0) --last;
     return {first, last};
 }
