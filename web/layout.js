@@ -26,6 +26,9 @@ const controlBar = document.getElementById('control-bar');
 const rotateHint = document.getElementById('rotate-hint');
 const pageTools = document.getElementById('page-tools');
 const runTools = document.getElementById('run-tools');
+const diagramPlace = document.getElementById('diagram-box');
+// Below this the time diagram's labels and curves crowd one another.
+const diagramLeastHeight = 150;
 
 // At its own size and above, in the screen's pixels, the picture is shown crisp, each of its
 // pixels a block of one colour; shrunk below it (a learning platform's frame on a screen of one
@@ -97,6 +100,17 @@ function layOutToFit(width, screenHeight) {
   pageLayout.classList.toggle('tools-beside', beside);
   // A tall room stacks the tools' buttons above the diagram, a flat one sets them beside it.
   runTools.classList.toggle('tall', runTools.clientHeight > runTools.clientWidth / 2);
+  compactTheTools(beside);
+}
+
+// In the narrow strip beside the picture (a phone held sideways) the tools' buttons, one under the
+// other, would leave the diagram too low to read: there "Speichern" becomes a menu of the saves and
+// of the buttons it hides (save_menu.js).
+function compactTheTools(beside) {
+  pageLayout.classList.remove('tools-compact');
+  if (beside && !pictureOnly() && !runTools.hidden && diagramPlace.clientHeight < diagramLeastHeight) {
+    pageLayout.classList.add('tools-compact');
+  }
 }
 
 // The picture's width in width x height above the bar, the tools given least room beside it or
@@ -141,7 +155,7 @@ function layOutToScroll(screenHeight) {
   const width = root.clientWidth;
   const aspect = pictureAspect();
   showPictureAt(pictureWidthWithin(width, screenHeight, aspect));
-  pageLayout.classList.remove('tools-beside');
+  pageLayout.classList.remove('tools-beside', 'tools-compact');
   runTools.classList.add('tall');
   // Scrolled, the picture is as large as the window shows it whole: "Nur Bild" would gain nothing.
   toolsToggle.hidden = !pictureOnly();

@@ -3,7 +3,9 @@
 // page's controls, with the focus on the first item; Up and Down (round the end), Home and End go
 // from item to item; Escape closes it and hands the focus back to the button, as choosing an item
 // does; Tab closes it and the focus goes on from the button, and a click or tap anywhere else
-// closes it too. What each item saves is the tools' (tools.js).
+// closes it too. What each item saves is the tools' (tools.js). Where the tools are compact
+// (layout.js) the button is "Menü" and its menu also holds the tools' buttons hidden then, each
+// item pressing its button.
 
 const saveButton = document.getElementById('save');
 const saveMenu = document.getElementById('save-menu');
@@ -16,9 +18,10 @@ function saveMenuOpen() {
   return !saveMenu.hidden;
 }
 
-// The items that can be chosen now: "Aufnahme starten" goes while a recording runs.
+// The items that can be chosen now: "Aufnahme starten" goes while a recording runs, and the tools'
+// buttons are items only where the tools are compact.
 function menuItems() {
-  return [...saveMenu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden && !item.disabled);
+  return [...saveMenu.querySelectorAll('[role="menuitem"]')].filter((item) => item.checkVisibility() && !item.disabled);
 }
 
 function openSaveMenu({ atLast = false } = {}) {
@@ -129,7 +132,8 @@ function chooseItem(event) {
   const item = event.target.closest('[role="menuitem"]');
   if (!item || !program) return;
   closeSaveMenu({ focusButton: true });
-  saves[item.dataset.save]();
+  if (item.dataset.presses) document.getElementById(item.dataset.presses).click();
+  else saves[item.dataset.save]();
 }
 
 // A press anywhere but on the menu and its button closes it; the press itself does what it does.
