@@ -3,18 +3,40 @@
 // round its buttons and links, Escape and "Schließen" closing it and the focus back on "Anleitung"), keys in it
 // kept from the program, and its text, pictures and the worksheet's PDF all inside the page, which
 // asks for no file to show them.
-import { readFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { barReady, cases, openProgram, programEnded, sharedBrowser, testCase, watch } from './support/browser.mjs';
 import { check, waitUntil } from './support/checks.mjs';
-import { pageFileUrl } from './support/site.mjs';
+import { pageFileUrl, screenshotPath } from './support/site.mjs';
 
+const run = promisify(execFile);
 const browser = sharedBrowser();
 
 const docs = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../docs');
 const worksheetPath = path.join(docs, 'arbeitsblatt/reflexion-am-festen-und-losen-ende.pdf');
 const guideTitle = 'Seilwelle – Anleitung für Lehrkräfte';
+
+// A4 in points, as a PDF gives a page's size, the first side the longer.
+const isA4 = (long, short) => Math.abs(long - 841.9) < 1 && Math.abs(short - 595.3) < 1;
+
+// The print as Chromium makes it, with the sizes the page's CSS asks for: each page's width and
+// height in points. Its first page is kept as a picture beside the screenshots.
+async function printedPageSizes(page, name) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'seilwelle-guide-'));
+  try {
+    const pdf = path.join(folder, 'print.pdf');
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    const { stdout } = await run('pdfinfo', ['-f', '1', '-l', '1000', pdf]);
+    await run('pdftoppm', ['-r', '40', '-png', '-singlefile', pdf, screenshotPath(name).replace(/\.png$/, '')]);
+    return [...stdout.matchAll(/^Page +\d+ size: +([\d.]+) x ([\d.]+) pts/gm)].map((match) => [Number(match[1]), Number(match[2])]);
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
 
 async function openGuide(page) {
   await page.focus('#guide-open');
@@ -154,5 +176,19 @@ cases('the guide in the page', 4, () => {
     });
     check(printed.whole && printed.height > 5000, `the guide's whole text is printed, none of it cut off (${printed.height} px)`);
     check(!printed.bar && !printed.sheet, 'neither the guide\'s buttons nor the page\'s printed sheet are printed with it');
+  });
+
+  // The page's own print is one page across; the guide's text reads upright.
+  testCase('printed while it is open, every page of the guide is A4 upright, and the page\'s own print stays across', async (t) => {
+    const page = await openProgram(t, browser(), pageFileUrl);
+    await barReady(page);
+    await openGuide(page);
+    const guide = await printedPageSizes(page, 'guide-print');
+    check(guide.length > 5 && guide.every(([width, height]) => isA4(height, width)),
+      `each of the guide's ${guide.length} printed pages is A4 upright (${[...new Set(guide.map((size) => size.join(' x ')))].join(', ')} pt)`);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#guide:not([open])', { state: 'attached' });
+    const own = await printedPageSizes(page, 'page-print');
+    check(own.length === 1 && isA4(...own[0]), `the page's own print is one A4 page across (${own.map((size) => size.join(' x ')).join(', ')} pt)`);
   });
 });
