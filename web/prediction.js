@@ -136,7 +136,10 @@ function startPrediction(event) {
 
 // While a prediction runs, its tools take the place of the time diagram's, and its layer lies
 // over the picture.
+// "Nur Bild" goes with them, so that the picture can have the room while one draws or looks.
 function showPredictionTools(shown) {
+  if (shown) document.getElementById('prediction-buttons').append(toolsToggle);
+  else document.getElementById('tool-buttons').insertBefore(toolsToggle, document.getElementById('rope-panel-toggle'));
   predictionTools.hidden = !shown;
   runTools.hidden = shown;
   predictionLayer.hidden = !shown;
