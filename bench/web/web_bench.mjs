@@ -6,8 +6,9 @@
 // Given a BASELINE_WEB_DIR (another build's build-web, e.g. an older commit's), the page with its
 // tools is also measured beside that build's page and the bare page in the window sizes of
 // `toolsViewports`: CPU per frame at full speed, frames per second at 4x throttling on the largest,
-// and at rest the style recalculations and the page's own timers per second (the program's own
-// waits counted apart, tests/web/support/timers.mjs).
+// at rest the style recalculations and the page's own timers per second (the program's own waits
+// counted apart, tests/web/support/timers.mjs), and at full speed on the largest the page without
+// its panel under the rope and with "Nur Bild".
 //   node bench/web/web_bench.mjs BUILD_WEB_DIR [RUNS] [SECONDS] [BASELINE_WEB_DIR]
 // WEB_BENCH_PARTS=throttling,tools (the default: both) chooses the parts.
 // Uses the playwright-core the browser test installs (tests/web/node_modules).
@@ -101,11 +102,17 @@ async function openProgram(page, url = program) {
 
 // The pages are opened at full speed and throttled only once they run, so that the program's start
 // (compiling its WebAssembly) and the clicks that set it up are the same at every rate.
-const sineOf = (url) => async (page) => {
+// pressed: the page's buttons pressed first (by selector, where the page has them), to tell
+// apart what a part of the page costs.
+const sineOf = (url, pressed = []) => async (page) => {
   await openProgram(page, url);
+  for (const selector of pressed) if (await page.$(selector)) await page.click(selector);
   await clickPagePixel(page, sineClick);
   await clickPagePixel(page, fasterClick);
 };
+// The page's parts measured apart at the largest size: without the panel under the rope, and
+// with "Nur Bild", the tools hidden.
+const toolsParts = { 'no rope panel': ['#rope-panel-toggle'], 'Nur Bild': ['#tools-toggle'] };
 const restOf = (url) => (page) => openProgram(page, url);  // started and never clicked: the rope lies still
 const pages = {
   sine16: sineOf(program),
@@ -193,6 +200,12 @@ async function measureTools() {
   for (const size of toolsViewports) result[`full ${size.width}x${size.height}`] = await sineAll(1, size);
   const largest = toolsViewports.at(-1);
   result[`${toolsThrottlingRate}x ${largest.width}x${largest.height}`] = await sineAll(toolsThrottlingRate, largest);
+  for (const [part, pressed] of Object.entries(toolsParts)) {
+    const seilwelle = await measurePage(sineOf(program, pressed), 1, largest);
+    const base = await measurePage(sineOf(baseline), 1, largest);
+    const bare = await measurePage(pages.bare, 1, largest);
+    result[`${part} ${largest.width}x${largest.height}`] = { seilwelle, base, bare };
+  }
   result.rest = { seilwelle: await measurePage(pages.rest32, 1, largest), base: await measurePage(restOf(baseline), 1, largest) };
   return result;
 }
