@@ -26,6 +26,12 @@ struct AlignedDelete {
 std::unique_ptr<Colour[], AlignedDelete> block;
 bool hugePagesAsked = false;
 
+#if defined(__linux__)
+// MADV_COLLAPSE, the same on every architecture; the C library's header does not name it yet.
+// An older kernel refuses it, and the background scan makes the pages huge later instead.
+constexpr int collapseNow = 25;
+#endif
+
 }  // namespace
 
 Colour* pageMemory() {
@@ -37,7 +43,10 @@ void askForHugePages() {
     if (hugePagesAsked || !block) return;
     hugePagesAsked = true;
 #if defined(__linux__)
-    // Only a hint: without huge pages the block works the same.
+    // Only hints: without huge pages the block works the same. The pages are written already, so
+    // the kernel would make them huge only when its background scan comes by, some 45 s later;
+    // a collapse asked for (Linux 6.1 and later) does it now, after the picture has been shown.
     madvise(block.get(), blockBytes, MADV_HUGEPAGE);
+    madvise(block.get(), blockBytes, collapseNow);
 #endif
 }
