@@ -83,18 +83,23 @@ pair_ratio() {  # file of "A B" lines: the medians of A and B, and of the pairs'
     "$(middle_of <<<"$ratios")" "$(head -1 <<<"$ratios")" "$(tail -1 <<<"$ratios")"
 }
 probe_field() { grep -o "$1=[0-9.]*" | cut -d= -f2; }
-compare_animating() {  # label, probe arguments before "--"
-  local label=$1 pairs
+compare_animating() {  # label, probe arguments before "--"; the X server's CPU on a second line
+  local label=$1 pairs servers
   shift
   pairs=$(mktemp)
+  servers=$(mktemp)
   for _ in $(seq "$runs"); do
     local base this
-    base=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster "$@" -- "${pinned[@]}" "$BASELINE_PROGRAM" | probe_field cpu_per_s)
-    this=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster "$@" -- "${pinned[@]}" "$program" | probe_field cpu_per_s)
-    echo "$base $this" >>"$pairs"
+    base=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster --server-pid "${XVFB_PID:-$xvfb_pid}" "$@" -- \
+      "${pinned[@]}" "$BASELINE_PROGRAM")
+    this=$("$probe" --measure-ms "$measure_ms" --click $sine --click $faster --server-pid "${XVFB_PID:-$xvfb_pid}" "$@" -- \
+      "${pinned[@]}" "$program")
+    echo "$(probe_field cpu_per_s <<<"$base" | head -1) $(probe_field cpu_per_s <<<"$this" | head -1)" >>"$pairs"
+    echo "$(probe_field server_cpu_per_s <<<"$base") $(probe_field server_cpu_per_s <<<"$this")" >>"$servers"
   done
   printf '%-44s %s\n' "$label" "$(pair_ratio "$pairs")"
-  rm -f "$pairs"
+  printf '%-44s %s\n' "  the X server meanwhile" "$(pair_ratio "$servers")"
+  rm -f "$pairs" "$servers"
 }
 # A server of its own with openbox for a screen size; what runs under it is the caller's, and
 # finds the server's process in XVFB_PID.

@@ -1,10 +1,11 @@
 // Starts a windowed program under the X server in DISPLAY and measures it from outside: the time
 // from the start to its first shown picture, the CPU it then uses per wall second, its wake-ups
 // (voluntary context switches) per second, and its peak resident memory.
-//   window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] -- PROGRAM [ARGS...]
+//   window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] [--server-pid PID] -- PROGRAM [ARGS...]
 // Clicks are window coordinates, sent with xdotool after the first picture, 250 ms apart; then the
 // key (xdotool's name, "F11" for fullscreen) is typed, and --maximise asks the window manager to
-// maximise the window, both before the measured time starts.
+// maximise the window, both before the measured time starts. With --server-pid it also says the
+// CPU the X server (that process) used per wall second meanwhile, which scaling on the server moves there.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> clicks;
     std::string key;
     bool maximise = false;
+    long serverPid = -1;
     int first = 1;
     for (; first < argc && std::string(argv[first]) != "--"; ++first) {
         const std::string option = argv[first];
@@ -145,9 +147,11 @@ int main(int argc, char** argv) {
         if (option == "--click" && first + 1 < argc) clicks.push_back(argv[++first]);
         if (option == "--key" && first + 1 < argc) key = argv[++first];
         if (option == "--maximise") maximise = true;
+        if (option == "--server-pid" && first + 1 < argc) serverPid = std::atol(argv[++first]);
     }
     if (first + 1 >= argc) {
-        std::fprintf(stderr, "usage: window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: window_probe [--measure-ms N] [--click X,Y]... [--key KEY] [--maximise] "
+                             "[--server-pid PID] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     XSetErrorHandler(ignoreErrors);
@@ -185,15 +189,19 @@ int main(int argc, char** argv) {
     if (std::system("xdotool mousemove 2000 1100") != 0) std::fprintf(stderr, "xdotool failed\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const Usage before = usageOf(pid);
+    const double serverBefore = serverPid > 0 ? scheduledSeconds(static_cast<pid_t>(serverPid)) : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(measureMs));
     const Usage after = usageOf(pid);
+    const double serverAfter = serverPid > 0 ? scheduledSeconds(static_cast<pid_t>(serverPid)) : 0;
     XWindowAttributes attributes = {};
     XGetWindowAttributes(display, window, &attributes);  // the size measured at, after any key and maximising
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     const double seconds = measureMs / 1000.0;
-    std::printf("startup_ms=%.1f cpu_per_s=%.4f wakeups_per_s=%.1f peak_rss_kb=%ld window=%dx%d\n", startupMs,
+    std::printf("startup_ms=%.1f cpu_per_s=%.4f wakeups_per_s=%.1f peak_rss_kb=%ld window=%dx%d", startupMs,
                 (after.cpuSeconds - before.cpuSeconds) / seconds, (after.wakeUps - before.wakeUps) / seconds,
                 after.peakKb, attributes.width, attributes.height);
+    if (serverPid > 0) std::printf(" server_cpu_per_s=%.4f", (serverAfter - serverBefore) / seconds);
+    std::printf("\n");
     return 0;
 }
