@@ -136,10 +136,10 @@ void makePictures(Visual* visual) {
 
 // One side of the scaling: window pixel i of the picture shows page pixel i * page / picture,
 // rounded down. XRender samples at scale * (k + 0.5) + start for the k-th pixel of a composite,
-// less its own nudge of one fixed-point unit, and rounds down. With start moved on by half the least
-// gap between two page positions (gcd(page, picture) / picture), the sample stays on the right
-// page pixel as long as the scale's rounding error, times the pixels since the tile's start,
-// stays within that half gap less the nudge and the start's own rounding.
+// less its own nudge of one fixed-point unit, and rounds down. With start moved on by half the
+// least gap between two page positions (gcd(page, picture) / picture), the sample stays on the
+// right page pixel as long as the scale's rounding error, times the pixels since the tile's
+// start, stays within that half gap less the nudge and the roundings.
 struct Side {
     int page = 0;
     int picture = 0;
@@ -151,7 +151,9 @@ Side sideOf(int page, int picture) {
     Side side{page, picture, static_cast<XFixed>(std::lround(static_cast<double>(page) / picture * fixedOne)), 0};
     const double scaleError = std::abs(static_cast<double>(side.scale) / fixedOne - static_cast<double>(page) / picture);
     const double halfGap = 0.5 * std::gcd(page, picture) / picture;
-    const double room = halfGap - 1.5 / fixedOne;  // the nudge and the start's rounding
+    // Less the nudge, the start's rounding, the server's own rounding of the transformed point,
+    // and a unit to spare.
+    const double room = halfGap - 3.0 / fixedOne;
     if (room <= 0) return side;
     const double pixels = scaleError > 0 ? room / scaleError - 1 : longestTile;
     side.tile = static_cast<int>(std::min<double>(pixels, longestTile));
