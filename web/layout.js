@@ -39,11 +39,23 @@ const diagramLeastHeight = 150;
 function showPictureAt(pictureWidth) {
   pageLayout.style.setProperty('--picture-width', pictureWidth + 'px');
   const pictureHeight = pictureWidth * canvas.height / canvas.width;
-  const withPanels = Math.round(pictureWidth / pictureAspect());
+  const withPanels = Math.round(pictureHeight + underRopeHeightAt(pictureWidth));
   pageLayout.style.setProperty('--under-rope-height', underRopePageHeight() ? `${withPanels - pictureHeight}px` : '0px');
   // The picture's scale, by which the tools' lettering grows with the picture's own.
   pageLayout.style.setProperty('--picture-scale', String(pictureWidth / canvas.width));
   canvas.classList.toggle('shrunk', pictureWidth * devicePixelRatio < canvas.width);
+}
+
+// A panel's key or note sets three lines in its least font: a panel scaled lower than this (on an
+// upright phone) keeps this height, so that none of them is cut off.
+const underRopeLeastHeight = 40;
+pageLayout.style.setProperty('--under-rope-least-height', underRopeLeastHeight + 'px');
+
+// The CSS pixels the shown panels take under a picture of that width.
+function underRopeHeightAt(pictureWidth) {
+  const scale = pictureWidth / canvas.width;
+  return underRopePanels.filter((panel) => !panel.hidden)
+    .reduce((height, panel) => height + Math.max(underRopeLeastHeight, Number(panel.dataset.pageHeight) * scale), 0);
 }
 
 // With "Nur Bild" pressed (tools_toggle.js) the tools take only that button's room; the button is

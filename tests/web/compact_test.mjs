@@ -1,7 +1,8 @@
 // The tools on a phone, either way up: the time diagram keeps a height that reads, and every one of
 // the tools' actions is in reach by finger, keyboard and screen reader, either as a button of its
 // own or, where the tools are compact (held sideways), as an item of the "Menü" that "Speichern"
-// becomes there. No control shows over another, and each lies whole in the window.
+// becomes there. No control shows over another, and each lies whole in the window. The panels under
+// the picture, scaled down with it on an upright phone, keep the room their keys' lines need.
 import { barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
 import { check } from './support/checks.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
@@ -112,6 +113,25 @@ cases('the tools on a phone', 2, () => {
       await page.waitForSelector(`#${dialog}:not([open])`, { state: 'attached' });
       const focused = await page.evaluate(() => document.activeElement.id);
       check(focused === 'save', `the dialog closed, the focus is back on "Menü" (on ${focused || 'the page'})`);
+    });
+  }
+
+  for (const [width, height] of [[390, 844], [320, 640]]) {
+    testCase(`at ${width} x ${height} each line of the panels' keys and notes lies inside its panel`, async (t) => {
+      const page = await phoneAt(t, width, height);
+      await page.click('#envelope-panel-toggle');
+      await page.waitForSelector('#envelope-panel', { state: 'visible' });
+      await page.click('#bar-s');
+      await page.waitForSelector('#kinetic-share:not(:text("–"))');
+      const outside = await page.evaluate(() => [...document.querySelectorAll('#rope-panel-key li, #envelope-key li, #envelope-note')]
+        .filter((line) => line.checkVisibility()).map((line) => {
+          const box = line.getBoundingClientRect();
+          const panel = line.closest('.under-rope-panel').getBoundingClientRect();
+          return { text: line.textContent.trim(), out: Math.max(panel.top - box.top, box.bottom - panel.bottom) };
+        }));
+      check(outside.length >= 4, `the rope panel's key and the envelope's note show (${outside.length} lines)`);
+      const cut = outside.filter((line) => line.out > 0.5);
+      check(cut.length === 0, `no line runs out of its panel (${cut.map((line) => `"${line.text}" by ${line.out.toFixed(1)} px`).join(', ')})`);
     });
   }
 });
