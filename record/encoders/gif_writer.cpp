@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <gif_lib.h>
+#include <span>
 
 #include "record/threads/band_team.h"
 #include "record/encoders/gif_colour_tables.h"
@@ -31,11 +32,16 @@ constexpr char loopingExtensionName[] = "NETSCAPE2.0";
 constexpr int colourResolution = 8;
 constexpr int centisecondMs = 10;
 
-// What one band of rows found in a frame: where it changed and the colours there, numbered in
-// the order they first appear in the band.
-struct Band {
+// What one band of rows found in a frame's first pass: where it changed.
+struct ChangeBand {
     int firstRow = 0, endRow = 0;
     int top = -1, bottom = -1, left = 0, right = -1;
+};
+
+// What one band of the changed rectangle's rows found in the second pass: the colours there,
+// numbered in the order they first appear in the band.
+struct Band {
+    int firstRow = 0, endRow = 0;
     Palette palette;
     std::array<int, largestPalette> groundVotes{};  // by band index: unchanged stretches all of that colour
     UsedIndices used;  // the band indices its rows were given: after the first frame not every
@@ -49,9 +55,12 @@ struct GifEncoderPool : OrderedPool<FrameJob> {
     std::shared_ptr<FrameJob> newest;  // the frame handed last, which is not written before the next
 };
 
-// The threads that share each frame's in-order work, and the bands they share it in.
+// The threads that share each frame's in-order work, and the bands they share it in: the first
+// pass in bands of the whole page, the second in bands of the changed rectangle's rows, as many as
+// that frame's rectangle has room for.
 struct GifBands {
     BandTeam team;
+    std::vector<ChangeBand> changeBands;
     std::vector<Band> bands;
 };
 
@@ -74,17 +83,39 @@ bool fail(GifRecording& recording, const char* what) {
 // Fewer rows than this in a band and handing the bands out costs more than they save.
 constexpr int shortestBand = 32;
 
+// The second pass does much more a row than the first, and only across the rectangle's rows, which
+// crowd together (a moving curve): its bands are shorter, so that every thread gets a share of a
+// small rectangle, and a few for each thread, so that none is left waiting for a slow one.
+constexpr int shortestIndexBand = 8;
+constexpr int indexBandsPerThread = 4;
+
+// Band b of count over the rows from top up to end.
+template <typename Rows>
+void placeBand(Rows& band, int b, int count, int top, int end) {
+    band.firstRow = top + b * (end - top) / count;
+    band.endRow = top + (b + 1) * (end - top) / count;
+}
+
 // The changed rows crowd together (a moving curve), so the bands are many more than the threads
 // and each thread takes the next band as it gets free. Without helpers (on one core) there is one
 // band: the frame is worked through as a single pass by the calling thread (the compression still
 // runs on the encoder pool's one thread).
 void splitIntoBands(GifBands& split, int height, int threads) {
     const int count = threads == 1 ? 1 : std::clamp(height / shortestBand, 1, maxBands);
-    split.bands.assign(static_cast<std::size_t>(count), Band{});
-    for (int b = 0; b < count; ++b) {
-        split.bands[static_cast<std::size_t>(b)].firstRow = b * height / count;
-        split.bands[static_cast<std::size_t>(b)].endRow = (b + 1) * height / count;
-    }
+    split.changeBands.assign(static_cast<std::size_t>(count), ChangeBand{});
+    for (int b = 0; b < count; ++b) placeBand(split.changeBands[static_cast<std::size_t>(b)], b, count, 0, height);
+    const int indexBands = threads == 1 ? 1 : std::min(threads * indexBandsPerThread, maxBands);
+    split.bands.assign(static_cast<std::size_t>(indexBands), Band{});
+}
+
+// The rectangle's rows in as many of the second pass's bands as they fill; one band of no rows
+// for an empty rectangle, which still gives the frame its (empty) palette.
+std::span<Band> splitRectangleRows(GifBands& split, const GifRectangle& area) {
+    const int most = static_cast<int>(split.bands.size());
+    const int count = std::clamp(area.height / shortestIndexBand, 1, most);
+    for (int b = 0; b < count; ++b)
+        placeBand(split.bands[static_cast<std::size_t>(b)], b, count, area.top, area.top + area.height);
+    return {split.bands.data(), static_cast<std::size_t>(count)};
 }
 
 // Whether the shown colours of count pixels are as they were; a loop the compiler makes a few
@@ -233,11 +264,7 @@ bool indexWholeRow(Indexer& indexer, const Colour* now, int width, unsigned char
 
 // One band's rows, first pass: the span that changed in each, and the band's own changed
 // rectangle. The first frame is new everywhere.
-void findChanges(Band& band, const GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
-    resetPalette(band.palette, limit);
-    band.groundVotes.fill(0);
-    clearUsedIndices(band.used);
-    band.tooManyColours = false;
+void findChanges(ChangeBand& band, const GifRecording& recording, const Colour* pixels, FrameJob& job) {
     band.top = band.bottom = band.right = -1;
     band.left = recording.width;
     const bool againstPrevious = !recording.previous.empty();
@@ -258,7 +285,11 @@ void findChanges(Band& band, const GifRecording& recording, const Colour* pixels
 // changed row across the whole rectangle, not just its changed span, so that the unchanged
 // ground on either side of a span may take its own colour too and every changed row of the
 // rectangle looks alike to LZW. The row's span becomes the part indexed.
-void indexBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job) {
+void indexBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJob& job, int limit) {
+    resetPalette(band.palette, limit);
+    band.groundVotes.fill(0);
+    clearUsedIndices(band.used);
+    band.tooManyColours = false;
     const bool againstPrevious = recording.framesAdded > 1;
     const RowSpan across{job.area.left, job.area.left + job.area.width - 1};
     Indexer indexer{band.palette};
@@ -280,9 +311,9 @@ void indexBand(Band& band, GifRecording& recording, const Colour* pixels, FrameJ
 }
 
 // The bands' rectangles together; an empty rectangle when nothing changed.
-GifRectangle mergedGifRectangle(const std::vector<Band>& bands) {
+GifRectangle mergedGifRectangle(const std::vector<ChangeBand>& bands) {
     int top = -1, bottom = -1, left = 0, right = -1;
-    for (const Band& band : bands) {
+    for (const ChangeBand& band : bands) {
         if (band.top < 0) continue;
         if (top < 0) {
             top = band.top;
@@ -307,7 +338,7 @@ bool refuseColours(GifRecording& recording, const Palette& palette) {
 // through the rows: the order one pass over the whole page would give, so that a file's bytes do
 // not depend on how many bands its frames were shared out in. After the first frame a colour
 // only some unchanged pixels have, which all stayed transparent, is no palette's.
-bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, FrameJob& job, Palette& palette,
+bool mergePalettes(GifRecording& recording, std::span<const Band> bands, FrameJob& job, Palette& palette,
                    bool firstFrame) {
     job.bands.resize(bands.size());
     for (std::size_t b = 0; b < bands.size(); ++b) {
@@ -328,7 +359,7 @@ bool mergePalettes(GifRecording& recording, const std::vector<Band>& bands, Fram
 }
 
 // The frame index most unchanged stretches of one colour have; -1 when there is none.
-int groundColour(const std::vector<Band>& bands, const std::vector<BandMap>& maps) {
+int groundColour(std::span<const Band> bands, const std::vector<BandMap>& maps) {
     std::array<int, largestPalette> votes{};
     for (std::size_t b = 0; b < bands.size(); ++b)
         for (int i = 0; i < bands[b].palette.count; ++i)
@@ -348,7 +379,8 @@ void startPool(GifRecording& recording) {
     const GifThreads threads = gifThreads(usableCores());
     recording.bands.reset(new GifBands);
     splitIntoBands(*recording.bands, recording.height, threads.bandHelpers + 1);
-    bandTeamStart(recording.bands->team, std::min(threads.bandHelpers, static_cast<int>(recording.bands->bands.size()) - 1));
+    const int mostBands = static_cast<int>(std::max(recording.bands->changeBands.size(), recording.bands->bands.size()));
+    bandTeamStart(recording.bands->team, std::min(threads.bandHelpers, mostBands - 1));
     recording.pool.reset(new GifEncoderPool);
     orderedPoolStart(*recording.pool, threads.encoders,
                      [width = recording.width, scale = recording.scale](FrameJob& job) { compressFrame(job, width, scale); });
@@ -447,7 +479,7 @@ void GifBandsStop::operator()(GifBands* bands) const {
 }
 
 // The band indices as indices of the frame's table: its own or the global one.
-void mapBandsToTable(const std::vector<Band>& bands, FrameJob& job) {
+void mapBandsToTable(std::span<const Band> bands, FrameJob& job) {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         BandMap& map = job.bands[b];
         for (int i = 0; i < bands[b].palette.count; ++i)
@@ -494,18 +526,17 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
     // Left unset, as make_unique_for_overwrite would (which the browser's C++ library lacks).
     job->indices.reset(new unsigned char[static_cast<std::size_t>(recording.width) * recording.height]);
     job->spans.resize(static_cast<std::size_t>(recording.height));
-    std::vector<Band>& bands = recording.bands->bands;
-    const int bandCount = static_cast<int>(bands.size());
-    bandTeamRun(recording.bands->team, bandCount,
-                [&](int b) { findChanges(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
-    job->area = mergedGifRectangle(bands);
+    std::vector<ChangeBand>& changeBands = recording.bands->changeBands;
+    bandTeamRun(recording.bands->team, static_cast<int>(changeBands.size()),
+                [&](int b) { findChanges(changeBands[static_cast<std::size_t>(b)], recording, pixels, *job); });
+    job->area = mergedGifRectangle(changeBands);
     job->delayCs = gifDelayCentiseconds(delayMs, recording.carryMs);
     recording.playCs += job->delayCs;
     if (job->area.width == 0 && lengthenNewestFrame(*recording.pool, job->delayCs))
         return writeFramesBeyond(recording, framesKeptBack(recording));
-    if (job->area.width > 0)
-        bandTeamRun(recording.bands->team, bandCount,
-                    [&](int b) { indexBand(bands[static_cast<std::size_t>(b)], recording, pixels, *job); });
+    const std::span<Band> bands = splitRectangleRows(*recording.bands, job->area);
+    bandTeamRun(recording.bands->team, static_cast<int>(bands.size()),
+                [&](int b) { indexBand(bands[static_cast<std::size_t>(b)], recording, pixels, *job, limit); });
     Palette palette;
     resetPalette(palette, limit);
     if (!mergePalettes(recording, bands, *job, palette, firstFrame)) return false;
@@ -516,7 +547,7 @@ bool gifAddFrame(GifRecording& recording, const Colour* pixels, int delayMs) {
                  : recording.shareColourTable ? frameColourTable(recording.global, palette)
                                               : ownColourTable(palette);
     if (firstFrame && !putHeader(recording)) return false;
-    mapBandsToTable(recording.bands->bands, *job);
+    mapBandsToTable(bands, *job);
     job->ground = groundColour(bands, job->bands);
     if (job->table.own) {
         job->colourCount = palette.count;
