@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,7 +27,7 @@ std::vector<int> runCounting(BandTeam& team, int bands) {
 }
 
 TEST(BandTeam, RunsEveryBandExactlyOnceRunAfterRun) {
-    for (int helpers : {0, 1, 3, 7}) {
+    for (int helpers : {0, 1, 3, 7, 11}) {
         BandTeam team;
         bandTeamStart(team, helpers);
         for (int bands : {0, 1, 2, 15, 33, maxBands}) {
@@ -72,6 +74,35 @@ TEST(BandTeam, ARunReturnsOnlyOnceTheHelpersBandIsDone) {
         bandTeamStart(team, 1);
     }
     bandTeamStop(team);
+}
+
+// The helpers wake each other in a tree: a helper left unwoken leaves its band to the others, so
+// a run of one band more than the helpers, each band held until every thread holds one, finds as
+// many threads as bands only if the caller and every helper came. Once as the team starts, and
+// again after the helpers have fallen asleep.
+TEST(BandTeam, EveryHelperIsWokenForARun) {
+    for (int helpers : {1, 2, 5, 11}) {
+        BandTeam team;
+        bandTeamStart(team, helpers);
+        for (int round = 0; round < 2; ++round) {
+            const int bands = helpers + 1;
+            std::mutex lock;
+            std::set<std::thread::id> threads;
+            std::atomic<int> holding{0};
+            bandTeamRun(team, bands, [&](int) {
+                {
+                    const std::lock_guard<std::mutex> held(lock);
+                    threads.insert(std::this_thread::get_id());
+                }
+                ++holding;
+                const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                while (holding.load() < bands && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+            });
+            EXPECT_EQ(static_cast<int>(threads.size()), bands) << helpers << " helpers, round " << round;
+            std::this_thread::sleep_for(10ms);  // far past every spin: the helpers sleep
+        }
+        bandTeamStop(team);
+    }
 }
 
 TEST(BandTeam, StopsHelpersThatSpinSleepOrHaveNotLookedYetAndStartsAgain) {

@@ -1,5 +1,6 @@
 #include "record/threads/band_team.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <system_error>
@@ -11,6 +12,13 @@ constexpr std::uint32_t nextMask = (1u << countShift) - 1;
 // Long enough to bridge the pause between the two runs of a frame, short enough that idle helpers
 // give their cores back between frames.
 constexpr auto spinBeforeSleeping = std::chrono::microseconds(50);
+// The first helper alone spins long enough to bridge the pause between two frames as well (the
+// program draws the next one): the caller then wakes nobody, which cost it tens of microseconds
+// a frame, and the first helper starts the others at once, while the caller is on its first band.
+constexpr auto firstHelperSpin = std::chrono::microseconds(300);
+// Each helper wakes this many others, so that the last is woken after a few wake-ups in turn, not
+// one for each helper before it.
+constexpr int helpersEachWakes = 2;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,11 +26,11 @@ void relax() {
 #endif
 }
 
-// Waits until the word differs from seen: spinning a little first, since a run's second half
+// Waits until the word differs from seen: spinning for a while first, since a run's second half
 // often follows within microseconds, and waking a sleeping thread costs the waker tens of
 // microseconds and the sleeper more before it runs.
-unsigned awaitCall(std::atomic<unsigned>& word, unsigned seen) {
-    const auto until = std::chrono::steady_clock::now() + spinBeforeSleeping;
+unsigned awaitCall(std::atomic<unsigned>& word, unsigned seen, std::chrono::microseconds spin) {
+    const auto until = std::chrono::steady_clock::now() + spin;
     for (int i = 0;; ++i) {
         const unsigned now = word.load(std::memory_order_acquire);
         if (now != seen) return now;
@@ -52,15 +60,19 @@ void takeBands(BandTeam& team) {
     }
 }
 
-// Each helper calls the next before it starts on the bands, so the caller pays for one wake-up
-// only, and the bands the late ones would have taken are taken by those already there. The stop
-// travels the same chain: every helper passes it on before it ends, and learns of it from its
-// own word, which its caller released after everything before the stop.
+// The helpers form a tree: the caller calls the first, and each helper calls the ones below it
+// before it starts on the bands, so the caller pays for one wake-up at most, and the bands the
+// late ones would have taken are taken by those already there. The stop travels the same tree:
+// every helper passes it on before it ends, and learns of it from its own word, which its caller
+// released after everything before the stop.
 void help(BandTeam& team, int index, int count) {
     unsigned seen = 0;
+    const auto spin = index == 0 ? firstHelperSpin : spinBeforeSleeping;
+    const int firstCalled = index * helpersEachWakes + 1;
+    const int endCalled = std::min(firstCalled + helpersEachWakes, count);
     for (;;) {
-        seen = awaitCall(team.calls[index].runs, seen);
-        if (index + 1 < count) call(team.calls[index + 1], seen);
+        seen = awaitCall(team.calls[index].runs, seen, spin);
+        for (int called = firstCalled; called < endCalled; ++called) call(team.calls[called], seen);
         if (seen == bandTeamStopCall) return;
         takeBands(team);
     }

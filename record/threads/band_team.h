@@ -16,8 +16,8 @@ inline constexpr int maxBands = 4096;
 inline constexpr unsigned bandTeamStopCall = ~0u;
 
 // One helper's wake-up word, on a cache line of its own so that spinning on it disturbs no other:
-// the caller's count of runs, or bandTeamStopCall. Each word has one writer, the helper before
-// (the caller for the first), so a word never goes back to a value its helper has seen.
+// the caller's count of runs, or bandTeamStopCall. Each word has one writer, the helper that
+// wakes it (the caller for the first), so a word never goes back to a value its helper has seen.
 struct alignas(64) BandTeamCall {
     std::atomic<unsigned> runs{0};
 };
