@@ -3,7 +3,7 @@
 // own or, where the tools are compact (held sideways), as an item of the "Menü" that "Speichern"
 // becomes there. No control shows over another, and each lies whole in the window. The panels under
 // the picture, scaled down with it on an upright phone, keep the room their keys' lines need.
-import { barReady, cases, openProgram, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
+import { barReady, cases, openProgram, programEnded, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
 import { check } from './support/checks.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
 
@@ -115,6 +115,18 @@ cases('the tools on a phone', 2, () => {
       check(focused === 'save', `the dialog closed, the focus is back on "Menü" (on ${focused || 'the page'})`);
     });
   }
+
+  testCase('at 844 x 390 "Anleitung" stays in reach once the program has ended and its menu cannot open', async (t) => {
+    const page = await phoneAt(t, 844, 390);
+    await page.keyboard.press('e');
+    await programEnded(page);
+    await page.waitForSelector('#save:disabled');
+    const box = await page.locator('#guide-open').boundingBox();
+    check(box && box.width >= leastTarget && box.height >= leastTarget && box.y + box.height <= 390,
+      `"Anleitung" is a button of its own, 44 x 44 at least, in the window (${JSON.stringify(box)})`);
+    await page.tap('#guide-open');
+    await page.waitForSelector('#guide[open]');
+  });
 
   for (const [width, height] of [[390, 844], [320, 640]]) {
     testCase(`at ${width} x ${height} each line of the panels' keys and notes lies inside its panel`, async (t) => {
