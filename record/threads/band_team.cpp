@@ -30,11 +30,18 @@ void relax() {
 // often follows within microseconds, and waking a sleeping thread costs the waker tens of
 // microseconds and the sleeper more before it runs.
 unsigned awaitCall(std::atomic<unsigned>& word, unsigned seen, std::chrono::microseconds spin) {
-    const auto until = std::chrono::steady_clock::now() + spin;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + spin;
+    const auto yieldFrom = start + spinBeforeSleeping;
     for (int i = 0;; ++i) {
         const unsigned now = word.load(std::memory_order_acquire);
         if (now != seen) return now;
-        if ((i & 15) == 15 && std::chrono::steady_clock::now() > until) break;
+        if ((i & 15) == 15) {
+            const auto time = std::chrono::steady_clock::now();
+            if (time > until) break;
+            // A longer wait gives the core to any thread that wants it on a busy machine.
+            if (time > yieldFrom) std::this_thread::yield();
+        }
         relax();
     }
     word.wait(seen, std::memory_order_acquire);
