@@ -3,6 +3,7 @@
 // own or, where the tools are compact (held sideways), as an item of the "Menü" that "Speichern"
 // becomes there. No control shows over another, and each lies whole in the window. The panels under
 // the picture, scaled down with it on an upright phone, keep the room their keys' lines need.
+import { axeViolations } from './support/axe.mjs';
 import { barReady, cases, openProgram, programEnded, resizeTo, sharedBrowser, testCase } from './support/browser.mjs';
 import { check } from './support/checks.mjs';
 import { pageFileUrl, screenshotPath } from './support/site.mjs';
@@ -88,6 +89,8 @@ cases('the tools on a phone', 2, () => {
       const badItems = items.filter((box) => !box.inWindow || small(box)).map((box) => box.name);
       check(badItems.length === 0, `${at} each of the ${items.length} items lies whole in the window, 44 px at least (${badItems.join(', ')})`);
       check(open.overlaps.length === 0, `${at} no item over another (${open.overlaps.join(', ')})`);
+      const violations = await axeViolations(page);
+      check(violations.length === 0, `${at} axe-core finds nothing with the menu open (${violations.join('; ')})`);
     });
   }
 
