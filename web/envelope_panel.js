@@ -104,11 +104,6 @@ function drawEnvelopePanel(context, { pageWidth, x }, cssPixel, envelope) {
   context.setLineDash([]);
 }
 
-// A text set only when it differs, so that an unchanged one costs the page no style work.
-function setEnvelopeText(element, text) {
-  if (element.textContent !== text) element.textContent = text;
-}
-
 // The key's spacings, the note while there are none, and the picture's accessible name.
 function showEnvelopeWords(envelope, step) {
   let note = '';
@@ -119,7 +114,7 @@ function showEnvelopeWords(envelope, step) {
     note = `Hüllkurve: Die stehende Welle bildet sich noch. Die Reflexion muss das Seil erst ganz bedecken, ` +
       `dann wird eine volle Schwingung gemessen: noch ${left} ${left === 1 ? 'Schritt' : 'Schritte'}.`;
   }
-  setEnvelopeText(envelopeNote, note);
+  setElementText(envelopeNote, note);
   envelopeNote.hidden = note === '';
   envelopeKey.hidden = !envelope.ready;
   let name = `${envelopeName}. ${note}`;
@@ -127,7 +122,7 @@ function showEnvelopeWords(envelope, step) {
     const spacings = [['K–K', envelope.nodeSpacing, envelope.nodes.length],
       ['B–B', envelope.antinodeSpacing, envelope.antinodes.length], ['λ/2', envelope.halfWavelength]];
     spacings.forEach(([what, spacing, count], i) => {
-      spacingWords(what, spacing, count).forEach((words, part) => setEnvelopeText(envelopeKey.children[i].children[part], words));
+      spacingWords(what, spacing, count).forEach((words, part) => setElementText(envelopeKey.children[i].children[part], words));
     });
     name = `${envelopeName}. Knoten K bei Punkt ${places(envelope.nodes)}; Bäuche B bei Punkt ` +
       `${places(envelope.antinodes)}; ${spacingWords('Abstand K–K', envelope.nodeSpacing, envelope.nodes.length)[0]}, ` +

@@ -158,13 +158,9 @@ function drawRopePanel(context, { pageWidth, x }, cssPixel, { points, largestSpe
 
 // The rope's split in whole per cent, adding up to 100.
 function showShares(energy) {
-  if (!energy || energy.total === 0) {
-    kineticShare.textContent = elasticShare.textContent = noShare;
-    return;
-  }
-  const kinetic = Math.round(100 * energy.kinetic / energy.total);
-  kineticShare.textContent = kinetic + percent;
-  elasticShare.textContent = (100 - kinetic) + percent;
+  const kinetic = energy?.total ? Math.round(100 * energy.kinetic / energy.total) : null;
+  setElementText(kineticShare, kinetic === null ? noShare : kinetic + percent);
+  setElementText(elasticShare, kinetic === null ? noShare : (100 - kinetic) + percent);
 }
 
 // --- Following the program ---

@@ -256,9 +256,11 @@ function updateToolsForFrame(changed) {
   const step = program._seilwelleStep();
   // The title names the end in force, which a click on an end changes without a run.
   const traceChanged = (changed.run || changed.point || changed.selections) && readTrace(step);
-  const energyChanged = (changed.run || changed.selections) && readEnergy(step);
-  if (changed.run) showStep(stepText(step));
+  // Read only while shown (then the frames missed too); the rope panel needs only the style.
   const energyShown = energyViewChosen();
+  const energyChanged = energyShown && (changed.run || changed.selections || changed.view) && readEnergy(step);
+  if (!energyStyle) energyStyle = JSON.parse(readText('_seilwelleEnergyStyle'));
+  if (changed.run) showStep(stepText(step));
   if (traceChanged || energyChanged || changed.view) {
     setAttributeText(diagramCanvas, 'aria-label', energyShown ? `${energyDiagramName}. ${energyStyle.title}` : `${diagramName}. ${trace.title}`);
   }
@@ -266,9 +268,12 @@ function updateToolsForFrame(changed) {
   for (const update of toolPanels) update(step, changed);
 }
 
-// An attribute set only when it differs, so that an unchanged one costs the page no style work.
+// An attribute (or text) set only when it differs, so that an unchanged one costs the page no style work.
 function setAttributeText(element, name, text) {
   if (element.getAttribute(name) !== text) element.setAttribute(name, text);
+}
+function setElementText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
 }
 
 window.addEventListener('seilwelle-changed', ({ detail }) => {

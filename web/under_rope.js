@@ -20,10 +20,12 @@ const underRopePanels = [...underRope.children];
 // The CSS scales each panel by its page height.
 for (const panel of underRopePanels) panel.style.setProperty('--page-height', panel.dataset.pageHeight);
 
-const underRopeHidden = new Set();  // the panels whose toggle hid them
+// The panels whose toggle hid them.
+const underRopeHidden = new Set();
 let underRopeRoom = true;
 
-let ropePoints = null;  // { pageWidth, pageHeight, x: [x of point 0, ...] }, read once
+// { pageWidth, pageHeight, x: [x of point 0, ...] }, read once.
+let ropePoints = null;
 
 // The page pixels the panels add under the picture: those shown, or those chosen, room or none.
 function underRopePageHeight({ chosen = false } = {}) {
@@ -71,10 +73,11 @@ function readRopePoints() {
 // whether it drew.
 function drawUnderRope(canvas, shown, draw) {
   const points = readRopePoints();
-  if (!points || !canvas.checkVisibility()) return false;
+  const box = points && underRopeBox(canvas);
+  if (!box) return false;
   const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(canvas.clientWidth * scale));
-  const height = Math.max(1, Math.round(canvas.clientHeight * scale));
+  const width = Math.max(1, Math.round(box.width * scale));
+  const height = Math.max(1, Math.round(box.height * scale));
   const key = `${shown} ${width}x${height}`;
   if (canvas.dataset.drawn === key) return false;
   // For whoever drives the page from outside (the browser tests): what it shows, at what size.
@@ -86,6 +89,21 @@ function drawUnderRope(canvas, shown, draw) {
   const context = canvas.getContext('2d');
   const pageHeight = Number(canvas.closest('[data-page-height]').dataset.pageHeight);
   context.setTransform(width / points.pageWidth, 0, 0, height / pageHeight, 0, 0);
-  draw(context, points, points.pageWidth / canvas.clientWidth);
+  draw(context, points, points.pageWidth / box.width);
   return true;
+}
+
+// A canvas's visibility and size, asked anew only once shown, hidden or resized: asked each frame
+// they laid out the page each frame. This observer comes before the panels' own, which redraw.
+// Each canvas's CSS size, null while hidden.
+const underRopeBoxes = new Map();
+function underRopeBox(canvas) {
+  if (!underRopeBoxes.has(canvas)) underRopeBoxes.set(canvas, canvas.checkVisibility() ? { width: canvas.clientWidth, height: canvas.clientHeight } : null);
+  return underRopeBoxes.get(canvas);
+}
+const forgetUnderRopeBoxes = () => underRopeBoxes.clear();
+const underRopeResizes = new ResizeObserver(forgetUnderRopeBoxes);
+for (const panel of underRopePanels) {
+  underRopeResizes.observe(panel.querySelector('canvas'));
+  panel.addEventListener('under-rope-shown', forgetUnderRopeBoxes);
 }
