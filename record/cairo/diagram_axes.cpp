@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "record/encoders/diagram_scale.h"
+#include "record/text/fill_in.h"
 
 namespace {
 
@@ -57,6 +58,25 @@ std::string tickNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", std::fabs(value));
     return (value < 0 ? "\u2212" : "") + std::string(text);
+}
+
+bool rangeHolds(const std::optional<double>& range, double largest, const std::string& message, std::string& error) {
+    if (!range || largest <= *range) return true;
+    char reached[32];
+    std::snprintf(reached, sizeof reached, "%.1f", largest);
+    error = fillIn(message, {tickNumber(*range), reached});
+    return false;
+}
+
+PageOutcome openDiagramPage(CairoPage& page, PageFormat format, std::FILE* file, const DiagramPage& layout, int pngScale,
+                            Colour ground, const std::string& title, std::string& error) {
+    const int scale = format == PageFormat::png ? pngScale : 1;
+    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
+    if (opened != PageOutcome::written) return opened;
+    cairo_scale(page.cr, scale, scale);
+    setColour(page.cr, ground);
+    cairo_paint(page.cr);
+    return opened;
 }
 
 void drawValueGrid(cairo_t* cr, const DiagramPage& page, const ValueScale& scale) {

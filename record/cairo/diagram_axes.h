@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cairo.h>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,13 @@ double fittedRange(double largest);
 
 // A tick label, with a true minus sign rather than a hyphen.
 std::string tickNumber(double value);
+// Whether largest lies within the range asked for (none asked for holds anything); false with
+// error set from message if not, its two {} filled with the range and the value reached.
+bool rangeHolds(const std::optional<double>& range, double largest, const std::string& message, std::string& error);
+// Opens the diagram's page, drawn pngScale times larger in a PNG (1 in the other formats), and
+// paints its ground; what openPage returns, page's context scaled when written.
+PageOutcome openDiagramPage(CairoPage& page, PageFormat format, std::FILE* file, const DiagramPage& layout, int pngScale,
+                            Colour ground, const std::string& title, std::string& error);
 // The grid line and label of every displacement tick, the zero line in ink; leaves the tick
 // font and the grid's line width set.
 void drawValueGrid(cairo_t* cr, const DiagramPage& page, const ValueScale& scale);

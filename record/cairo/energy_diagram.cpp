@@ -8,7 +8,6 @@
 #include "platform/messages.h"
 #include "record/cairo/diagram_axes.h"
 #include "record/cairo/step_curves.h"
-#include "record/text/fill_in.h"
 
 namespace {
 
@@ -27,14 +26,8 @@ CurveLook lookOf(const EnergyCurve& curve) { return {curve.colour, curve.width, 
 }  // namespace
 
 bool energyFitsRange(const EnergyDiagram& diagram, std::string& error) {
-    if (!diagram.range) return true;
-    const double largest = largestValue(diagram);
-    if (largest <= *diagram.range) return true;
-    char reached[32];
-    std::snprintf(reached, sizeof reached, "%.1f", largest);
-    error = fillIn(translated("--energy-range {}: the energy reaches {}, beyond the scale"),
-                   {tickNumber(*diagram.range), reached});
-    return false;
+    return rangeHolds(diagram.range, largestValue(diagram),
+                      translated("--energy-range {}: the energy reaches {}, beyond the scale"), error);
 }
 
 PageOutcome writeEnergyDiagram(std::FILE* file, PageFormat format, const EnergyDiagram& diagram, const std::string& title,
@@ -43,14 +36,11 @@ PageOutcome writeEnergyDiagram(std::FILE* file, PageFormat format, const EnergyD
     const StepAxis steps = {layout, diagram.samples.front().frame, diagram.samples.back().frame};
     const double range = diagram.range ? *diagram.range : fittedRange(largestValue(diagram));
     const ValueScale value = {layout.plotTop, layout.plotBottom, range, true};
-    const int scale = format == PageFormat::png ? diagram.scale : 1;
     CairoPage page;
-    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
+    const Colour ground = diagram.print ? diagramPrintGround : groundGrey;
+    const PageOutcome opened = openDiagramPage(page, format, file, layout, diagram.scale, ground, title, error);
     if (opened != PageOutcome::written) return opened;
     cairo_t* cr = page.cr;
-    cairo_scale(cr, scale, scale);
-    setColour(cr, diagram.print ? diagramPrintGround : groundGrey);
-    cairo_paint(cr);
     drawValueGrid(cr, layout, value);
     drawStepTicks(cr, steps);
     drawPlotFrame(cr, layout);

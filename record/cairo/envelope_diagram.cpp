@@ -126,15 +126,11 @@ std::string envelopeTitle(const EnvelopeDiagram& diagram) {
 PageOutcome writeEnvelopeDiagram(std::FILE* file, PageFormat format, const EnvelopeDiagram& diagram, std::string& error) {
     const Scale plotScale = scaleFor(diagram, format);
     const DiagramPage& layout = plotScale.page;
-    const int scale = format == PageFormat::png ? diagram.scale : 1;
     const std::string title = envelopeTitle(diagram);
     CairoPage page;
-    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
+    const PageOutcome opened = openDiagramPage(page, format, file, layout, diagram.scale, diagramPrintGround, title, error);
     if (opened != PageOutcome::written) return opened;
     cairo_t* cr = page.cr;
-    cairo_scale(cr, scale, scale);
-    setColour(cr, diagramPrintGround);
-    cairo_paint(cr);
     drawBand(cr, plotScale, diagram.envelope.points);
     drawValueGrid(cr, layout, plotScale.value);
     drawPointTicks(cr, plotScale);

@@ -7,7 +7,6 @@
 #include "record/cairo/step_curves.h"
 #include "platform/messages.h"
 #include "record/encoders/diagram_scale.h"
-#include "record/text/fill_in.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,27 +53,19 @@ void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, con
 }  // namespace
 
 bool traceFitsRange(const TraceDiagram& diagram, std::string& error) {
-    if (!diagram.range) return true;
-    const double largest = largestValue(diagram);
-    if (largest <= *diagram.range) return true;
-    char reached[32];
-    std::snprintf(reached, sizeof reached, "%.1f", largest);
-    error = fillIn(translated("--range {}: the curves reach {} px, beyond the scale"), {tickNumber(*diagram.range), reached});
-    return false;
+    return rangeHolds(diagram.range, largestValue(diagram),
+                      translated("--range {}: the curves reach {} px, beyond the scale"), error);
 }
 
 PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDiagram& diagram, const std::string& title,
                               std::string& error) {
     const Scale plotScale = scaleFor(diagram, format);
     const DiagramPage& layout = plotScale.steps.page;
-    const int scale = format == PageFormat::png ? diagram.scale : 1;
     CairoPage page;
-    const PageOutcome opened = openPage(page, format, file, layout.width * scale, layout.height * scale, title, error);
+    const Colour ground = diagram.print ? diagramPrintGround : groundGrey;
+    const PageOutcome opened = openDiagramPage(page, format, file, layout, diagram.scale, ground, title, error);
     if (opened != PageOutcome::written) return opened;
     cairo_t* cr = page.cr;
-    cairo_scale(cr, scale, scale);
-    setColour(cr, diagram.print ? diagramPrintGround : groundGrey);
-    cairo_paint(cr);
     drawValueGrid(cr, layout, plotScale.value);
     drawStepTicks(cr, plotScale.steps);
     drawPlotFrame(cr, layout);
