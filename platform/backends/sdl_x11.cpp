@@ -3,8 +3,7 @@
 // the last one closed in SDL_Quit. The event closes the program; the errors about that window
 // are expected from then on and dropped. Any other X error goes to Xlib's own handler as before.
 #include "platform/backends/sdl_x11.h"
-
-#include <SDL_syswm.h>
+#include "platform/backends/sdl_x11_window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -58,16 +57,25 @@ int SDLCALL onEvent(void*, SDL_Event* event) {
 
 }  // namespace
 
+bool x11WindowOf(SDL_Window* window, Display*& display, Window& xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xWindow = info.info.x11.window;
+    return true;
+}
+
 void prepareForeignDestroyWatch() {
     XErrorHandler before = XSetErrorHandler(onXError);
     if (before != onXError) watch.xlibHandler = before;
 }
 
 void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)()) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    watch.window = info.info.x11.window;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!x11WindowOf(window, display, xWindow)) return;
+    watch.window = xWindow;
     watch.onDestroyed = onDestroyed;
     watch.destroyed = false;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -75,11 +83,10 @@ void watchForeignDestroy(SDL_Window* window, void (*onDestroyed)()) {
 }
 
 void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return SDL_ShowWindow(window);
-    const std::string displayName = DisplayString(info.info.x11.display);
-    const Window xWindow = info.info.x11.window;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!x11WindowOf(window, display, xWindow)) return SDL_ShowWindow(window);
+    const std::string displayName = DisplayString(display);
     std::mutex mutex;
     std::condition_variable done;
     bool shown = false;
@@ -106,10 +113,9 @@ void showWithBoundedWait(SDL_Window* window, std::chrono::milliseconds bound) {
 }
 
 X11Wait waitForX11Events(SDL_Window* window, std::chrono::nanoseconds timeout) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return X11Wait::notX11;
-    Display* const display = info.info.x11.display;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!x11WindowOf(window, display, xWindow)) return X11Wait::notX11;
     if (XEventsQueued(display, QueuedAlready) > 0) return X11Wait::eventsMayHave;
     XFlush(display);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};

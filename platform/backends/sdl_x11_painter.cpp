@@ -3,8 +3,7 @@
 // visual with a colour map gets each colour the picture shows allocated once, or the nearest the
 // map holds when it is full. Only the rectangles handed over are converted and put.
 #include "platform/backends/sdl_x11_painter.h"
-
-#include <SDL_syswm.h>
+#include "platform/backends/sdl_x11_window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -36,15 +35,6 @@ struct Painter {
 };
 Painter painter;
 
-bool windowOf(SDL_Window* window, Display*& display, Window& xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    xWindow = info.info.x11.window;
-    return true;
-}
-
 int bitsIn(unsigned long mask) { return __builtin_popcountl(mask); }
 int shiftOf(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
 
@@ -65,7 +55,7 @@ void prepareChannels() {
 bool takeWindow(SDL_Window* window) {
     Display* display = nullptr;
     Window xWindow = 0;
-    if (!windowOf(window, display, xWindow)) return false;
+    if (!x11WindowOf(window, display, xWindow)) return false;
     if (painter.display == display && painter.window == xWindow) return true;
     x11PainterRelease();
     XWindowAttributes attributes;

@@ -1,7 +1,6 @@
 // The picture scaled by the X server, tile by tile, each tile's transform of its own.
 #include "platform/backends/sdl_x11_scaler.h"
-
-#include <SDL_syswm.h>
+#include "platform/backends/sdl_x11_window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(SEILWELLE_X11_SCALER)
 
@@ -77,15 +76,6 @@ bool serverTakes(Requests requests) {
     XSync(scaler.display, False);
     XSetErrorHandler(errors.previous);
     return !errors.refused;
-}
-
-bool windowOf(SDL_Window* window, Display*& display, Window& xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    xWindow = info.info.x11.window;
-    return true;
 }
 
 // XRender 0.6 brought transforms and filters. SDL fills a DirectColor window's map with even
@@ -227,7 +217,7 @@ bool x11ScalerStart(SDL_Window* window, int pageWidth, int pageHeight) {
     x11ScalerRelease();
     Display* display = nullptr;
     Window xWindow = 0;
-    if (!windowOf(window, display, xWindow)) return false;
+    if (!x11WindowOf(window, display, xWindow)) return false;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, xWindow, &attributes)) return false;
     if (!serverHasWhatItTakes(display, attributes.visual, attributes.depth)) return false;
