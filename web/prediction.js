@@ -159,13 +159,8 @@ function endPrediction() {
 function sizePredictionLayer() {
   if (predictionLayer.hidden) return;
   const box = predictionLayer.getBoundingClientRect();
-  const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(box.width * scale));
-  const height = Math.max(1, Math.round(box.height * scale));
-  if (predictionLayer.width !== width || predictionLayer.height !== height) {
-    predictionLayer.width = width;
-    predictionLayer.height = height;
-  }
+  const { width, height } = screenPixelsFor(box.width, box.height);
+  sizeCanvas(predictionLayer, width, height);
   drawPredictionLayer();
 }
 

@@ -98,13 +98,8 @@ function showStep(text) {
 }
 
 function drawStepFace() {
-  const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(stepFaceLook.width * scale));
-  const height = Math.max(1, Math.round(stepFaceLook.height * scale));
-  if (stepFace.width !== width || stepFace.height !== height) {
-    stepFace.width = width;
-    stepFace.height = height;
-  }
+  const { scale, width, height } = screenPixelsFor(stepFaceLook.width, stepFaceLook.height);
+  sizeCanvas(stepFace, width, height);
   const context = stepFace.getContext('2d');
   context.setTransform(scale, 0, 0, scale, 0, 0);
   context.clearRect(0, 0, stepFaceLook.width, stepFaceLook.height);
@@ -165,13 +160,8 @@ const diagramRoom = { width: 0, height: 0, textSize: savedDiagramTextSize };
 const liveGround = { key: '', canvas: document.createElement('canvas'), layout: null };
 
 function drawLiveDiagram() {
-  const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(diagramRoom.width * scale));
-  const height = Math.max(1, Math.round(diagramRoom.height * scale));
-  if (diagramCanvas.width !== width || diagramCanvas.height !== height) {
-    diagramCanvas.width = width;
-    diagramCanvas.height = height;
-  }
+  const { scale, width, height } = screenPixelsFor(diagramRoom.width, diagramRoom.height);
+  sizeCanvas(diagramCanvas, width, height);
   const context = diagramCanvas.getContext('2d');
   if (energyViewChosen()) {
     context.setTransform(scale, 0, 0, scale, 0, 0);

@@ -75,17 +75,12 @@ function drawUnderRope(canvas, shown, draw) {
   const points = readRopePoints();
   const box = points && underRopeBox(canvas);
   if (!box) return false;
-  const scale = devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(box.width * scale));
-  const height = Math.max(1, Math.round(box.height * scale));
+  const { width, height } = screenPixelsFor(box.width, box.height);
   const key = `${shown} ${width}x${height}`;
   if (canvas.dataset.drawn === key) return false;
   // For whoever drives the page from outside (the browser tests): what it shows, at what size.
   canvas.dataset.drawn = key;
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
+  sizeCanvas(canvas, width, height);
   const context = canvas.getContext('2d');
   const pageHeight = Number(canvas.closest('[data-page-height]').dataset.pageHeight);
   context.setTransform(width / points.pageWidth, 0, 0, height / pageHeight, 0, 0);
