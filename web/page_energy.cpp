@@ -144,9 +144,9 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleEnergyStyle() {
            std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
     for (const EnergyCurve& curve : energyCurves) {
         if (&curve != energyCurves) json += ',';
-        json += "{\"energy\":" + quoted(energyName(curve.value)) + ",\"colour\":" + quoted(colourText(curve.colour)) +
-                ",\"width\":" + std::to_string(curve.width) + ",\"dashed\":" + (curve.dashed ? "true" : "false") +
-                ",\"legend\":" + quoted(curve.legend) + '}';
+        json += "{\"energy\":" + quoted(energyName(curve.value)) + ",\"colour\":" + quoted(colourText(curve.look.colour)) +
+                ",\"width\":" + std::to_string(curve.look.width) + ",\"dashed\":" + (curve.look.dashed ? "true" : "false") +
+                ",\"legend\":" + quoted(curve.look.legend) + '}';
     }
     json += "]}";
     return json.c_str();

@@ -140,9 +140,9 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
            std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
     for (const TraceCurve& curve : traceCurves) {
         if (&curve != traceCurves) json += ',';
-        json += "{\"wave\":" + std::to_string(waveNumber(curve)) + ",\"colour\":" + quoted(colourText(curve.colour)) +
-                ",\"width\":" + std::to_string(curve.width) + ",\"dashed\":" + (curve.dashed ? "true" : "false") +
-                ",\"legend\":" + quoted(curve.legend) + '}';
+        json += "{\"wave\":" + std::to_string(waveNumber(curve)) + ",\"colour\":" + quoted(colourText(curve.look.colour)) +
+                ",\"width\":" + std::to_string(curve.look.width) + ",\"dashed\":" + (curve.look.dashed ? "true" : "false") +
+                ",\"legend\":" + quoted(curve.look.legend) + '}';
     }
     json += "]}";
     return json.c_str();

@@ -21,8 +21,6 @@ double largestValue(const EnergyDiagram& diagram) {
     return largest;
 }
 
-CurveLook lookOf(const EnergyCurve& curve) { return {curve.colour, curve.width, curve.dashed, curve.legend}; }
-
 }  // namespace
 
 bool energyFitsRange(const EnergyDiagram& diagram, std::string& error) {
@@ -49,11 +47,11 @@ PageOutcome writeEnergyDiagram(std::FILE* file, PageFormat format, const EnergyD
     for (const EnergyCurve& curve : energyCurves) {
         std::vector<double> values;
         for (const EnergySample& sample : diagram.samples) values.push_back(sample.energy.*curve.value);
-        drawStepCurve(cr, steps, value, frames, values, lookOf(curve));
+        drawStepCurve(cr, steps, value, frames, values, curve.look);
     }
     drawDiagramTitles(cr, layout, energyTitle(diagram.samples), stepAxisTitle, energyAxisTitle);
     std::vector<CurveLook> legend;
-    for (int index : legendOrder) legend.push_back(lookOf(energyCurves[index]));
+    for (int index : legendOrder) legend.push_back(energyCurves[index].look);
     drawCurveLegend(cr, layout, legend);
     return closePage(page, error);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/screen.h"
 #include "record/cairo/diagram_axes.h"
+#include "record/encoders/curve_look.h"
 #include "record/text/axis_titles.h"
 
 // The frames from firstFrame to lastFrame across the plot.
@@ -15,14 +16,6 @@ struct StepAxis {
     DiagramPage page;
     int firstFrame, lastFrame;
     double x(double frame) const;
-};
-
-// How a curve is stroked, and what the legend calls it.
-struct CurveLook {
-    Colour colour;
-    double width;  // points in PDF, pixels in PNG at scale 1
-    bool dashed;
-    const char* legend;
 };
 
 // The step ticks below the plot, numbered at round steps.

@@ -38,8 +38,6 @@ Scale scaleFor(const TraceDiagram& diagram, PageFormat format) {
     return {{page, first, last}, {page.plotTop, page.plotBottom, range}};
 }
 
-CurveLook lookOf(const TraceCurve& curve) { return {curve.colour, curve.width, curve.dashed, curve.legend}; }
-
 void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, const TraceCurve& curve) {
     std::vector<int> frames;
     std::vector<double> values;
@@ -47,7 +45,7 @@ void drawCurve(cairo_t* cr, const Scale& scale, const TraceDiagram& diagram, con
         frames.push_back(sample.frame);
         values.push_back(sample.*curve.value);
     }
-    drawStepCurve(cr, scale.steps, scale.value, frames, values, lookOf(curve));
+    drawStepCurve(cr, scale.steps, scale.value, frames, values, curve.look);
 }
 
 }  // namespace
@@ -72,7 +70,7 @@ PageOutcome writeTraceDiagram(std::FILE* file, PageFormat format, const TraceDia
     for (const TraceCurve& curve : traceCurves) drawCurve(cr, plotScale, diagram, curve);
     drawDiagramTitles(cr, layout, traceTitle(diagram), stepAxisTitle);
     std::vector<CurveLook> legend;
-    for (int index : legendOrder) legend.push_back(lookOf(traceCurves[index]));
+    for (int index : legendOrder) legend.push_back(traceCurves[index].look);
     drawCurveLegend(cr, layout, legend);
     return closePage(page, error);
 }

@@ -8,6 +8,7 @@
 
 #include "app/selections.h"
 #include "display/palette.h"
+#include "record/encoders/curve_look.h"
 #include "wave/rope_energy.h"
 
 struct EnergySample {
@@ -38,13 +39,10 @@ inline constexpr const char* energyAxisTitle = "Energie E in Pixel\u00b2 pro Sch
 // the elastic energy dashed and the total wider, so that the three stay apart in grey print too.
 struct EnergyCurve {
     double RopeEnergy::*value;
-    Colour colour;
-    double width;  // points in PDF, pixels in PNG at scale 1
-    bool dashed;
-    const char* legend;
+    CurveLook look;
 };
 inline constexpr EnergyCurve energyCurves[] = {
-    {&RopeEnergy::total, totalEnergyColour, 3.5, false, "Gesamtenergie"},
-    {&RopeEnergy::kinetic, kineticEnergyColour, 1.8, false, "Bewegungsenergie"},
-    {&RopeEnergy::elastic, elasticEnergyColour, 1.8, true, "Spannenergie"},
+    {&RopeEnergy::total, {totalEnergyColour, 3.5, false, "Gesamtenergie"}},
+    {&RopeEnergy::kinetic, {kineticEnergyColour, 1.8, false, "Bewegungsenergie"}},
+    {&RopeEnergy::elastic, {elasticEnergyColour, 1.8, true, "Spannenergie"}},
 };

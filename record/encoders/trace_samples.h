@@ -8,6 +8,7 @@
 
 #include "app/selections.h"
 #include "display/palette.h"
+#include "record/encoders/curve_look.h"
 #include "platform/screen.h"
 
 struct TraceSample {
@@ -30,15 +31,12 @@ struct TraceDiagram {
 // wider, so that the three stay apart in grey print too.
 struct TraceCurve {
     double TraceSample::*value;
-    Colour colour;
-    double width;  // points in PDF, pixels in PNG at scale 1
-    bool dashed;
-    const char* legend;
+    CurveLook look;
 };
 inline constexpr TraceCurve traceCurves[] = {
-    {&TraceSample::resulting, resultingCurveColour, 3.5, false, "y3 = y1 + y2"},
-    {&TraceSample::incident, incidentCurveColour, 1.8, false, "y1 einlaufend"},
-    {&TraceSample::reflected, reflectedCurveColour, 1.8, true, "y2 reflektiert"},
+    {&TraceSample::resulting, {resultingCurveColour, 3.5, false, "y3 = y1 + y2"}},
+    {&TraceSample::incident, {incidentCurveColour, 1.8, false, "y1 einlaufend"}},
+    {&TraceSample::reflected, {reflectedCurveColour, 1.8, true, "y2 reflektiert"}},
 };
 inline constexpr double traceDashPattern[] = {7, 4};  // on, off
 
