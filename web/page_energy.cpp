@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "record/encoders/trace_samples.h"
 #include "record/encoders/upward_waves.h"
 #include "wave/rope_energy.h"
+#include "web/page_curve_style.h"
 #include "web/page_energy_stage.h"
 #include "web/page_run.h"
 
@@ -92,14 +92,6 @@ const char* energyName(double RopeEnergy::*value) {
     return "total";
 }
 
-std::string colourText(Colour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour & rgbMask));
-    return text;
-}
-
-std::string quoted(const std::string& text) { return '"' + text + '"'; }
-
 }  // namespace
 
 extern "C" {
@@ -140,13 +132,11 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleEnergyStyle() {
     std::vector<EnergySample> samples(page.frames.begin(), page.frames.end());
     if (samples.empty()) samples.push_back({0, {}, state.endType});
     std::string& json = page.textAnswer;
-    json = "{\"title\":" + quoted(energyTitle(samples)) + ",\"axis\":" + quoted(energyAxisTitle) + ",\"dash\":[" +
-           std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
+    json = "{\"title\":" + quoted(energyTitle(samples)) + ",\"axis\":" + quoted(energyAxisTitle) + ",\"dash\":" + dashPatternJson() +
+           ",\"curves\":[";
     for (const EnergyCurve& curve : energyCurves) {
         if (&curve != energyCurves) json += ',';
-        json += "{\"energy\":" + quoted(energyName(curve.value)) + ",\"colour\":" + quoted(colourText(curve.look.colour)) +
-                ",\"width\":" + std::to_string(curve.look.width) + ",\"dashed\":" + (curve.look.dashed ? "true" : "false") +
-                ",\"legend\":" + quoted(curve.look.legend) + '}';
+        json += "{\"energy\":" + quoted(energyName(curve.value)) + curveLookMembers(curve.look) + '}';
     }
     json += "]}";
     return json.c_str();

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/simulation_state.h"
@@ -23,6 +22,7 @@
 #include "record/text/axis_titles.h"
 #include "record/text/pass_word.h"
 #include "record/encoders/trace_samples.h"
+#include "web/page_curve_style.h"
 #include "web/page_energy.h"
 #include "web/page_run_stage.h"
 
@@ -82,14 +82,6 @@ int waveNumber(const TraceCurve& curve) {
     return 3;
 }
 
-std::string colourText(Colour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour & rgbMask));
-    return text;
-}
-
-std::string quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
-
 }  // namespace
 
 void noteFrameShown() {
@@ -136,13 +128,11 @@ EMSCRIPTEN_KEEPALIVE const char* seilwelleTraceStyle() {
     std::string& json = run.textAnswer;
     json = "{\"step\":" + quoted(passWord) + ",\"stepAxis\":" + quoted(stepAxisTitle) +
            ",\"displacementAxis\":" + quoted(displacementAxisTitle) + ",\"endPoint\":" + std::to_string(state.endPoint) +
-           ",\"smallestRange\":" + std::to_string(smallestDiagramRange) + ",\"dash\":[" +
-           std::to_string(traceDashPattern[0]) + ',' + std::to_string(traceDashPattern[1]) + "],\"curves\":[";
+           ",\"smallestRange\":" + std::to_string(smallestDiagramRange) + ",\"dash\":" +
+           dashPatternJson() + ",\"curves\":[";
     for (const TraceCurve& curve : traceCurves) {
         if (&curve != traceCurves) json += ',';
-        json += "{\"wave\":" + std::to_string(waveNumber(curve)) + ",\"colour\":" + quoted(colourText(curve.look.colour)) +
-                ",\"width\":" + std::to_string(curve.look.width) + ",\"dashed\":" + (curve.look.dashed ? "true" : "false") +
-                ",\"legend\":" + quoted(curve.look.legend) + '}';
+        json += "{\"wave\":" + std::to_string(waveNumber(curve)) + curveLookMembers(curve.look) + '}';
     }
     json += "]}";
     return json.c_str();
