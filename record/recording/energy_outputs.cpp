@@ -12,13 +12,6 @@
 
 namespace {
 
-// A name that cannot be written is bad input, found before the first pass.
-bool openOne(Recording& recording, const std::string& path, PendingFile& file) {
-    if (path.empty()) return true;
-    if (!checkWritablePath(path, recording.error)) return usageFailure(recording);
-    return openPending(file, path, recording.error);
-}
-
 bool writeCsv(Recording& recording) {
     std::FILE* file = recording.energyCsvFile.file.get();
     const CsvStyle style = {recording.options.csvFormat, recording.options.csvDigits};
@@ -47,8 +40,8 @@ bool drawDiagram(Recording& recording) {
 }  // namespace
 
 bool openEnergyOutputs(Recording& recording) {
-    return openOne(recording, recording.options.energyCsvPath, recording.energyCsvFile) &&
-           openOne(recording, recording.options.energyDiagramPath, recording.energyDiagramFile);
+    return openAskedFile(recording, recording.options.energyCsvPath, recording.energyCsvFile) &&
+           openAskedFile(recording, recording.options.energyDiagramPath, recording.energyDiagramFile);
 }
 
 void noteEnergy(Recording& recording, int frame) {

@@ -9,12 +9,6 @@
 
 namespace {
 
-bool openEnvelopeFile(Recording& recording, const std::string& path, PendingFile& file) {
-    if (path.empty()) return true;
-    if (!checkWritablePath(path, recording.error)) return usageFailure(recording);
-    return openPending(file, path, recording.error);
-}
-
 bool formedByTheEnd(Recording& recording) {
     if (envelopeReady(recording.watch)) return true;
     recording.error = fillIn(translated("--envelope: the standing wave has not formed by frame {}: the sine wave must "
@@ -50,8 +44,8 @@ bool drawDiagram(Recording& recording, const StandingWaveEnvelope& envelope) {
 int firstPeriodFrame(const Recording& recording) { return recording.lastFrameShown - envelopePeriodFrames() + 1; }
 
 bool openEnvelopeFiles(Recording& recording) {
-    return openEnvelopeFile(recording, recording.options.envelopePath, recording.envelopeCsv) &&
-           openEnvelopeFile(recording, recording.options.envelopeDiagramPath, recording.envelopeDiagram);
+    return openAskedFile(recording, recording.options.envelopePath, recording.envelopeCsv) &&
+           openAskedFile(recording, recording.options.envelopeDiagramPath, recording.envelopeDiagram);
 }
 
 bool writeEnvelopeFiles(Recording& recording) {

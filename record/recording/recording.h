@@ -48,3 +48,11 @@ inline bool usageFailure(Recording& recording) {
     recording.errorCode = recorderUsageError;
     return false;
 }
+
+// Opens the file of an output that is written at the end, where one is asked for (an empty path
+// asks for none). A name that cannot be written is bad input, found before the first pass.
+inline bool openAskedFile(Recording& recording, const std::string& path, PendingFile& file) {
+    if (path.empty()) return true;
+    if (!checkWritablePath(path, recording.error)) return usageFailure(recording);
+    return openPending(file, path, recording.error);
+}
