@@ -10,9 +10,6 @@
 #include "record/cairo/cairo_output.h"
 #include "wave/standing_wave.h"
 
-// The name's ending chooses the page.
-inline constexpr const char* envelopeCsvEnding = ".csv";
-
 struct EnvelopeDiagram {
     StandingWaveEnvelope envelope;
     int firstFrame = 0;  // the period's frames, as the title names them

@@ -211,6 +211,22 @@ std::string setNumber(std::string_view value, int low, int high, const char* exp
     return {};
 }
 
+// The name of a CSV file written beside the recording: something, then csvEnding.
+constexpr const char* csvEnding = ".csv";
+std::string setCsvPath(std::string_view value, std::string& path) {
+    if (!endsWith(value, csvEnding) || value.size() == std::string_view(csvEnding).size())
+        return fillIn(translated("expected a name ending in {}"), {csvEnding});
+    path = value;
+    return {};
+}
+
+// The name of a diagram written beside the recording, its ending one of the diagrams' formats.
+std::string setDiagramPath(std::string_view value, std::string& path) {
+    if (!diagramEndingOf(value)) return fillIn(translated("expected a name ending in {}"), {diagramEndingNames(", ")});
+    path = value;
+    return {};
+}
+
 std::string applyRange(std::string_view value, RecordOptions& options) {
     return setNumber(value, 1, largestTraceRange, N_("expected a number of pixels from {} to {}"), options.traceRange);
 }
@@ -263,29 +279,16 @@ std::string applyCsvFormat(std::string_view value, RecordOptions& options) {
     return {};
 }
 
-std::string applyEnvelope(std::string_view value, RecordOptions& options) {
-    if (!endsWith(value, envelopeCsvEnding) || value.size() == std::string_view(envelopeCsvEnding).size())
-        return fillIn(translated("expected a name ending in {}"), {envelopeCsvEnding});
-    options.envelopePath = value;
-    return {};
-}
+std::string applyEnvelope(std::string_view value, RecordOptions& options) { return setCsvPath(value, options.envelopePath); }
 
 std::string applyEnvelopeDiagram(std::string_view value, RecordOptions& options) {
-    if (!diagramEndingOf(value)) return fillIn(translated("expected a name ending in {}"), {diagramEndingNames(", ")});
-    options.envelopeDiagramPath = value;
-    return {};
+    return setDiagramPath(value, options.envelopeDiagramPath);
 }
 
-std::string applyEnergyCsv(std::string_view value, RecordOptions& options) {
-    if (!endsWith(value, ".csv") || value.size() == 4) return fillIn(translated("expected a name ending in {}"), {".csv"});
-    options.energyCsvPath = value;
-    return {};
-}
+std::string applyEnergyCsv(std::string_view value, RecordOptions& options) { return setCsvPath(value, options.energyCsvPath); }
 
 std::string applyEnergyDiagram(std::string_view value, RecordOptions& options) {
-    if (!diagramEndingOf(value)) return fillIn(translated("expected a name ending in {}"), {diagramEndingNames(", ")});
-    options.energyDiagramPath = value;
-    return {};
+    return setDiagramPath(value, options.energyDiagramPath);
 }
 
 std::string applyEnergyRange(std::string_view value, RecordOptions& options) {
