@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/x11_maximise.h"
+
 extern char** environ;
 
 namespace {
@@ -116,21 +118,6 @@ Usage usageOf(pid_t pid) {
 }
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
-// The window manager's own way (EWMH): a request to the root window to add both maximised states.
-void askToMaximise(Display* display, Window window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1;  // a normal application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display, False);
-}
 
 }  // namespace
 

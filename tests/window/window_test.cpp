@@ -34,6 +34,7 @@
 #include "driver/panel_points.h"
 #include "tools/icon/icon_picture.h"
 #include "tools/icon/resample.h"
+#include "support/x11_maximise.h"
 
 extern char** environ;
 
@@ -1563,21 +1564,6 @@ constexpr SmallScreen smallScreens[] = {
 INSTANTIATE_TEST_SUITE_P(Window, SmallScreenTest, testing::ValuesIn(smallScreens), smallScreenName);
 
 // ---- screens the picture is scaled onto by no whole factor
-
-// The window manager's own way to maximise a window (EWMH): a request to the root window.
-void askToMaximise(Display* display, Window window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1;  // asked by an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(display, False);
-}
 
 // A projector's screen with the window fullscreen, a laptop's with it maximised and a 4K screen:
 // blocks of one and two (of three and four at 4K) pixels each way, scaled by the X server tile by
