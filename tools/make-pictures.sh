@@ -105,7 +105,9 @@ if $check; then
   documents=$(mktemp -d)
   trap 'rm -rf "$out" "$documents"' EXIT
 fi
-"$root/tools/make-worksheet.sh" "$out" "$documents"
+# The committed worksheet carries its own date, whatever SOURCE_DATE_EPOCH the caller's shell has
+# (a release sets one for dist/'s copy): otherwise the check fails on the date alone.
+env -u SOURCE_DATE_EPOCH "$root/tools/make-worksheet.sh" "$out" "$documents"
 
 $check || exit 0
 status=0
